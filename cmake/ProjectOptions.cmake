@@ -1,0 +1,12 @@
+# Warnings and sanitizers shared by every target of the project.
+function(project_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+  if(VERDRIFT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(VERDRIFT_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=all)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+namespace verdrift::net {
+
+struct HttpRequest {
+  std::string url;
+  // Form-encoded and appended in this order.
+  std::vector<std::pair<std::string, std::string>> query;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // 0: a redirect answer is returned as it is (authenticated requests). Otherwise the
+  // number of http/https redirects followed.
+  int max_redirects = 0;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// The transport's own error text (never contains request headers).
+struct HttpError {
+  std::string message;
+};
+
+using HttpResult = tl::expected<HttpResponse, HttpError>;
+
+struct HttpSettings {
+  std::chrono::milliseconds connect_timeout{10'000};
+  // No byte received for this long fails the request.
+  std::chrono::milliseconds stall_timeout{30'000};
+  std::size_t max_body_bytes = std::size_t{64} << 20U;
+};
+
+// One GET client over libcurl, safe to share between threads; requests to the same host
+// reuse connections. Immutable after construction.
+class HttpClient {
+ public:
+  explicit HttpClient(HttpSettings settings = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  HttpResult get(const HttpRequest& request) const;
+
+  // Runs every request at once. `on_done(index, result)` is called on the calling thread
+  // as each one finishes; returning false stops the transfers still running.
+  void perform_all(std::span<const HttpRequest> requests,
+                   const std::function<bool(std::size_t, HttpResult&&)>& on_done) const;
+
+  // Runs every request at once and waits for all of them.
+  std::vector<HttpResult> get_all(std::span<const HttpRequest> requests) const;
+
+  // Runs every request at once; the first failure stops the rest and is returned.
+  tl::expected<std::vector<HttpResponse>, HttpError> get_all_fail_fast(
+      std::span<const HttpRequest> requests) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace verdrift::net

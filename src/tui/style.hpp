@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace verdrift::tui {
+
+// The 16 colours every terminal names, in SGR order (30-37, then 90-97).
+enum class NamedColor : std::uint8_t {
+  Black,
+  Red,
+  Green,
+  Yellow,
+  Blue,
+  Magenta,
+  Cyan,
+  Gray,
+  DarkGray,
+  LightRed,
+  LightGreen,
+  LightYellow,
+  LightBlue,
+  LightMagenta,
+  LightCyan,
+  White,
+};
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The terminal's default colour.
+struct ResetColor {
+  friend bool operator==(const ResetColor&, const ResetColor&) = default;
+};
+
+using Color = std::variant<ResetColor, NamedColor, Rgb>;
+
+namespace colors {
+inline constexpr Color kReset = ResetColor{};
+inline constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Rgb{r, g, b}; }
+}  // namespace colors
+
+enum class Modifier : std::uint16_t {
+  None = 0,
+  Bold = 1U << 0U,
+  Dim = 1U << 1U,
+  Italic = 1U << 2U,
+  Underlined = 1U << 3U,
+  SlowBlink = 1U << 4U,
+  RapidBlink = 1U << 5U,
+  Reversed = 1U << 6U,
+  Hidden = 1U << 7U,
+  CrossedOut = 1U << 8U,
+};
+
+constexpr Modifier operator|(Modifier a, Modifier b) {
+  return static_cast<Modifier>(static_cast<std::uint16_t>(a) | static_cast<std::uint16_t>(b));
+}
+constexpr Modifier operator&(Modifier a, Modifier b) {
+  return static_cast<Modifier>(static_cast<std::uint16_t>(a) & static_cast<std::uint16_t>(b));
+}
+constexpr Modifier operator~(Modifier a) {
+  return static_cast<Modifier>(static_cast<std::uint16_t>(~static_cast<std::uint16_t>(a)));
+}
+constexpr bool contains(Modifier set, Modifier flag) { return (set & flag) == flag; }
+
+// A style is a patch: unset colours leave what lies below unchanged, and modifiers are
+// added (add_modifier) or removed (sub_modifier) on top of the style beneath.
+struct Style {
+  std::optional<Color> fg;
+  std::optional<Color> bg;
+  Modifier add_modifier = Modifier::None;
+  Modifier sub_modifier = Modifier::None;
+
+  constexpr Style& set_fg(Color c) & { fg = c; return *this; }
+  constexpr Style&& set_fg(Color c) && { fg = c; return std::move(*this); }
+  constexpr Style& set_bg(Color c) & { bg = c; return *this; }
+  constexpr Style&& set_bg(Color c) && { bg = c; return std::move(*this); }
+  constexpr Style& add(Modifier m) & { add_modifier = add_modifier | m; sub_modifier = sub_modifier & ~m; return *this; }
+  constexpr Style&& add(Modifier m) && { add(m); return std::move(*this); }
+  constexpr Style& remove(Modifier m) & { sub_modifier = sub_modifier | m; add_modifier = add_modifier & ~m; return *this; }
+  constexpr Style&& remove(Modifier m) && { remove(m); return std::move(*this); }
+
+  // Applies `other` on top of this style.
+  constexpr Style patch(const Style& other) const {
+    Style out = *this;
+    if (other.fg) out.fg = other.fg;
+    if (other.bg) out.bg = other.bg;
+    out.add_modifier = (out.add_modifier & ~other.sub_modifier) | other.add_modifier;
+    out.sub_modifier = (out.sub_modifier & ~other.add_modifier) | other.sub_modifier;
+    return out;
+  }
+
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// Readable forms for test output and logs ("Rgb(76, 175, 80)", "LightCyan", "Bold|Underlined").
+std::string to_string(const Color& color);
+std::string to_string(Modifier modifiers);
+
+}  // namespace verdrift::tui
