@@ -1,0 +1,233 @@
+#include "tui/text_editor.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <utf8proc.h>
+
+namespace verdrift::tui {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void append_utf8(std::string& out, char32_t c) {
+  std::array<utf8proc_uint8_t, 4> bytes{};
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes.data());
+  out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(n));
+}
+
+// Decodes the code point at `pos`, advancing `pos`; invalid bytes decode as U+FFFD one byte
+// at a time.
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+  utf8proc_int32_t cp = 0;
+  const auto* data = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos);
+  const auto n = utf8proc_iterate(data, static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+  if (n <= 0) {
+    ++pos;
+    return kReplacement;
+  }
+  pos += static_cast<std::size_t>(n);
+  return static_cast<char32_t>(cp);
+}
+
+bool is_line_break(char32_t c) { return c == U'\r' || c == U'\n'; }
+
+bool is_control(char32_t c) {
+  return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_CC;
+}
+
+bool is_word_separator(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_PD:
+    case UTF8PROC_CATEGORY_PS:
+    case UTF8PROC_CATEGORY_PE:
+    case UTF8PROC_CATEGORY_PI:
+    case UTF8PROC_CATEGORY_PF:
+    case UTF8PROC_CATEGORY_PO:
+    case UTF8PROC_CATEGORY_SM:
+    case UTF8PROC_CATEGORY_SC:
+    case UTF8PROC_CATEGORY_SK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t grapheme_width(std::string_view grapheme) {
+  std::size_t pos = 0;
+  if (grapheme.empty()) return 0;
+  const char32_t first = next_code_point(grapheme, pos);
+  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(first));
+  while (pos < grapheme.size()) {
+    // An emoji presentation selector turns a narrow symbol (the warning sign) into a wide one.
+    if (next_code_point(grapheme, pos) == 0xFE0F) width = 2;
+  }
+  return static_cast<std::size_t>(std::clamp(width, 0, 2));
+}
+
+}  // namespace
+
+std::string to_single_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pending_break = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t c = next_code_point(text, pos);
+    if (is_line_break(c)) {
+      pending_break = !out.empty();
+      continue;
+    }
+    if (c == U'\t') c = U' ';
+    if (is_control(c)) continue;
+    if (pending_break) {
+      out.push_back(' ');
+      pending_break = false;
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+TextEditor::TextEditor(std::string_view text) { set_text(text); }
+
+std::string_view TextEditor::grapheme(std::size_t index) const {
+  if (index >= starts_.size()) return {};
+  return std::string_view(text_).substr(starts_[index], byte_of_(index + 1) - starts_[index]);
+}
+
+void TextEditor::insert_char(char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
+  std::string encoded;
+  append_utf8(encoded, c);
+  insert_text(encoded);
+}
+
+void TextEditor::insert_text(std::string_view text) {
+  const std::string line = to_single_line(text);
+  if (line.empty()) return;
+  const std::size_t at = byte_of_(cursor_);
+  text_.insert(at, line);
+  reindex_();
+  place_cursor_at_byte_(at + line.size());
+}
+
+void TextEditor::set_text(std::string_view text) {
+  text_ = to_single_line(text);
+  reindex_();
+  move_end();
+}
+
+bool TextEditor::backspace() {
+  if (cursor_ == 0) return false;
+  const std::size_t at = byte_of_(cursor_ - 1);
+  erase_graphemes_(cursor_ - 1, cursor_);
+  place_cursor_at_byte_(at);
+  return true;
+}
+
+bool TextEditor::delete_forward() {
+  if (cursor_ >= starts_.size()) return false;
+  const std::size_t at = byte_of_(cursor_);
+  erase_graphemes_(cursor_, cursor_ + 1);
+  place_cursor_at_byte_(at);
+  return true;
+}
+
+bool TextEditor::delete_word_backward() {
+  const std::size_t start = word_start_before_(cursor_);
+  if (start == cursor_) return false;
+  const std::size_t at = byte_of_(start);
+  erase_graphemes_(start, cursor_);
+  place_cursor_at_byte_(at);
+  return true;
+}
+
+void TextEditor::move_left() {
+  if (cursor_ > 0) --cursor_;
+}
+
+void TextEditor::move_right() {
+  if (cursor_ < starts_.size()) ++cursor_;
+}
+
+void TextEditor::move_word_left() { cursor_ = word_start_before_(cursor_); }
+
+void TextEditor::move_word_right() {
+  const std::size_t n = starts_.size();
+  std::size_t i = cursor_;
+  while (i < n && !is_separator_(i)) ++i;
+  while (i < n && is_separator_(i)) ++i;
+  cursor_ = i;
+}
+
+std::size_t TextEditor::cursor_column() const {
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < cursor_; ++i) column += grapheme_width(grapheme(i));
+  return column;
+}
+
+std::size_t TextEditor::cursor_width() const {
+  if (cursor_ >= starts_.size()) return 1;
+  return std::max<std::size_t>(1, grapheme_width(grapheme(cursor_)));
+}
+
+std::size_t TextEditor::scroll_column(std::size_t width) const {
+  const std::size_t column = cursor_column();
+  const std::size_t mark = cursor_width();
+  if (column + mark <= width) return 0;
+  // A mark wider than the field cannot be shown whole; start the view at it.
+  if (mark > width) return column;
+  return column + mark - width;
+}
+
+void TextEditor::reindex_() {
+  starts_.clear();
+  utf8proc_int32_t state = 0;
+  char32_t previous = 0;
+  std::size_t pos = 0;
+  while (pos < text_.size()) {
+    const std::size_t start = pos;
+    const char32_t c = next_code_point(text_, pos);
+    if (start == 0 ||
+        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                         static_cast<utf8proc_int32_t>(c), &state)) {
+      starts_.push_back(start);
+    }
+    previous = c;
+  }
+}
+
+void TextEditor::place_cursor_at_byte_(std::size_t offset) {
+  const auto it = std::lower_bound(starts_.begin(), starts_.end(), offset);
+  cursor_ = static_cast<std::size_t>(it - starts_.begin());
+}
+
+std::size_t TextEditor::byte_of_(std::size_t grapheme_index) const {
+  return grapheme_index < starts_.size() ? starts_[grapheme_index] : text_.size();
+}
+
+void TextEditor::erase_graphemes_(std::size_t from, std::size_t to) {
+  const std::size_t begin = byte_of_(from);
+  text_.erase(begin, byte_of_(to) - begin);
+  reindex_();
+}
+
+std::size_t TextEditor::word_start_before_(std::size_t index) const {
+  std::size_t i = index;
+  while (i > 0 && is_separator_(i - 1)) --i;
+  while (i > 0 && !is_separator_(i - 1)) --i;
+  return i;
+}
+
+bool TextEditor::is_separator_(std::size_t index) const {
+  const std::string_view g = grapheme(index);
+  std::size_t pos = 0;
+  return !g.empty() && is_word_separator(next_code_point(g, pos));
+}
+
+}  // namespace verdrift::tui
