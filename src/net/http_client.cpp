@@ -1,0 +1,220 @@
+#include "net/http_client.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "net/curl_handles.hpp"
+#include "net/multi_pool.hpp"
+#include "net/transfer.hpp"
+
+namespace verdrift::net {
+
+namespace {
+
+using Clock = Transfer::Clock;
+
+// Idle multi handles (each with its connection cache) kept between batches.
+constexpr std::size_t kMaxIdleMultis = 8;
+// Upper bound of one wait for socket activity; the stall check runs at least this often.
+constexpr std::chrono::milliseconds kMaxPollWait{1000};
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The variables the curl tool honours, in its order of preference.
+void read_ca_variables(TransferConfig& config) {
+  config.ca_file = environment_value("CURL_CA_BUNDLE");
+  if (!config.ca_file.empty()) return;
+  config.ca_file = environment_value("SSL_CERT_FILE");
+  config.ca_dir = environment_value("SSL_CERT_DIR");
+}
+
+// The transfers of one batch that are still in the multi handle; whatever is left when
+// the batch ends early (a callback said stop, or threw) is taken out again, which
+// aborts it and closes its connection.
+class ActiveTransfers {
+ public:
+  explicit ActiveTransfers(CURLM* multi) : multi_(multi) {}
+  ~ActiveTransfers() {
+    for (const auto& [easy, index] : indices_) curl_multi_remove_handle(multi_, easy);
+  }
+  ActiveTransfers(const ActiveTransfers&) = delete;
+  ActiveTransfers& operator=(const ActiveTransfers&) = delete;
+  ActiveTransfers(ActiveTransfers&&) = delete;
+  ActiveTransfers& operator=(ActiveTransfers&&) = delete;
+
+  bool add(CURL* easy, std::size_t index) {
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return false;
+    indices_.emplace(easy, index);
+    return true;
+  }
+  std::size_t remove(CURL* easy) {
+    curl_multi_remove_handle(multi_, easy);
+    const std::size_t index = indices_.at(easy);
+    indices_.erase(easy);
+    return index;
+  }
+  bool empty() const noexcept { return indices_.empty(); }
+  std::vector<CURL*> handles() const {
+    std::vector<CURL*> out;
+    out.reserve(indices_.size());
+    for (const auto& entry : indices_) out.push_back(entry.first);
+    return out;
+  }
+
+ private:
+  CURLM* multi_;
+  std::unordered_map<CURL*, std::size_t> indices_;
+};
+
+Transfer* transfer_of(CURL* easy) {
+  void* pointer = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIVATE, &pointer);
+  return static_cast<Transfer*>(pointer);
+}
+
+using DoneCallback = std::function<bool(std::size_t, HttpResult&&)>;
+
+// Reports every transfer libcurl has finished. False once the callback asks to stop.
+bool report_finished(CURLM* multi, ActiveTransfers& active, const DoneCallback& on_done) {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    const CURLcode code = message->data.result;  // the message dies with the removal
+    const std::size_t index = active.remove(easy);
+    if (!on_done(index, transfer_of(easy)->finish(code))) return false;
+  }
+  return true;
+}
+
+// Ends every transfer that received nothing for the stall time-out and returns the
+// time of the next deadline, or false once the callback asks to stop.
+std::optional<Clock::time_point> end_stalled(ActiveTransfers& active,
+                                             const DoneCallback& on_done) {
+  const auto now = Clock::now();
+  auto next_deadline = now + kMaxPollWait;
+  for (CURL* easy : active.handles()) {
+    const Transfer* transfer = transfer_of(easy);
+    const auto deadline = transfer->stall_deadline();
+    if (deadline <= now) {
+      const std::size_t index = active.remove(easy);
+      if (!on_done(index, tl::unexpected(transfer->stalled()))) return std::nullopt;
+    } else {
+      next_deadline = std::min(next_deadline, deadline);
+    }
+  }
+  return next_deadline;
+}
+
+void fail_all(ActiveTransfers& active, const char* message, const DoneCallback& on_done) {
+  for (CURL* easy : active.handles()) {
+    const std::size_t index = active.remove(easy);
+    if (!on_done(index, tl::unexpected(HttpError{message}))) return;
+  }
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CurlShare share;
+  TransferConfig config;
+  MultiPool pool{kMaxIdleMultis};
+};
+
+HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->config.settings = settings;
+  impl_->config.share = impl_->share.get();
+  read_ca_variables(impl_->config);
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::perform_all(std::span<const HttpRequest> requests,
+                             const DoneCallback& on_done) const {
+  // Requests that cannot be sent are reported before anything goes on the wire.
+  std::vector<std::unique_ptr<Transfer>> transfers(requests.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    auto transfer = Transfer::create(requests[i], impl_->config);
+    if (transfer) {
+      transfers[i] = std::move(*transfer);
+    } else if (!on_done(i, tl::unexpected(std::move(transfer.error())))) {
+      return;
+    }
+  }
+
+  BorrowedMulti multi(impl_->pool);
+  ActiveTransfers active(multi.get());  // declared after `transfers`: removed before freed
+  const auto start = Clock::now();
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    if (!transfers[i]) continue;
+    transfers[i]->started(start);
+    if (!active.add(transfers[i]->easy(), i) &&
+        !on_done(i, tl::unexpected(HttpError{"could not start the HTTP request"}))) {
+      return;
+    }
+  }
+
+  while (!active.empty()) {
+    int running = 0;
+    const CURLMcode performed = curl_multi_perform(multi.get(), &running);
+    if (performed != CURLM_OK) {
+      fail_all(active, curl_multi_strerror(performed), on_done);
+      return;
+    }
+    if (!report_finished(multi.get(), active, on_done)) return;
+    const auto next_deadline = end_stalled(active, on_done);
+    if (!next_deadline) return;
+    if (active.empty()) break;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *next_deadline - Clock::now());
+    const int wait_ms = static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, INT_MAX));
+    const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
+    if (polled != CURLM_OK) {
+      fail_all(active, curl_multi_strerror(polled), on_done);
+      return;
+    }
+  }
+}
+
+HttpResult HttpClient::get(const HttpRequest& request) const {
+  HttpResult result = tl::unexpected(HttpError{"request was not run"});
+  perform_all(std::span(&request, 1), [&result](std::size_t, HttpResult&& done) {
+    result = std::move(done);
+    return true;
+  });
+  return result;
+}
+
+std::vector<HttpResult> HttpClient::get_all(std::span<const HttpRequest> requests) const {
+  std::vector<HttpResult> results(requests.size());
+  perform_all(requests, [&results](std::size_t index, HttpResult&& done) {
+    results[index] = std::move(done);
+    return true;
+  });
+  return results;
+}
+
+tl::expected<std::vector<HttpResponse>, HttpError> HttpClient::get_all_fail_fast(
+    std::span<const HttpRequest> requests) const {
+  std::vector<HttpResponse> responses(requests.size());
+  std::optional<HttpError> failure;
+  perform_all(requests, [&](std::size_t index, HttpResult&& done) {
+    if (!done) {
+      failure = std::move(done.error());
+      return false;
+    }
+    responses[index] = std::move(*done);
+    return true;
+  });
+  if (failure) return tl::unexpected(std::move(*failure));
+  return responses;
+}
+
+}  // namespace verdrift::net

@@ -1,0 +1,141 @@
+#include "net/transfer.hpp"
+
+#include <new>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "net/request_url.hpp"
+
+namespace verdrift::net {
+
+namespace {
+
+constexpr const char* kAllowedProtocols = "http,https";
+
+tl::expected<CurlSlist, HttpError> build_header_list(const HttpRequest& request) {
+  CurlSlist list;
+  for (const auto& [name, value] : request.headers) {
+    // Never echo the value: it is usually a token.
+    if (has_line_break_or_nul(name) || has_line_break_or_nul(value)) {
+      return tl::unexpected(HttpError{"header contains a line break or NUL character"});
+    }
+    if (name.empty() || name.find(':') != std::string::npos) {
+      return tl::unexpected(HttpError{"header name is empty or contains a colon"});
+    }
+    // libcurl drops "Name:" (that removes a default header); "Name;" sends it empty.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    curl_slist* appended = curl_slist_append(list.get(), line.c_str());
+    if (appended == nullptr) throw std::bad_alloc();
+    static_cast<void>(list.release());
+    list.reset(appended);
+  }
+  return list;
+}
+
+}  // namespace
+
+Transfer::Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout)
+    : max_body_bytes_(max_body_bytes), stall_timeout_(stall_timeout) {}
+
+tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(
+    const HttpRequest& request, const TransferConfig& config) {
+  if (has_line_break_or_nul(request.url)) {
+    return tl::unexpected(HttpError{"URL contains a line break or NUL character"});
+  }
+  auto headers = build_header_list(request);
+  if (!headers) return tl::unexpected(std::move(headers.error()));
+
+  std::unique_ptr<Transfer> transfer(
+      new Transfer(config.settings.max_body_bytes, config.settings.stall_timeout));
+  transfer->headers_ = std::move(*headers);
+  transfer->url_ = url_with_query(request.url, request.query);
+  transfer->easy_.reset(curl_easy_init());
+  if (!transfer->easy_ || !transfer->configure(request, config)) {
+    return tl::unexpected(HttpError{"could not set up the HTTP request"});
+  }
+  return transfer;
+}
+
+bool Transfer::configure(const HttpRequest& request, const TransferConfig& config) {
+  CURL* easy = easy_.get();
+  const auto& settings = config.settings;
+  bool ok = true;
+  auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
+
+  set(curl_easy_setopt(easy, CURLOPT_URL, url_.c_str()));
+  set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
+  set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols));
+  set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+  set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_.data()));
+  set(curl_easy_setopt(easy, CURLOPT_SHARE, config.share));
+  // Over TLS, wait for a connection being set up to the same host so that HTTP/2 can
+  // carry the transfers together instead of opening one connection each.
+  set(curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L));
+  set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(settings.connect_timeout.count())));
+  set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(settings.max_body_bytes)));
+  if (!config.ca_file.empty()) set(curl_easy_setopt(easy, CURLOPT_CAINFO, config.ca_file.c_str()));
+  if (!config.ca_dir.empty()) set(curl_easy_setopt(easy, CURLOPT_CAPATH, config.ca_dir.c_str()));
+  if (headers_) set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get()));
+
+  if (request.max_redirects > 0) {
+    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects)));
+    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols));
+  } else {
+    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L));
+  }
+
+  set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_body));
+  set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this));
+  set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::on_header));
+  set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this));
+  set(curl_easy_setopt(easy, CURLOPT_PRIVATE, this));
+  return ok;
+}
+
+std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* transfer = static_cast<Transfer*>(self);
+  const std::size_t bytes = size * count;
+  transfer->last_activity_ = Clock::now();
+  if (bytes > transfer->max_body_bytes_ - transfer->body_.size()) {
+    transfer->body_too_large_ = true;
+    return 0;  // makes libcurl end the transfer with a write error
+  }
+  try {
+    transfer->body_.append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return bytes;
+}
+
+std::size_t Transfer::on_header(char* /*data*/, std::size_t size, std::size_t count,
+                                void* self) {
+  static_cast<Transfer*>(self)->last_activity_ = Clock::now();
+  return size * count;
+}
+
+HttpResult Transfer::finish(CURLcode code) {
+  if (body_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
+    return tl::unexpected(
+        HttpError{fmt::format("Response body larger than {} bytes", max_body_bytes_)});
+  }
+  if (code != CURLE_OK) {
+    const std::string detail =
+        error_buffer_[0] != '\0' ? std::string(error_buffer_.data()) : curl_easy_strerror(code);
+    return tl::unexpected(HttpError{detail});
+  }
+  long status = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+  return HttpResponse{status, std::move(body_)};
+}
+
+HttpError Transfer::stalled() const {
+  return HttpError{
+      fmt::format("Operation timed out: no data received for {} ms", stall_timeout_.count())};
+}
+
+}  // namespace verdrift::net

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <curl/curl.h>
+#include <tl/expected.hpp>
+
+#include "net/curl_handles.hpp"
+#include "net/http_client.hpp"
+
+namespace verdrift::net {
+
+// What every transfer of one client shares.
+struct TransferConfig {
+  HttpSettings settings;
+  CURLSH* share = nullptr;
+  std::string ca_file;  // empty: libcurl's built-in bundle
+  std::string ca_dir;
+};
+
+// One GET request on its own easy handle: options, body buffer and the time of the last
+// byte received, which the loop driving the transfers uses to end stalled ones.
+class Transfer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Fails, without touching the network, for a URL or header holding a line break or NUL.
+  static tl::expected<std::unique_ptr<Transfer>, HttpError> create(const HttpRequest& request,
+                                                                   const TransferConfig& config);
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  Transfer(Transfer&&) = delete;
+  Transfer& operator=(Transfer&&) = delete;
+  ~Transfer() = default;
+
+  CURL* easy() const noexcept { return easy_.get(); }
+  // Starts the stall clock.
+  void started(Clock::time_point now) noexcept { last_activity_ = now; }
+  Clock::time_point stall_deadline() const noexcept { return last_activity_ + stall_timeout_; }
+
+  // The result once libcurl reports the transfer done with `code`.
+  HttpResult finish(CURLcode code);
+  HttpError stalled() const;
+
+ private:
+  explicit Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout);
+  bool configure(const HttpRequest& request, const TransferConfig& config);
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+
+  CurlEasy easy_;
+  CurlSlist headers_;
+  std::string url_;
+  std::string body_;
+  std::size_t max_body_bytes_;
+  std::chrono::milliseconds stall_timeout_;
+  bool body_too_large_ = false;
+  Clock::time_point last_activity_{};
+  std::array<char, CURL_ERROR_SIZE> error_buffer_{};
+};
+
+}  // namespace verdrift::net
