@@ -1,0 +1,177 @@
+#include "tui/buffer.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace verdrift::tui {
+
+Cell& Cell::set_style(const Style& style) {
+  if (style.fg) fg = *style.fg;
+  if (style.bg) bg = *style.bg;
+  modifier = (modifier & ~style.sub_modifier) | style.add_modifier;
+  return *this;
+}
+
+Buffer Buffer::with_lines(const std::vector<std::string_view>& lines) {
+  std::size_t width = 0;
+  for (std::string_view line : lines) width = std::max(width, display_width(line));
+  Buffer buffer(Rect{0, 0, static_cast<std::uint16_t>(std::min<std::size_t>(width, 0xFFFF)),
+                     static_cast<std::uint16_t>(std::min<std::size_t>(lines.size(), 0xFFFF))});
+  for (std::size_t y = 0; y < lines.size() && y < 0xFFFF; ++y) {
+    buffer.set_string(0, static_cast<std::uint16_t>(y), lines[y], Style{});
+  }
+  return buffer;
+}
+
+Cell* Buffer::cell(Position p) {
+  return area_.contains(p) ? &cells_[index_(p.x, p.y)] : nullptr;
+}
+
+const Cell* Buffer::cell(Position p) const {
+  return area_.contains(p) ? &cells_[index_(p.x, p.y)] : nullptr;
+}
+
+Cell& Buffer::at(std::uint16_t x, std::uint16_t y) {
+  Cell* c = cell({x, y});
+  if (c == nullptr) {
+    throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") outside " + to_string(area_));
+  }
+  return *c;
+}
+
+const Cell& Buffer::at(std::uint16_t x, std::uint16_t y) const {
+  return const_cast<Buffer*>(this)->at(x, y);  // NOLINT: same lookup, read-only result
+}
+
+Position Buffer::position_of(std::size_t index) const {
+  if (area_.width == 0) return {area_.x, area_.y};
+  return {static_cast<std::uint16_t>(area_.x + index % area_.width),
+          static_cast<std::uint16_t>(area_.y + index / area_.width)};
+}
+
+void Buffer::unlink_wide_(std::uint16_t x, std::uint16_t y) {
+  const std::size_t i = index_(x, y);
+  if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
+  if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol = " ";
+}
+
+std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Grapheme& grapheme,
+                                  const Style& style, std::uint16_t right_limit) {
+  const std::uint8_t width = grapheme.width;
+  right_limit = std::min(right_limit, area_.right());
+  if (width == 0 || y < area_.y || y >= area_.bottom() || x < area_.x ||
+      std::uint32_t{x} + width > right_limit) {
+    return 0;
+  }
+  unlink_wide_(x, y);
+  if (width == 2) unlink_wide_(static_cast<std::uint16_t>(x + 1), y);
+  Cell& first = cells_[index_(x, y)];
+  first.symbol.assign(cell_symbol(grapheme.text));
+  first.set_style(style);
+  if (width == 2) {
+    Cell& second = cells_[index_(x, y) + 1];
+    second.symbol.clear();
+    second.set_style(style);
+  }
+  return width;
+}
+
+std::uint16_t Buffer::set_stringn(std::uint16_t x, std::uint16_t y, std::string_view text,
+                                  std::size_t max_width, const Style& style) {
+  const auto limit = static_cast<std::uint16_t>(
+      std::min<std::size_t>(std::size_t{x} + max_width, area_.right()));
+  std::uint16_t column = x;
+  if (y < area_.y || y >= area_.bottom()) return column;
+  for (const Grapheme& g : graphemes(text)) {
+    if (g.width == 0) continue;
+    if (std::uint32_t{column} + g.width > limit) break;
+    column = static_cast<std::uint16_t>(column + put_grapheme(column, y, g, style, limit));
+  }
+  return column;
+}
+
+std::uint16_t Buffer::set_string(std::uint16_t x, std::uint16_t y, std::string_view text,
+                                 const Style& style) {
+  return set_stringn(x, y, text, area_.right() > x ? area_.right() - x : 0, style);
+}
+
+std::uint16_t Buffer::set_span(std::uint16_t x, std::uint16_t y, const Span& span,
+                               std::size_t max_width, const Style& base) {
+  return set_stringn(x, y, span.content, max_width, base.patch(span.style));
+}
+
+std::uint16_t Buffer::set_line(std::uint16_t x, std::uint16_t y, const Line& line,
+                               std::size_t max_width, const Style& base) {
+  const Style line_style = base.patch(line.style);
+  std::uint16_t column = x;
+  std::size_t left = max_width;
+  for (const Span& span : line.spans) {
+    if (left == 0) break;
+    const std::uint16_t end = set_span(column, y, span, left, line_style);
+    left -= std::min<std::size_t>(left, end - column);
+    column = end;
+  }
+  return column;
+}
+
+void Buffer::set_style(const Rect& area, const Style& style) {
+  const Rect clipped = area.intersection(area_);
+  for (std::uint16_t y = clipped.y; y < clipped.bottom(); ++y) {
+    for (std::uint16_t x = clipped.x; x < clipped.right(); ++x) cells_[index_(x, y)].set_style(style);
+  }
+}
+
+void Buffer::fill(const Rect& area, const Cell& cell) {
+  const Rect clipped = area.intersection(area_);
+  for (std::uint16_t y = clipped.y; y < clipped.bottom(); ++y) {
+    if (clipped.is_empty()) break;
+    unlink_wide_(clipped.x, y);
+    unlink_wide_(static_cast<std::uint16_t>(clipped.right() - 1), y);
+    for (std::uint16_t x = clipped.x; x < clipped.right(); ++x) cells_[index_(x, y)] = cell;
+  }
+}
+
+void Buffer::reset() {
+  for (Cell& c : cells_) c.reset();
+}
+
+void Buffer::resize(const Rect& area) {
+  area_ = area;
+  cells_.assign(area.area(), Cell{});
+}
+
+DiffRange::iterator::iterator(const Buffer* previous, const Buffer* next, std::size_t index)
+    : previous_(previous), next_(next), full_(previous->area() != next->area()) {
+  advance_(index);
+}
+
+void DiffRange::iterator::advance_(std::size_t from) {
+  const auto& next_cells = next_->content();
+  const auto& prev_cells = previous_->content();
+  const std::size_t size = next_cells.size();
+  const std::uint16_t width = next_->area().width;
+  const auto wide = [width](const std::vector<Cell>& cells, std::size_t i) -> std::uint8_t {
+    if (cells[i].is_continuation()) return 0;
+    return (i + 1) % width != 0 && i + 1 < cells.size() && cells[i + 1].is_continuation() ? 2 : 1;
+  };
+  for (index_ = from; index_ < size; ++index_) {
+    if (index_ % width == 0) to_skip_ = invalidated_ = 0;
+    const Cell& now = next_cells[index_];
+    const bool changed = full_ || invalidated_ > 0 || now != prev_cells[index_];
+    const bool send = !now.is_continuation() && changed && to_skip_ == 0;
+    const std::uint8_t now_width = wide(next_cells, index_);
+    const std::uint8_t was_width = full_ ? 0 : wide(prev_cells, index_);
+    to_skip_ = now_width > 0 ? static_cast<std::uint8_t>(now_width - 1) : 0;
+    const std::uint8_t covered = std::max({now_width, was_width, invalidated_});
+    invalidated_ = covered > 0 ? static_cast<std::uint8_t>(covered - 1) : 0;
+    if (send) {
+      current_ = {next_->position_of(index_), &now};
+      return;
+    }
+  }
+  index_ = size;
+  current_ = {};
+}
+
+}  // namespace verdrift::tui
