@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verdrift::client::github {
+
+// Records decoded from GitHub's REST API. Only the keys below are read; all are required.
+
+struct OrganizationContract {
+  std::uint64_t id = 0;
+  std::string login;
+
+  friend bool operator==(const OrganizationContract&, const OrganizationContract&) = default;
+};
+
+struct OwnerContract {
+  std::string login;
+
+  friend bool operator==(const OwnerContract&, const OwnerContract&) = default;
+};
+
+struct ProjectContract {
+  std::string name;
+  OwnerContract owner;
+  std::string default_branch;
+
+  friend bool operator==(const ProjectContract&, const ProjectContract&) = default;
+};
+
+struct CommitAuthorContract {
+  std::string name;
+
+  friend bool operator==(const CommitAuthorContract&, const CommitAuthorContract&) = default;
+};
+
+struct CommitInfoContract {
+  CommitAuthorContract author;
+  std::string message;
+
+  friend bool operator==(const CommitInfoContract&, const CommitInfoContract&) = default;
+};
+
+struct CommitParentContract {
+  std::string sha;
+
+  friend bool operator==(const CommitParentContract&, const CommitParentContract&) = default;
+};
+
+struct CommitContract {
+  std::string sha;  // full commit hash
+  CommitInfoContract commit;
+  std::vector<CommitParentContract> parents;
+
+  friend bool operator==(const CommitContract&, const CommitContract&) = default;
+};
+
+struct BranchContract {
+  CommitContract commit;
+
+  friend bool operator==(const BranchContract&, const BranchContract&) = default;
+};
+
+struct CommitsContract {
+  std::vector<CommitContract> commits;
+
+  friend bool operator==(const CommitsContract&, const CommitsContract&) = default;
+};
+
+}  // namespace verdrift::client::github

@@ -1,0 +1,165 @@
+#include "client/github/github_decode.hpp"
+
+#include "client/common/json_reader.hpp"
+
+namespace verdrift::client::github {
+
+namespace {
+
+// Reads an object that has exactly one wanted key.
+template <typename ReadValue>
+void read_single_key_object(JsonReader& r, std::string_view record, std::string_view wanted,
+                            ReadValue read_value) {
+  bool seen = false;
+  r.object(record, [&](std::string_view key) {
+    if (key == wanted) {
+      r.mark_seen(seen, key);
+      read_value();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(seen, wanted);
+}
+
+OrganizationContract read_organization(JsonReader& r) {
+  OrganizationContract org;
+  bool id = false;
+  bool login = false;
+  r.object("struct OrganizationContract", [&](std::string_view key) {
+    if (key == "id") {
+      r.mark_seen(id, key);
+      org.id = r.u64();
+    } else if (key == "login") {
+      r.mark_seen(login, key);
+      org.login = r.string();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(id, "id");
+  r.require(login, "login");
+  return org;
+}
+
+ProjectContract read_project(JsonReader& r) {
+  ProjectContract project;
+  bool name = false;
+  bool owner = false;
+  bool default_branch = false;
+  r.object("struct ProjectContract", [&](std::string_view key) {
+    if (key == "name") {
+      r.mark_seen(name, key);
+      project.name = r.string();
+    } else if (key == "owner") {
+      r.mark_seen(owner, key);
+      read_single_key_object(r, "struct OwnerContract", "login",
+                             [&] { project.owner.login = r.string(); });
+    } else if (key == "default_branch") {
+      r.mark_seen(default_branch, key);
+      project.default_branch = r.string();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(name, "name");
+  r.require(owner, "owner");
+  r.require(default_branch, "default_branch");
+  return project;
+}
+
+CommitInfoContract read_commit_info(JsonReader& r) {
+  CommitInfoContract info;
+  bool author = false;
+  bool message = false;
+  r.object("struct CommitInfoContract", [&](std::string_view key) {
+    if (key == "author") {
+      r.mark_seen(author, key);
+      read_single_key_object(r, "struct CommitAuthorContract", "name",
+                             [&] { info.author.name = r.string(); });
+    } else if (key == "message") {
+      r.mark_seen(message, key);
+      info.message = r.string();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(author, "author");
+  r.require(message, "message");
+  return info;
+}
+
+CommitContract read_commit(JsonReader& r) {
+  CommitContract commit;
+  bool sha = false;
+  bool info = false;
+  bool parents = false;
+  r.object("struct CommitContract", [&](std::string_view key) {
+    if (key == "sha") {
+      r.mark_seen(sha, key);
+      commit.sha = r.string();
+    } else if (key == "commit") {
+      r.mark_seen(info, key);
+      commit.commit = read_commit_info(r);
+    } else if (key == "parents") {
+      r.mark_seen(parents, key);
+      r.array("a sequence", [&] {
+        CommitParentContract parent;
+        read_single_key_object(r, "struct CommitParentContract", "sha",
+                               [&] { parent.sha = r.string(); });
+        commit.parents.push_back(std::move(parent));
+      });
+    } else {
+      r.skip();
+    }
+  });
+  r.require(sha, "sha");
+  r.require(info, "commit");
+  r.require(parents, "parents");
+  return commit;
+}
+
+template <typename T, typename ReadOne>
+std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
+  std::vector<T> out;
+  r.array("a sequence", [&] { out.push_back(read_one(r)); });
+  return out;
+}
+
+}  // namespace
+
+Decoded<std::vector<OrganizationContract>> decode_organizations(std::string_view body) {
+  return decode_json<std::vector<OrganizationContract>>(body, [](JsonReader& r) {
+    return read_list<OrganizationContract>(r, read_organization);
+  });
+}
+
+Decoded<std::vector<ProjectContract>> decode_projects(std::string_view body) {
+  return decode_json<std::vector<ProjectContract>>(
+      body, [](JsonReader& r) { return read_list<ProjectContract>(r, read_project); });
+}
+
+Decoded<ProjectContract> decode_project(std::string_view body) {
+  return decode_json<ProjectContract>(body, read_project);
+}
+
+Decoded<BranchContract> decode_branch(std::string_view body) {
+  return decode_json<BranchContract>(body, [](JsonReader& r) {
+    BranchContract branch;
+    read_single_key_object(r, "struct BranchContract", "commit",
+                           [&] { branch.commit = read_commit(r); });
+    return branch;
+  });
+}
+
+Decoded<CommitsContract> decode_commits(std::string_view body) {
+  return decode_json<CommitsContract>(body, [](JsonReader& r) {
+    CommitsContract compare;
+    read_single_key_object(r, "struct CommitsContract", "commits", [&] {
+      compare.commits = read_list<CommitContract>(r, read_commit);
+    });
+    return compare;
+  });
+}
+
+}  // namespace verdrift::client::github

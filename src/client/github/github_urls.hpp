@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace verdrift::client::github {
+
+// The base URL is used as given (a trailing slash gives a double slash); owner, repository,
+// branch and commit references are each one percent-encoded path segment.
+std::string orgs_url(std::string_view base_url);
+std::string personal_projects_url(std::string_view base_url);
+std::string project_url(std::string_view base_url, std::string_view owner,
+                        std::string_view repository);
+std::string branch_url(std::string_view base_url, std::string_view owner,
+                       std::string_view repository, std::string_view branch_name);
+std::string commits_compare_url(std::string_view base_url, std::string_view owner,
+                                std::string_view repository, std::string_view base_ref,
+                                std::string_view head_ref);
+
+}  // namespace verdrift::client::github

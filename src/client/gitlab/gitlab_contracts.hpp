@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace verdrift::client::gitlab {
+
+// Records decoded from GitLab's REST API (version 4). Only the keys below are read; every
+// one is required except `full_path`.
+
+struct GroupContract {
+  std::uint64_t id = 0;
+  std::string name;
+  std::optional<std::string> full_path;
+
+  friend bool operator==(const GroupContract&, const GroupContract&) = default;
+};
+
+struct ProjectContract {
+  std::uint64_t id = 0;
+  std::string name;
+  std::string default_branch;
+
+  friend bool operator==(const ProjectContract&, const ProjectContract&) = default;
+};
+
+struct CommitContract {
+  std::string id;  // full commit hash
+  std::string title;
+  std::string author_name;
+  std::string short_id;
+  std::vector<std::string> parent_ids;
+
+  friend bool operator==(const CommitContract&, const CommitContract&) = default;
+};
+
+struct BranchContract {
+  CommitContract commit;
+
+  friend bool operator==(const BranchContract&, const BranchContract&) = default;
+};
+
+struct CommitsContract {
+  std::vector<CommitContract> commits;
+
+  friend bool operator==(const CommitsContract&, const CommitsContract&) = default;
+};
+
+}  // namespace verdrift::client::gitlab

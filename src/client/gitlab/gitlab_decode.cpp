@@ -1,0 +1,156 @@
+#include "client/gitlab/gitlab_decode.hpp"
+
+#include "client/common/json_reader.hpp"
+
+namespace verdrift::client::gitlab {
+
+namespace {
+
+GroupContract read_group(JsonReader& r) {
+  GroupContract group;
+  bool id = false;
+  bool name = false;
+  bool full_path = false;
+  r.object("struct GroupContract", [&](std::string_view key) {
+    if (key == "id") {
+      r.mark_seen(id, key);
+      group.id = r.u64();
+    } else if (key == "name") {
+      r.mark_seen(name, key);
+      group.name = r.string();
+    } else if (key == "full_path") {
+      r.mark_seen(full_path, key);
+      if (!r.take_null()) group.full_path = r.string();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(id, "id");
+  r.require(name, "name");
+  return group;
+}
+
+ProjectContract read_project(JsonReader& r) {
+  ProjectContract project;
+  bool id = false;
+  bool name = false;
+  bool default_branch = false;
+  r.object("struct ProjectContract", [&](std::string_view key) {
+    if (key == "id") {
+      r.mark_seen(id, key);
+      project.id = r.u64();
+    } else if (key == "name") {
+      r.mark_seen(name, key);
+      project.name = r.string();
+    } else if (key == "default_branch") {
+      r.mark_seen(default_branch, key);
+      project.default_branch = r.string();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(id, "id");
+  r.require(name, "name");
+  r.require(default_branch, "default_branch");
+  return project;
+}
+
+std::vector<std::string> read_strings(JsonReader& r) {
+  std::vector<std::string> out;
+  r.array("a sequence", [&] { out.push_back(r.string()); });
+  return out;
+}
+
+CommitContract read_commit(JsonReader& r) {
+  CommitContract commit;
+  bool id = false;
+  bool title = false;
+  bool author_name = false;
+  bool short_id = false;
+  bool parent_ids = false;
+  r.object("struct CommitContract", [&](std::string_view key) {
+    if (key == "id") {
+      r.mark_seen(id, key);
+      commit.id = r.string();
+    } else if (key == "title") {
+      r.mark_seen(title, key);
+      commit.title = r.string();
+    } else if (key == "author_name") {
+      r.mark_seen(author_name, key);
+      commit.author_name = r.string();
+    } else if (key == "short_id") {
+      r.mark_seen(short_id, key);
+      commit.short_id = r.string();
+    } else if (key == "parent_ids") {
+      r.mark_seen(parent_ids, key);
+      commit.parent_ids = read_strings(r);
+    } else {
+      r.skip();
+    }
+  });
+  r.require(id, "id");
+  r.require(title, "title");
+  r.require(author_name, "author_name");
+  r.require(short_id, "short_id");
+  r.require(parent_ids, "parent_ids");
+  return commit;
+}
+
+template <typename T, typename ReadOne>
+std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
+  std::vector<T> out;
+  r.array("a sequence", [&] { out.push_back(read_one(r)); });
+  return out;
+}
+
+}  // namespace
+
+Decoded<std::vector<GroupContract>> decode_groups(std::string_view body) {
+  return decode_json<std::vector<GroupContract>>(
+      body, [](JsonReader& r) { return read_list<GroupContract>(r, read_group); });
+}
+
+Decoded<std::vector<ProjectContract>> decode_projects(std::string_view body) {
+  return decode_json<std::vector<ProjectContract>>(
+      body, [](JsonReader& r) { return read_list<ProjectContract>(r, read_project); });
+}
+
+Decoded<ProjectContract> decode_project(std::string_view body) {
+  return decode_json<ProjectContract>(body, read_project);
+}
+
+Decoded<BranchContract> decode_branch(std::string_view body) {
+  return decode_json<BranchContract>(body, [](JsonReader& r) {
+    BranchContract branch;
+    bool commit = false;
+    r.object("struct BranchContract", [&](std::string_view key) {
+      if (key == "commit") {
+        r.mark_seen(commit, key);
+        branch.commit = read_commit(r);
+      } else {
+        r.skip();
+      }
+    });
+    r.require(commit, "commit");
+    return branch;
+  });
+}
+
+Decoded<CommitsContract> decode_commits(std::string_view body) {
+  return decode_json<CommitsContract>(body, [](JsonReader& r) {
+    CommitsContract compare;
+    bool commits = false;
+    r.object("struct CommitsContract", [&](std::string_view key) {
+      if (key == "commits") {
+        r.mark_seen(commits, key);
+        compare.commits = read_list<CommitContract>(r, read_commit);
+      } else {
+        r.skip();
+      }
+    });
+    r.require(commits, "commits");
+    return compare;
+  });
+}
+
+}  // namespace verdrift::client::gitlab
