@@ -1,0 +1,60 @@
+#include "platform/fatal.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "logging/log.hpp"
+
+namespace verdrift::platform {
+
+namespace {
+
+std::mutex& hook_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void()>& hook() {
+  static std::function<void()> instance;
+  return instance;
+}
+
+}  // namespace
+
+void set_before_exit_hook(std::function<void()> new_hook) {
+  std::scoped_lock lock(hook_mutex());
+  hook() = std::move(new_hook);
+}
+
+void fatal(std::string_view message, std::source_location location) {
+  // Held until the process ends, so concurrent fatal stops do not interleave.
+  static std::mutex stopping;
+  static thread_local bool inside = false;
+  if (!inside) {
+    inside = true;
+    stopping.lock();
+    std::function<void()> before_exit;
+    {
+      std::scoped_lock lock(hook_mutex());
+      before_exit = hook();
+    }
+    // A hook that itself stops fatally lands in the branch below and skips the hook.
+    if (before_exit) before_exit();
+  }
+  std::string text = "Application panicked: ";
+  text += message;
+  text += ", ";
+  text += location.file_name();
+  text += ':';
+  text += std::to_string(location.line());
+  text += "\nPlease check verdrift.log for details\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  logging::flush();
+  // Other threads may still be running: skip static destructors.
+  std::_Exit(kFatalExitStatus);
+}
+
+}  // namespace verdrift::platform

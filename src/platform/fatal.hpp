@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string_view>
+
+namespace verdrift::platform {
+
+// Registers what must happen before a fatal stop prints its message, such as giving the
+// terminal back. Replaces any earlier hook; an empty function removes it.
+void set_before_exit_hook(std::function<void()> hook);
+
+// Stops the program for a condition it cannot handle: runs the before-exit hook once,
+// writes the panic message to standard error and ends the process with kFatalExitStatus.
+// Safe from any thread; a second caller waits for the first to finish the process.
+[[noreturn]] void fatal(std::string_view message,
+                        std::source_location location = std::source_location::current());
+
+inline constexpr int kFatalExitStatus = 1;
+
+}  // namespace verdrift::platform
