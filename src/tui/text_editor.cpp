@@ -5,6 +5,8 @@
 
 #include <utf8proc.h>
 
+#include "tui/text.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -55,18 +57,6 @@ bool is_word_separator(char32_t c) {
     default:
       return false;
   }
-}
-
-std::size_t grapheme_width(std::string_view grapheme) {
-  std::size_t pos = 0;
-  if (grapheme.empty()) return 0;
-  const char32_t first = next_code_point(grapheme, pos);
-  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(first));
-  while (pos < grapheme.size()) {
-    // An emoji presentation selector turns a narrow symbol (the warning sign) into a wide one.
-    if (next_code_point(grapheme, pos) == 0xFE0F) width = 2;
-  }
-  return static_cast<std::size_t>(std::clamp(width, 0, 2));
 }
 
 }  // namespace
@@ -185,21 +175,49 @@ std::size_t TextEditor::scroll_column(std::size_t width) const {
   return column + mark - width;
 }
 
-void TextEditor::reindex_() {
-  starts_.clear();
-  utf8proc_int32_t state = 0;
-  char32_t previous = 0;
-  std::size_t pos = 0;
-  while (pos < text_.size()) {
-    const std::size_t start = pos;
-    const char32_t c = next_code_point(text_, pos);
-    if (start == 0 ||
-        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
-                                         static_cast<utf8proc_int32_t>(c), &state)) {
-      starts_.push_back(start);
+void TextEditor::render(const Rect& area, Buffer& buffer, const Style& text_style,
+                        const Style& cursor_style) const {
+  if (area.is_empty()) return;
+  const std::size_t width = area.width;
+  const std::size_t scroll = scroll_column(width);
+  const std::size_t view_end = scroll + width;
+  const auto y = area.y;
+  const auto x_of = [&](std::size_t column) {
+    return static_cast<std::uint16_t>(area.x + (column - scroll));
+  };
+  const auto blanks = [&](std::size_t from, std::size_t to) {
+    for (std::size_t c = std::max(from, scroll); c < std::min(to, view_end); ++c) {
+      buffer.set_string(x_of(c), y, " ", text_style);
     }
-    previous = c;
+  };
+
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < starts_.size() && column < view_end; ++i) {
+    const std::string_view g = grapheme(i);
+    const std::size_t w = tui::grapheme_width(g);
+    if (w > 0) {
+      if (column < scroll || column + w > view_end) {
+        blanks(column, column + w);
+      } else {
+        buffer.put_grapheme(x_of(column), y, Grapheme{g, static_cast<std::uint8_t>(w)}, text_style,
+                            area.right());
+      }
+    }
+    column += w;
   }
+
+  const std::size_t mark = cursor_column();
+  if (mark < scroll || mark >= view_end) return;
+  if (cursor_ >= starts_.size()) buffer.set_string(x_of(mark), y, " ", text_style);
+  const std::size_t mark_width = std::min(cursor_width(), view_end - mark);
+  buffer.set_style(Rect(x_of(mark), y, static_cast<std::uint16_t>(mark_width), 1), cursor_style);
+}
+
+void TextEditor::reindex_() {
+  // The screen's own segmentation, so the cursor moves exactly one drawn cluster at a time.
+  starts_.clear();
+  const auto range = graphemes(text_);
+  for (auto it = range.begin(); it != range.end(); ++it) starts_.push_back(it.offset());
 }
 
 void TextEditor::place_cursor_at_byte_(std::size_t offset) {

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/buffer.hpp"
+#include "tui/layout.hpp"
+#include "tui/style.hpp"
+
 namespace verdrift::tui {
 
 // A one-line text editor: the text, a cursor counted in grapheme clusters, and the editing
@@ -57,6 +61,12 @@ class TextEditor {
   // First display column shown in a field `width` columns wide so that the cursor mark is
   // visible: 0 while it fits, otherwise the cursor sits at the right edge.
   [[nodiscard]] std::size_t scroll_column(std::size_t width) const;
+
+  // Draws the line into the first row of `area`, scrolled by `scroll_column(area.width)`, in
+  // `text_style`, with `cursor_style` patched onto the cells of the cursor mark. A wide
+  // grapheme cut by either edge shows as blanks.
+  void render(const Rect& area, Buffer& buffer, const Style& text_style,
+              const Style& cursor_style) const;
 
  private:
   void reindex_();

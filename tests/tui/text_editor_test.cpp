@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/expect_lines.hpp"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,6 +239,62 @@ TEST(TextEditor, ScrollKeepsTheCursorMarkInsideTheField) {
   EXPECT_EQ(wide.scroll_column(5), 1U);
   EXPECT_EQ(wide.scroll_column(6), 0U);
   EXPECT_EQ(wide.scroll_column(1), 4U);  // too narrow for the mark: start at it
+}
+
+}  // namespace
+}  // namespace verdrift::tui
+
+namespace verdrift::tui {
+namespace {
+
+struct RenderCase {
+  std::string name;
+  std::string text;
+  std::size_t cursor;
+  std::uint16_t width;
+  std::string expected_row;
+  std::vector<std::uint16_t> reversed;  // columns drawn as the cursor mark
+};
+
+TEST(TextEditorRender, ShowsTheCursorMarkAndScrollsToIt) {
+  const std::vector<RenderCase> cases = {
+      {"fits", "abc", 3, 6, "abc   ", {3}},
+      {"cursor inside", "abc", 1, 6, "abc   ", {1}},
+      {"scrolled to the end", "0123456789abcdefghij", 20, 10, "bcdefghij ", {9}},
+      {"scrolled, cursor inside", "0123456789abcdefghij", 15, 10, "6789abcdef", {9}},
+      {"at the start of long text", "0123456789abcdefghij", 0, 10, "0123456789", {0}},
+      {"cursor on a wide grapheme", "a\u65E5b", 1, 6, "a\u65E5b  ", {1, 2}},
+      {"wide grapheme cut at the left", "\u65E5\u65E5b", 3, 3, " b ", {2}},
+      {"wide grapheme cut at the right", "ab\u65E5", 0, 3, "ab ", {0}},
+      {"two-column emoji under the cursor", "x\u2B50y", 1, 5, "x\u2B50y ", {1, 2}},
+      {"accented letters", "cafe\u0301 ol\u00E9", 4, 10, "cafe\u0301 ol\u00E9  ", {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEditor editor(c.text);
+    editor.move_home();
+    for (std::size_t i = 0; i < c.cursor; ++i) editor.move_right();
+    Buffer buffer(Rect(0, 0, c.width, 1));
+    editor.render(buffer.area(), buffer, Style{}, Style{}.add(Modifier::Reversed));
+    testing::expect_lines(buffer, {c.expected_row});
+    for (std::uint16_t x = 0; x < c.width; ++x) {
+      const bool expected = std::find(c.reversed.begin(), c.reversed.end(), x) != c.reversed.end();
+      EXPECT_EQ(contains(buffer.at(x, 0).modifier, Modifier::Reversed), expected) << "column " << x;
+    }
+  }
+}
+
+TEST(TextEditorRender, DrawsIntoAnOffsetAreaAndNothingIntoAnEmptyOne) {
+  TextEditor editor("hello");
+  Buffer buffer(Rect(0, 0, 9, 2));
+  editor.render(Rect(2, 1, 4, 1), buffer, Style{}.set_fg(NamedColor::Red), Style{});
+  testing::expect_lines(buffer, {"         ", "  llo    "});
+  EXPECT_EQ(buffer.at(2, 1).fg, Color{NamedColor::Red});
+
+  Buffer untouched(Rect(0, 0, 3, 1));
+  editor.render(Rect(0, 0, 0, 1), untouched, Style{}, Style{});
+  editor.render(Rect(1, 0, 1, 0), untouched, Style{}, Style{});
+  testing::expect_lines(untouched, {"   "});
 }
 
 }  // namespace
