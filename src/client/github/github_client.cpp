@@ -1,0 +1,135 @@
+#include "client/github/github_client.hpp"
+
+#include <utility>
+
+#include "client/common/access_token.hpp"
+#include "client/github/github_decode.hpp"
+#include "client/github/github_urls.hpp"
+#include "logging/log.hpp"
+
+namespace verdrift::client::github {
+
+namespace {
+
+constexpr const char* kTarget = "client::github";
+
+std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
+  return std::string(base_url) + "/orgs/" + std::to_string(org_id) + "/repos";
+}
+
+// Sends one request and decodes its body whatever the status: error answers simply fail to
+// decode. Each failure is logged once, with the transport's or the decoder's text.
+template <typename T, typename Decode>
+GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request,
+                      Decode decode) {
+  auto response = http.get(request);
+  if (!response) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
+    return tl::unexpected(GithubClientError::Generic);
+  }
+  auto decoded = decode(response->body);
+  if (!decoded) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
+    return tl::unexpected(GithubClientError::Generic);
+  }
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+GithubClient::GithubClient(std::optional<std::string> access_token,
+                           std::shared_ptr<const net::HttpClient> http)
+    : access_token_(std::move(access_token)),
+      http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
+
+GithubClient GithubClient::from_environment(std::shared_ptr<const net::HttpClient> http) {
+  return GithubClient(read_access_token(kTokenVariable), std::move(http));
+}
+
+net::HttpRequest GithubClient::request(std::string url, bool first_page) const {
+  net::HttpRequest req;
+  req.url = std::move(url);
+  if (first_page) req.query = {{"per_page", "100"}};
+  req.headers = {{"Authorization", "Bearer " + *access_token_}, {"User-Agent", "verdrift"}};
+  req.max_redirects = 0;  // never carry the token to another place
+  return req;
+}
+
+GithubResult<std::vector<OrganizationContract>> GithubClient::list_organizations(
+    std::string_view base_url) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  return fetch<std::vector<OrganizationContract>>(*http_, request(orgs_url(base_url), true),
+                                                  decode_organizations);
+}
+
+GithubResult<std::vector<ProjectContract>> GithubClient::list_org_projects(
+    std::string_view base_url, std::uint64_t org_id) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  return fetch<std::vector<ProjectContract>>(
+      *http_, request(org_projects_url(base_url, org_id), true), decode_projects);
+}
+
+GithubResult<std::vector<std::vector<ProjectContract>>> GithubClient::list_orgs_projects(
+    std::string_view base_url, std::span<const std::uint64_t> org_ids) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  std::vector<net::HttpRequest> requests;
+  requests.reserve(org_ids.size());
+  for (const auto id : org_ids) requests.push_back(request(org_projects_url(base_url, id), true));
+  std::vector<std::vector<ProjectContract>> projects(org_ids.size());
+  bool failed = false;
+  http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
+    if (!result) {
+      VERDRIFT_LOG_ERROR(kTarget, "{}", result.error().message);
+      failed = true;
+      return false;
+    }
+    auto decoded = decode_projects(result->body);
+    if (!decoded) {
+      VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
+      failed = true;
+      return false;
+    }
+    projects[index] = std::move(*decoded);
+    return true;
+  });
+  if (failed) return tl::unexpected(GithubClientError::Generic);
+  return projects;
+}
+
+GithubResult<std::vector<ProjectContract>> GithubClient::list_personal_projects(
+    std::string_view base_url) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  return fetch<std::vector<ProjectContract>>(
+      *http_, request(personal_projects_url(base_url), true), decode_projects);
+}
+
+GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_url,
+                                                        std::string_view owner,
+                                                        std::string_view repository) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  return fetch<ProjectContract>(*http_, request(project_url(base_url, owner, repository), false),
+                                decode_project);
+}
+
+GithubResult<CommitContract> GithubClient::get_branch_last_commit(
+    std::string_view base_url, std::string_view owner, std::string_view repository,
+    std::string_view branch_name) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  auto branch = fetch<BranchContract>(
+      *http_, request(branch_url(base_url, owner, repository, branch_name), false),
+      decode_branch);
+  if (!branch) return tl::unexpected(branch.error());
+  return std::move(branch->commit);
+}
+
+GithubResult<CommitsContract> GithubClient::get_commit_differences(
+    std::string_view base_url, std::string_view owner, std::string_view repository,
+    std::string_view base_ref, std::string_view head_ref) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  return fetch<CommitsContract>(
+      *http_,
+      request(commits_compare_url(base_url, owner, repository, base_ref, head_ref), false),
+      decode_commits);
+}
+
+}  // namespace verdrift::client::github

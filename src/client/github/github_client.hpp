@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "client/github/github_client_error.hpp"
+#include "client/github/github_contracts.hpp"
+#include "net/http_client.hpp"
+
+namespace verdrift::client::github {
+
+template <typename T>
+using GithubResult = tl::expected<T, GithubClientError>;
+
+// GitHub REST API client. Holds no URL: every call takes the API base URL. Immutable; safe to
+// share between threads. Calls block the calling (background) thread.
+class GithubClient {
+ public:
+  static constexpr const char* kTokenVariable = "GITHUB_ACCESS_TOKEN";
+
+  // `http` may be shared with other clients; null builds one with default settings.
+  explicit GithubClient(std::optional<std::string> access_token,
+                        std::shared_ptr<const net::HttpClient> http = nullptr);
+
+  // Reads GITHUB_ACCESS_TOKEN (absent when unset or not UTF-8).
+  static GithubClient from_environment(std::shared_ptr<const net::HttpClient> http = nullptr);
+
+  GithubResult<std::vector<OrganizationContract>> list_organizations(
+      std::string_view base_url) const;
+  GithubResult<std::vector<ProjectContract>> list_org_projects(std::string_view base_url,
+                                                               std::uint64_t org_id) const;
+  // The repositories of every organization at once, in the order of `org_ids`; the first
+  // failure stops the requests still running.
+  GithubResult<std::vector<std::vector<ProjectContract>>> list_orgs_projects(
+      std::string_view base_url, std::span<const std::uint64_t> org_ids) const;
+  GithubResult<std::vector<ProjectContract>> list_personal_projects(
+      std::string_view base_url) const;
+  GithubResult<ProjectContract> get_project(std::string_view base_url, std::string_view owner,
+                                            std::string_view repository) const;
+  GithubResult<CommitContract> get_branch_last_commit(std::string_view base_url,
+                                                      std::string_view owner,
+                                                      std::string_view repository,
+                                                      std::string_view branch_name) const;
+  GithubResult<CommitsContract> get_commit_differences(std::string_view base_url,
+                                                       std::string_view owner,
+                                                       std::string_view repository,
+                                                       std::string_view base_ref,
+                                                       std::string_view head_ref) const;
+
+ private:
+  net::HttpRequest request(std::string url, bool first_page) const;
+
+  std::optional<std::string> access_token_;
+  std::shared_ptr<const net::HttpClient> http_;
+};
+
+}  // namespace verdrift::client::github

@@ -1,0 +1,130 @@
+#include "client/gitlab/gitlab_client.hpp"
+
+#include <utility>
+
+#include "client/common/access_token.hpp"
+#include "client/gitlab/gitlab_decode.hpp"
+#include "client/gitlab/gitlab_urls.hpp"
+#include "logging/log.hpp"
+
+namespace verdrift::client::gitlab {
+
+namespace {
+
+constexpr const char* kTarget = "client::gitlab";
+
+// Sends one request and decodes its body whatever the status: error answers simply fail to
+// decode. Each failure is logged once, with the transport's or the decoder's text.
+template <typename T, typename Decode>
+GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request,
+                      Decode decode) {
+  auto response = http.get(request);
+  if (!response) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
+    return tl::unexpected(GitlabClientError::Generic);
+  }
+  auto decoded = decode(response->body);
+  if (!decoded) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
+    return tl::unexpected(GitlabClientError::Generic);
+  }
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+GitlabClient::GitlabClient(std::optional<std::string> access_token,
+                           std::shared_ptr<const net::HttpClient> http)
+    : access_token_(std::move(access_token)),
+      http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
+
+GitlabClient GitlabClient::from_environment(std::shared_ptr<const net::HttpClient> http) {
+  return GitlabClient(read_access_token(kTokenVariable), std::move(http));
+}
+
+net::HttpRequest GitlabClient::request(
+    std::string url, std::vector<std::pair<std::string, std::string>> query) const {
+  net::HttpRequest req;
+  req.url = std::move(url);
+  req.query = std::move(query);
+  req.headers = {{"PRIVATE-TOKEN", *access_token_}};
+  req.max_redirects = 0;  // never carry the token to another place
+  return req;
+}
+
+GitlabResult<std::vector<GroupContract>> GitlabClient::list_groups(
+    std::string_view base_url) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  return fetch<std::vector<GroupContract>>(
+      *http_, request(groups_url(base_url), {{"per_page", "100"}}), decode_groups);
+}
+
+GitlabResult<std::vector<ProjectContract>> GitlabClient::list_group_projects(
+    std::string_view base_url, std::uint64_t group_id) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  return fetch<std::vector<ProjectContract>>(
+      *http_,
+      request(group_projects_url(base_url, group_id),
+              {{"include_subgroups", "true"}, {"per_page", "100"}}),
+      decode_projects);
+}
+
+GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_groups_projects(
+    std::string_view base_url, std::span<const std::uint64_t> group_ids) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  std::vector<net::HttpRequest> requests;
+  requests.reserve(group_ids.size());
+  for (const auto id : group_ids) {
+    requests.push_back(request(group_projects_url(base_url, id),
+                               {{"include_subgroups", "true"}, {"per_page", "100"}}));
+  }
+  std::vector<std::vector<ProjectContract>> projects(group_ids.size());
+  bool failed = false;
+  http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
+    if (!result) {
+      VERDRIFT_LOG_ERROR(kTarget, "{}", result.error().message);
+      failed = true;
+      return false;
+    }
+    auto decoded = decode_projects(result->body);
+    if (!decoded) {
+      VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
+      failed = true;
+      return false;
+    }
+    projects[index] = std::move(*decoded);
+    return true;
+  });
+  if (failed) return tl::unexpected(GitlabClientError::Generic);
+  return projects;
+}
+
+GitlabResult<ProjectContract> GitlabClient::get_project(std::string_view base_url,
+                                                        std::string_view project_id) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  return fetch<ProjectContract>(*http_, request(project_url(base_url, project_id), {}),
+                                decode_project);
+}
+
+GitlabResult<CommitContract> GitlabClient::get_branch_last_commit(
+    std::string_view base_url, std::string_view project_id, std::string_view branch_name) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  auto branch = fetch<BranchContract>(
+      *http_, request(branch_url(base_url, project_id, branch_name), {}), decode_branch);
+  if (!branch) return tl::unexpected(branch.error());
+  return std::move(branch->commit);
+}
+
+GitlabResult<CommitsContract> GitlabClient::get_commit_differences(std::string_view base_url,
+                                                                   std::string_view project_id,
+                                                                   std::string_view from,
+                                                                   std::string_view to) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  return fetch<CommitsContract>(
+      *http_,
+      request(commits_compare_url(base_url, project_id),
+              {{"from", std::string(from)}, {"to", std::string(to)}}),
+      decode_commits);
+}
+
+}  // namespace verdrift::client::gitlab

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "client/gitlab/gitlab_client_error.hpp"
+#include "client/gitlab/gitlab_contracts.hpp"
+#include "net/http_client.hpp"
+
+namespace verdrift::client::gitlab {
+
+template <typename T>
+using GitlabResult = tl::expected<T, GitlabClientError>;
+
+// GitLab REST API (v4) client. Holds no URL: every call takes the instance's base URL.
+// Immutable; safe to share between threads. Calls block the calling (background) thread.
+class GitlabClient {
+ public:
+  static constexpr const char* kTokenVariable = "GITLAB_ACCESS_TOKEN";
+
+  // `http` may be shared with other clients; null builds one with default settings.
+  explicit GitlabClient(std::optional<std::string> access_token,
+                        std::shared_ptr<const net::HttpClient> http = nullptr);
+
+  // Reads GITLAB_ACCESS_TOKEN (absent when unset or not UTF-8).
+  static GitlabClient from_environment(std::shared_ptr<const net::HttpClient> http = nullptr);
+
+  GitlabResult<std::vector<GroupContract>> list_groups(std::string_view base_url) const;
+  GitlabResult<std::vector<ProjectContract>> list_group_projects(std::string_view base_url,
+                                                                 std::uint64_t group_id) const;
+  // The projects of every group at once, in the order of `group_ids`; the first failure
+  // stops the requests still running.
+  GitlabResult<std::vector<std::vector<ProjectContract>>> list_groups_projects(
+      std::string_view base_url, std::span<const std::uint64_t> group_ids) const;
+  GitlabResult<ProjectContract> get_project(std::string_view base_url,
+                                            std::string_view project_id) const;
+  GitlabResult<CommitContract> get_branch_last_commit(std::string_view base_url,
+                                                      std::string_view project_id,
+                                                      std::string_view branch_name) const;
+  GitlabResult<CommitsContract> get_commit_differences(std::string_view base_url,
+                                                       std::string_view project_id,
+                                                       std::string_view from,
+                                                       std::string_view to) const;
+
+ private:
+  net::HttpRequest request(std::string url,
+                           std::vector<std::pair<std::string, std::string>> query) const;
+
+  std::optional<std::string> access_token_;
+  std::shared_ptr<const net::HttpClient> http_;
+};
+
+}  // namespace verdrift::client::gitlab

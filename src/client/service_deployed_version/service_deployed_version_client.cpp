@@ -1,0 +1,63 @@
+#include "client/service_deployed_version/service_deployed_version_client.hpp"
+
+#include <array>
+#include <utility>
+
+#include "client/service_deployed_version/version_contract.hpp"
+#include "logging/log.hpp"
+
+namespace verdrift::client::service_deployed_version {
+
+namespace {
+
+constexpr const char* kTarget = "client::service_deployed_version";
+
+std::string_view failure_message(Environment environment) {
+  return environment == Environment::Qa ? "Failure when getting service QA hash"
+                                        : "Failure when getting service PROD hash";
+}
+
+net::HttpRequest version_request(std::string_view url) {
+  net::HttpRequest request;
+  request.url = std::string(url);
+  request.max_redirects = ServiceDeployedVersionClient::kMaxRedirects;
+  return request;
+}
+
+// Whatever the status: any body that decodes is the answer.
+VersionResult to_version(net::HttpResult&& result, Environment environment) {
+  if (!result) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}",
+                       logging::with_error(failure_message(environment), result.error().message));
+    return tl::unexpected(ServiceDeployedVersionClientError::Generic);
+  }
+  auto decoded = decode_version(result->body);
+  if (!decoded) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(failure_message(environment), decoded.error()));
+    return tl::unexpected(ServiceDeployedVersionClientError::Generic);
+  }
+  return std::move(decoded->version);
+}
+
+}  // namespace
+
+ServiceDeployedVersionClient::ServiceDeployedVersionClient(
+    std::shared_ptr<const net::HttpClient> http)
+    : http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
+
+VersionResult ServiceDeployedVersionClient::get_version_hash(std::string_view url,
+                                                             Environment environment) const {
+  return to_version(http_->get(version_request(url)), environment);
+}
+
+VersionHashes ServiceDeployedVersionClient::get_version_hashes(std::string_view qa_url,
+                                                               std::string_view prod_url) const {
+  const std::array<net::HttpRequest, 2> requests = {version_request(qa_url),
+                                                    version_request(prod_url)};
+  auto results = http_->get_all(requests);
+  VersionHashes hashes{to_version(std::move(results[0]), Environment::Qa),
+                       to_version(std::move(results[1]), Environment::Production)};
+  return hashes;
+}
+
+}  // namespace verdrift::client::service_deployed_version

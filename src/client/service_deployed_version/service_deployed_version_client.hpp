@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "client/service_deployed_version/service_deployed_version_client_error.hpp"
+#include "net/http_client.hpp"
+
+namespace verdrift::client::service_deployed_version {
+
+// Which deployment a version endpoint belongs to; named in the failure log.
+enum class Environment { Qa, Production };
+
+using VersionResult = tl::expected<std::string, ServiceDeployedVersionClientError>;
+
+struct VersionHashes {
+  VersionResult qa;
+  VersionResult production;
+};
+
+// Reads the version a deployment reports. No credentials; immutable and shareable.
+class ServiceDeployedVersionClient {
+ public:
+  // A version endpoint may redirect (to https, to a gateway) a few times.
+  static constexpr int kMaxRedirects = 5;
+
+  // `http` may be shared with other clients; null builds one with default settings.
+  explicit ServiceDeployedVersionClient(std::shared_ptr<const net::HttpClient> http = nullptr);
+
+  // The `version` text, unchanged.
+  VersionResult get_version_hash(std::string_view url, Environment environment) const;
+
+  // Both requests at once; waits for both, and a failure of one does not stop the other.
+  VersionHashes get_version_hashes(std::string_view qa_url, std::string_view prod_url) const;
+
+ private:
+  std::shared_ptr<const net::HttpClient> http_;
+};
+
+}  // namespace verdrift::client::service_deployed_version

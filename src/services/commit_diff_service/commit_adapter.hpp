@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "client/github/github_contracts.hpp"
+#include "client/gitlab/gitlab_contracts.hpp"
+#include "services/commit_diff_service/commit_diff.hpp"
+
+namespace verdrift::services::commit_diff {
+
+Commit adapt_from_gitlab_commit_contract(const client::gitlab::CommitContract& contract);
+// The title is the whole message; the short id is the first 8 characters of the sha.
+Commit adapt_from_github_commit_contract(const client::github::CommitContract& contract);
+
+// A compare answer to commits, in the host's order.
+std::vector<Commit> adapt_from_gitlab_commits_contract(
+    const client::gitlab::CommitsContract& contract);
+std::vector<Commit> adapt_from_github_commits_contract(
+    const client::github::CommitsContract& contract);
+
+// GitHub sends no abbreviated id: the first 8 characters of the full hash stand in for it.
+std::string github_short_id(std::string_view sha);
+
+}  // namespace verdrift::services::commit_diff
