@@ -1,0 +1,100 @@
+// Commit-diff figures: one run against slow hosts, and decoding a large compare answer.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "client/github/github_decode.hpp"
+#include "client/gitlab/gitlab_decode.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace verdrift;
+
+std::string read_fixture(const std::string& relative) {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures" / relative;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string sha(std::size_t i) {
+  std::ostringstream out;
+  out << std::hex;
+  out.width(40);
+  out.fill('0');
+  out << (i * 2654435761U + 1);
+  return out.str();
+}
+
+// A compare answer of `count` commits shaped like the fixture's (user objects, verification,
+// tree, several URLs), with the fixture's files list around them.
+std::string github_compare(std::size_t count) {
+  json body = json::parse(read_fixture("github/compare.json"));
+  const json model = body["commits"][1];
+  body["commits"] = json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    json c = model;
+    c["sha"] = sha(i);
+    c["commit"]["message"] = "Change " + std::to_string(i) + "\n\nWith a longer body line.";
+    c["parents"] = json::array({{{"url", "https://api.github.acme.test/x"}, {"sha", sha(i + 1)}}});
+    body["commits"].push_back(c);
+  }
+  return body.dump();
+}
+
+std::string gitlab_compare(std::size_t count) {
+  json body = json::parse(read_fixture("gitlab/compare.json"));
+  const json model = body["commits"][0];
+  body["commits"] = json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    json c = model;
+    c["id"] = sha(i);
+    c["short_id"] = sha(i).substr(0, 8);
+    c["parent_ids"] = json::array({sha(i + 1)});
+    body["commits"].push_back(c);
+  }
+  return body.dump();
+}
+
+void BM_DecodeGithubCompare250(benchmark::State& state) {
+  const std::string body = github_compare(250);
+  for (auto _ : state) {
+    auto decoded = client::github::decode_commits(body);
+    if (!decoded || decoded->commits.size() != 250) state.SkipWithError("decoding failed");
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_DecodeGithubCompare250)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+void BM_DecodeGitlabCompare250(benchmark::State& state) {
+  const std::string body = gitlab_compare(250);
+  for (auto _ : state) {
+    auto decoded = client::gitlab::decode_commits(body);
+    if (!decoded || decoded->commits.size() != 250) state.SkipWithError("decoding failed");
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_DecodeGitlabCompare250)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// For comparison: a whole-document parse of the same GitHub body.
+void BM_DomParseGithubCompare250(benchmark::State& state) {
+  const std::string body = github_compare(250);
+  for (auto _ : state) benchmark::DoNotOptimize(json::parse(body));
+}
+BENCHMARK(BM_DomParseGithubCompare250)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+}  // namespace
