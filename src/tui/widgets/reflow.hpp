@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "tui/style.hpp"
+#include "tui/text.hpp"
+
+namespace verdrift::tui::widgets {
+
+// One cluster of a text with the style it is drawn in (text, line and span styles combined).
+struct StyledGrapheme {
+  std::string_view symbol;  // points into the text being laid out
+  std::uint8_t width = 0;
+  Style style;
+};
+
+// One screen row: graphemes [begin, end) of `Reflow::graphemes`.
+struct ReflowRow {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t width = 0;
+  Alignment alignment = Alignment::Left;
+};
+
+struct Reflow {
+  std::vector<StyledGrapheme> graphemes;
+  std::vector<ReflowRow> rows;
+};
+
+// Lays `text` out in rows for an area `width` columns wide. The text must outlive the result.
+//
+// Without wrapping every line is one row (wider rows are cut when drawn). With wrapping,
+// each line is broken at spaces:
+// - a word that does not fit on the current row starts the next one; a word wider than
+//   the area is broken between graphemes;
+// - the spaces at a break disappear (from the end of the row and the start of the next);
+// - the spaces a line starts with are kept: indentation survives wrapping;
+// - an empty line is one empty row.
+Reflow reflow(const Text& text, std::uint16_t width, bool wrap);
+
+}  // namespace verdrift::tui::widgets
