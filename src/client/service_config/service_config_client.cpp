@@ -1,0 +1,82 @@
+#include "client/service_config/service_config_client.hpp"
+
+#include <system_error>
+
+#include "client/service_config/services_config_parser.hpp"
+#include "client/service_config/services_config_writer.hpp"
+#include "logging/log.hpp"
+#include "platform/files.hpp"
+#include "utils/dirs.hpp"
+#include "utils/utf8.hpp"
+
+namespace verdrift::client::service_config {
+
+namespace {
+
+constexpr const char* kTarget = "client::service_config";
+
+void log_failure(std::string_view message, std::string_view cause) {
+  VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(message, cause));
+}
+
+std::filesystem::path config_path() { return std::filesystem::path(utils::get_services_config_path()); }
+
+// The path is asked for only once the text exists, as finding it may create the folder.
+template <class PathOf>
+WriteResult write_to(const ServicesConfigContract& config, PathOf path_of) {
+  auto text = serialize_services_config(config);
+  if (!text) {
+    log_failure("Failure when serializing services config:", text.error());
+    return tl::unexpected(ServiceConfigClientError::SerializingError);
+  }
+  auto written = platform::replace_file(path_of(), *text);
+  if (!written) {
+    log_failure("Failure when writing services config:", written.error());
+    return tl::unexpected(ServiceConfigClientError::WritingError);
+  }
+  return {};
+}
+
+}  // namespace
+
+RetrieveResult retrieve_services_config() { return retrieve_services_config(config_path()); }
+
+RetrieveResult retrieve_services_config(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+
+  auto text = platform::read_file(path);
+  if (text && !utils::is_valid_utf8(*text)) {
+    text = tl::unexpected(std::string("stream did not contain valid UTF-8"));
+  }
+  if (!text) {
+    log_failure("Failure when reading services config:", text.error());
+    return tl::unexpected(ServiceConfigClientError::ReadingError);
+  }
+
+  auto config = parse_services_config(*text);
+  if (!config) {
+    log_failure("Failure when parsing services config:", config.error());
+    return tl::unexpected(ServiceConfigClientError::ParsingError);
+  }
+  return std::move(*config);
+}
+
+WriteResult write_services_config(const ServicesConfigContract& config) {
+  return write_to(config, [] { return config_path(); });
+}
+
+WriteResult write_services_config(const ServicesConfigContract& config,
+                                  const std::filesystem::path& path) {
+  return write_to(config, [&] { return path; });
+}
+
+tl::expected<std::vector<service::Service>, ServiceConfigClientError> load_services() {
+  auto config = retrieve_services_config();
+  if (!config) return tl::unexpected(config.error());
+  if (!config->has_value()) return std::vector<service::Service>{};
+  return to_services(std::move(**config));
+}
+
+}  // namespace verdrift::client::service_config

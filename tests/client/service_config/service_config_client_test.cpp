@@ -1,0 +1,297 @@
+#include "client/service_config/service_config_client.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <yaml-cpp/yaml.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace verdrift::client::service_config {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using verdrift::testing::LogCapture;
+using verdrift::testing::read_text;
+using verdrift::testing::ScopedEnv;
+using verdrift::testing::TempDir;
+using verdrift::testing::write_text;
+
+// Values that a careless writer would let another reader take for a number, a boolean,
+// null, a structure or a comment, or that change shape across lines.
+const std::vector<std::string>& must_quote_texts() {
+  static const std::vector<std::string> texts = {
+      "true", "123", "0x1F", "1e3", "null", "~", "yes", "No", "on", "OFF", "y", "- item",
+      "a: b", "#tag", " padded ", "multi\nline\n", "crlf\r\nline", "", "010", "1:20",
+      "2001-12-14", ".inf", "-.5", "+1", "---", "...", "=", "<<", "'single'", "\"double\"",
+      "tab\there", "ends:", "a #b", "{flow}", "[x]", "*alias", "&anchor",
+      "!tag", "%x", "@x", "`x", "|", ">", "?", ",", "ctl\x01\x1F", "del\x7F",
+      "nel\xC2\x85", "ls\xE2\x80\xA8ps\xE2\x80\xA9", "\xEF\xBB\xBF" "bom", "nbsp\xC2\xA0",
+      "nonchar\xEF\xBF\xBE", std::string("nul\0byte", 8)};
+  return texts;
+}
+
+// Unusual but safe as plain scalars: written plain so the file stays easy to edit.
+const std::vector<std::string>& plain_texts() {
+  static const std::vector<std::string> texts = {
+      "back\\slash", "Zürich ☕ 日本 😀", "o'brien", "a\"b", "a:b", "key#x",
+      "https://qa.example.com/billing/version?x=1&y=2#frag"};
+  return texts;
+}
+
+std::vector<std::string> tricky_texts() {
+  std::vector<std::string> texts = must_quote_texts();
+  texts.insert(texts.end(), plain_texts().begin(), plain_texts().end());
+  return texts;
+}
+
+std::vector<service::Service> tricky_services() {
+  std::vector<service::Service> services;
+  std::uint64_t id = 0;
+  for (const auto& text : tricky_texts()) {
+    if (id % 2 == 0) {
+      services.push_back({text, "https://qa/" + text, text, service::GitlabRepository{text, id}});
+    } else {
+      services.push_back({text, text, "https://prod", service::GithubRepository{text, text, text}});
+    }
+    ++id;
+  }
+  services.push_back({"max", "q", "p", service::GitlabRepository{"u", UINT64_MAX}});
+  return services;
+}
+
+void expect_same_services(const std::vector<service::Service>& actual,
+                          const std::vector<service::Service>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(service::equals(actual[i], expected[i])) << i << ": " << expected[i].name;
+    EXPECT_EQ(actual[i].qa_url, expected[i].qa_url) << i;
+    EXPECT_EQ(actual[i].prod_url, expected[i].prod_url) << i;
+  }
+}
+
+class ServiceConfigClientTest : public ::testing::Test {
+ protected:
+  fs::path folder() const { return home_.path() / ".verdrift"; }
+  fs::path file() const { return folder() / "verdrift.yaml"; }
+
+  TempDir home_;
+  ScopedEnv set_home_{"HOME", home_.path().c_str()};
+};
+
+TEST_F(ServiceConfigClientTest, NoFileMeansNoConfigurationAndNothingLogged) {
+  LogCapture logs;
+  const auto result = retrieve_services_config();
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->has_value());
+  EXPECT_TRUE(fs::is_directory(folder()));
+  EXPECT_TRUE(logs.records().empty());
+
+  const auto services = load_services();
+  ASSERT_TRUE(services);
+  EXPECT_TRUE(services->empty());
+}
+
+TEST_F(ServiceConfigClientTest, WhatIsWrittenReadsBackIdenticallyInOrder) {
+  const auto services = tricky_services();
+  ASSERT_TRUE(write_services_config(to_services_config(services)));
+
+  const auto loaded = load_services();
+  ASSERT_TRUE(loaded);
+  expect_same_services(*loaded, services);
+
+  // Empty lists too.
+  ASSERT_TRUE(write_services_config({}));
+  EXPECT_TRUE(load_services().value().empty());
+}
+
+// Another reading of the same bytes: every tricky value is a quoted scalar, so any YAML
+// reader takes it for text; ordinary values stay plain so the file remains easy to edit.
+TEST_F(ServiceConfigClientTest, WrittenFileQuotesWhatOtherReadersWouldMisread) {
+  std::vector<service::Service> services;
+  for (const auto& text : tricky_texts()) {
+    services.push_back({text, "https://qa/x", text, service::GitlabRepository{"https://gl", 1}});
+  }
+  ASSERT_TRUE(write_services_config(to_services_config(services)));
+  const std::string text = read_text(file());
+
+  const YAML::Node root = YAML::Load(text);
+  const std::size_t quoted = must_quote_texts().size();
+  for (std::size_t i = 0; i < services.size(); ++i) {
+    const YAML::Node entry = root["services"][i];
+    for (const char* key : {"name", "prod_url"}) {
+      EXPECT_EQ(entry[key].Tag(), i < quoted ? "!" : "?") << key << ": [" << services[i].name << "]";
+      EXPECT_EQ(entry[key].as<std::string>(), services[i].name);
+    }
+    EXPECT_EQ(entry["qa_url"].Tag(), "?");
+    EXPECT_EQ(entry["repository"]["project_id"].Tag(), "?");
+  }
+  EXPECT_THAT(text, HasSubstr("\n      project_id: 1\n"));
+  EXPECT_THAT(text, ::testing::Not(StartsWith("---")));
+}
+
+// PyYAML reads YAML 1.1, where yes/no/on/off, sexagesimals and dates are not text; when
+// it is installed, it must see exactly the names that were written.
+TEST_F(ServiceConfigClientTest, AYaml11ReaderSeesTheSameTexts) {
+  if (std::system("python3 -c 'import yaml' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "python3 with PyYAML is not installed";
+  }
+  std::vector<service::Service> services;
+  for (const auto& text : tricky_texts()) {
+    if (text.find('\0') != std::string::npos) continue;  // not printable as JSON by Python
+    services.push_back({text, "q", "p", service::GitlabRepository{"u", 1}});
+  }
+  ASSERT_TRUE(write_services_config(to_services_config(services)));
+
+  const std::string command =
+      "python3 -c 'import json, sys, yaml; "
+      "print(json.dumps([s[\"name\"] for s in yaml.safe_load(open(sys.argv[1], "
+      "encoding=\"utf-8\"))[\"services\"]]))' '" +
+      file().string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << output;
+
+  const auto names = nlohmann::json::parse(output);
+  ASSERT_EQ(names.size(), services.size());
+  for (std::size_t i = 0; i < services.size(); ++i) {
+    EXPECT_TRUE(names[i].is_string()) << services[i].name << " read as " << names[i].dump();
+    if (names[i].is_string()) {
+      EXPECT_EQ(names[i].get<std::string>(), services[i].name);
+    }
+  }
+}
+
+TEST_F(ServiceConfigClientTest, FailedReadsLogOnceAndLeaveTheFileUntouched) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    ServiceConfigClientError error;
+    std::string log_prefix;
+    std::string cause;
+  };
+  const std::string reading = "Failure when reading services config: error=\"";
+  const std::string parsing = "Failure when parsing services config: error=\"";
+  const std::vector<Case> cases = {
+      {"not utf-8", "services:\n  - name: \xFF\n", ServiceConfigClientError::ReadingError,
+       reading, "valid UTF-8"},
+      {"not yaml", "services: [\n", ServiceConfigClientError::ParsingError, parsing,
+       "end of sequence flow not found"},
+      {"empty", "", ServiceConfigClientError::ParsingError, parsing, "found 0"},
+      {"missing prod_url",
+       "services:\n  - {name: a, qa_url: q, repository: {type: gitlab, repository_url: u, "
+       "project_id: 1}}\n",
+       ServiceConfigClientError::ParsingError, parsing, "missing key `prod_url`"},
+      {"quoted id",
+       "services:\n  - {name: a, qa_url: q, prod_url: p, repository: {type: gitlab, "
+       "repository_url: u, project_id: '1'}}\n",
+       ServiceConfigClientError::ParsingError, parsing, "quoted text"},
+      {"mixed case type",
+       "services:\n  - {name: a, qa_url: q, prod_url: p, repository: {type: Github}}\n",
+       ServiceConfigClientError::ParsingError, parsing, "expected `gitlab` or `github`"},
+  };
+  fs::create_directories(folder());
+  for (const auto& c : cases) {
+    write_text(file(), c.bytes);
+    LogCapture logs;
+    const auto result = retrieve_services_config();
+    ASSERT_FALSE(result) << c.label;
+    EXPECT_EQ(result.error(), c.error) << c.label;
+    EXPECT_EQ(load_services().error(), c.error) << c.label;
+    const auto errors = logs.at_level(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 2u) << c.label;  // once per read
+    EXPECT_EQ(errors[0].target, "client::service_config");
+    EXPECT_THAT(errors[0].message, StartsWith(c.log_prefix)) << c.label;
+    EXPECT_THAT(errors[0].message, HasSubstr(c.cause)) << c.label;
+    EXPECT_EQ(logs.records().size(), 2u) << c.label;
+    EXPECT_EQ(read_text(file()), c.bytes) << c.label;
+  }
+}
+
+TEST_F(ServiceConfigClientTest, AFolderAtThePathIsAReadingError) {
+  fs::create_directories(file());
+  LogCapture logs;
+  EXPECT_EQ(retrieve_services_config().error(), ServiceConfigClientError::ReadingError);
+  ASSERT_EQ(logs.at_level(spdlog::level::err).size(), 1u);
+  EXPECT_THAT(logs.at_level(spdlog::level::err)[0].message, HasSubstr("Is a directory"));
+}
+
+TEST_F(ServiceConfigClientTest, TextThatCannotBeWrittenIsASerializingErrorAndTouchesNothing) {
+  fs::create_directories(folder());
+  write_text(file(), "services: []\n");
+  std::vector<service::Service> services = {{"bad\xC3", "q", "p", service::GitlabRepository{"u", 1}}};
+  LogCapture logs;
+  EXPECT_EQ(write_services_config(to_services_config(services)).error(),
+            ServiceConfigClientError::SerializingError);
+  const auto errors = logs.at_level(spdlog::level::err);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message,
+            "Failure when serializing services config: error=\"services[0].name is not valid "
+            "UTF-8\"");
+  EXPECT_EQ(read_text(file()), "services: []\n");
+}
+
+TEST_F(ServiceConfigClientTest, AFailedWriteIsAWritingErrorAndKeepsThePreviousFile) {
+  fs::create_directories(folder());
+  const std::string before = "services: []  # mine\n";
+  write_text(file(), before);
+  const std::vector<service::Service> many(2000, {"svc", "q", "p", service::GitlabRepository{"u", 1}});
+
+  // A write cut short by the file size limit, in a child process.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = write_services_config(to_services_config(many));
+    ::_exit(!result && result.error() == ServiceConfigClientError::WritingError ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_text(file()), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+
+  // Something in the way of the file: logged, nothing replaced.
+  const fs::path blocked = home_.path() / "blocked.yaml";
+  fs::create_directories(blocked / "inside");
+  LogCapture logs;
+  EXPECT_EQ(write_services_config(to_services_config(many), blocked).error(),
+            ServiceConfigClientError::WritingError);
+  const auto errors = logs.at_level(spdlog::level::err);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0].message, StartsWith("Failure when writing services config: error=\""));
+  EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+}
+
+TEST_F(ServiceConfigClientTest, ConversionKeepsEveryFieldAndTheOrder) {
+  const std::vector<service::Service> services = {
+      {"b", "qb", "pb", service::GithubRepository{"https://api.github.com", "o", "p"}},
+      {"a", "qa", "pa", service::GitlabRepository{"https://gl", 9}},
+  };
+  const ServicesConfigContract config = to_services_config(services);
+  ASSERT_EQ(config.services.size(), 2u);
+  EXPECT_EQ(config.services[0],
+            (ServiceConfigContract{"b", "qb", "pb",
+                                   GithubRepositoryConfigContract{"https://api.github.com", "o", "p"}}));
+  EXPECT_EQ(config.services[1],
+            (ServiceConfigContract{"a", "qa", "pa", GitlabRepositoryConfigContract{"https://gl", 9}}));
+  expect_same_services(to_services(config), services);
+}
+
+}  // namespace
+}  // namespace verdrift::client::service_config
