@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace verdrift::app {
+
+// Favorite services, by name alone, compared byte for byte.
+struct Favorites {
+  std::set<std::string, std::less<>> set;
+  bool operator==(const Favorites&) const = default;
+};
+
+// What the user keeps between runs, stored as `preferences.json` in the home folder.
+// Reading never fails (a broken file counts as no favorites); every change is written at
+// once, and a failed write is ignored.
+class Preferences {
+ public:
+  Favorites favorites;
+
+  // From the home folder; a missing file is created at once with no favorites.
+  static Preferences load();
+  // From a given file instead of the home folder; saves go to the same file.
+  static Preferences load(const std::filesystem::path& file);
+
+  void save() const;
+
+  bool is_favorite(std::string_view name) const;
+  void add_favorite(std::string_view name);
+  // Writes the file even when the name was not a favorite.
+  void remove_favorite(std::string_view name);
+
+ private:
+  void read_or_create();
+  std::filesystem::path file_path() const;
+
+  std::optional<std::filesystem::path> file_;  // otherwise looked up afresh on every access
+};
+
+// The file layout: pretty-printed with two spaces per level, no line feed at the end.
+std::string serialize_preferences(const Favorites& favorites);
+// Strict about structure and repeated keys, lenient about unknown keys and repeated names.
+std::optional<Favorites> parse_preferences(std::string_view text);
+
+}  // namespace verdrift::app
