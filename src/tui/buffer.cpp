@@ -166,7 +166,7 @@ void DiffRange::iterator::advance_(std::size_t from) {
     const std::uint8_t covered = std::max({now_width, was_width, invalidated_});
     invalidated_ = covered > 0 ? static_cast<std::uint8_t>(covered - 1) : 0;
     if (send) {
-      current_ = {next_->position_of(index_), &now};
+      current_ = {next_->position_of(index_), &now, now_width};
       return;
     }
   }

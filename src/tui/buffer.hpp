@@ -101,6 +101,7 @@ class Buffer {
 struct CellUpdate {
   Position position;
   const Cell* cell = nullptr;
+  std::uint8_t width = 1;  // 2 when the next cell is this grapheme's continuation
 };
 
 // The cells of `next` that differ from `previous`, row by row, left to right, as a lazy
