@@ -70,8 +70,11 @@ bool Transfer::configure(const HttpRequest& request, const TransferConfig& confi
   set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_.data()));
   set(curl_easy_setopt(easy, CURLOPT_SHARE, config.share));
   // Over TLS, wait for a connection being set up to the same host so that HTTP/2 can
-  // carry the transfers together instead of opening one connection each.
-  set(curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L));
+  // carry the transfers together instead of opening one connection each. Plain http has
+  // no HTTP/2 here, and waiting would queue every transfer behind the first answer.
+  if (url_.starts_with("https:") || url_.starts_with("HTTPS:")) {
+    set(curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L));
+  }
   set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(settings.connect_timeout.count())));
   set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,

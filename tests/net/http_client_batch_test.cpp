@@ -1,0 +1,141 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fake_host/fake_host.hpp"
+#include "net/http_client.hpp"
+#include "support/fake_host_scenario.hpp"
+
+namespace verdrift::net {
+namespace {
+
+using fake_host::FakeHost;
+using verdrift::testing::scenario_from;
+using namespace std::chrono_literals;
+
+std::vector<HttpRequest> requests_to(const std::string& base,
+                                     const std::vector<std::string>& paths) {
+  std::vector<HttpRequest> requests;
+  for (const auto& path : paths) requests.push_back({base + path, {}, {}});
+  return requests;
+}
+
+TEST(HttpClientBatch, FiftyRequestsAreAllInFlightAtOnce) {
+  // Every answer is held until fifty requests are being handled together.
+  FakeHost host(scenario_from(
+      R"({"hold_until_in_flight": 50, "routes": [{"path": "/v", "body": {"version": "x"}}]})"));
+  const std::vector<HttpRequest> requests(50, HttpRequest{host.base_url() + "/v", {}, {}});
+
+  const auto results = HttpClient().get_all_fail_fast(requests);
+
+  ASSERT_TRUE(results) << results.error().message;
+  ASSERT_EQ(results->size(), 50U);
+  for (const auto& response : *results) EXPECT_EQ(response.body, R"({"version":"x"})");
+  EXPECT_EQ(host.max_in_flight(), 50U);
+}
+
+TEST(HttpClientBatch, GetAllWaitsForEveryRequestAndKeepsTheirOrder) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/slow", "text": "slow", "delay_ms": 200},
+      {"path": "/broken", "failure": "close"},
+      {"path": "/fast", "text": "fast"}]})"));
+
+  const auto results =
+      HttpClient().get_all(requests_to(host.base_url(), {"/slow", "/broken", "/fast"}));
+
+  ASSERT_EQ(results.size(), 3U);
+  ASSERT_TRUE(results[0]);
+  EXPECT_EQ(results[0]->body, "slow");
+  EXPECT_FALSE(results[1]);
+  ASSERT_TRUE(results[2]);
+  EXPECT_EQ(results[2]->body, "fast");
+}
+
+TEST(HttpClientBatch, FailFastReturnsTheFirstFailureWithoutWaitingForTheSlowOnes) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/slow", "text": "slow", "delay_ms": 20000},
+      {"path": "/broken", "failure": "close", "delay_ms": 50}]})"));
+  const auto start = std::chrono::steady_clock::now();
+
+  const auto result =
+      HttpClient().get_all_fail_fast(requests_to(host.base_url(), {"/slow", "/slow", "/broken"}));
+
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().message, ::testing::HasSubstr("Empty reply"));
+  // Far below the slow answers' delay: they were dropped, not awaited.
+  EXPECT_LT(elapsed, 10s);
+}
+
+TEST(HttpClientBatch, StatusCodesAreNotFailures) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/ok", "text": "ok"}]})"));
+  const auto results =
+      HttpClient().get_all_fail_fast(requests_to(host.base_url(), {"/ok", "/missing"}));
+  ASSERT_TRUE(results) << results.error().message;
+  EXPECT_EQ(results->at(0).status, 200);
+  EXPECT_EQ(results->at(1).status, 404);
+}
+
+TEST(HttpClientBatch, PerformAllStopsCallingBackOnceToldToStop) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/first", "text": "1"},
+      {"path": "/later", "text": "2", "delay_ms": 300}]})"));
+  std::vector<std::size_t> reported;
+
+  HttpClient().perform_all(requests_to(host.base_url(), {"/later", "/first", "/later"}),
+                           [&reported](std::size_t index, HttpResult&& result) {
+                             EXPECT_TRUE(result);
+                             reported.push_back(index);
+                             return false;
+                           });
+
+  EXPECT_EQ(reported, std::vector<std::size_t>{1});
+}
+
+TEST(HttpClientBatch, EmptyBatchSucceedsWithNothing) {
+  const HttpClient client;
+  const auto results = client.get_all_fail_fast({});
+  ASSERT_TRUE(results);
+  EXPECT_TRUE(results->empty());
+  EXPECT_TRUE(client.get_all({}).empty());
+}
+
+TEST(HttpClientConnections, SequentialRequestsToOneHostShareOneConnection) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/p", "text": "ok"}]})"));
+  const HttpClient client;
+  for (int i = 0; i < 5; ++i) {
+    const auto result = client.get({host.base_url() + "/p", {{"i", std::to_string(i)}}, {}});
+    ASSERT_TRUE(result) << result.error().message;
+  }
+  const auto batch = client.get_all(requests_to(host.base_url(), {"/p"}));
+  ASSERT_TRUE(batch.at(0));
+  EXPECT_EQ(host.request_count(), 6U);
+  EXPECT_EQ(host.connection_count(), 1U);
+}
+
+TEST(HttpClientConnections, AClientUsedFromSeveralThreadsAnswersEachOfThem) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/p", "text": "ok", "delay_ms": 20}]})"));
+  const HttpClient client;
+  std::vector<std::thread> threads;
+  std::atomic<int> successes{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        const auto results = client.get_all(requests_to(host.base_url(), {"/p", "/p"}));
+        for (const auto& result : results) successes += result ? 1 : 0;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(successes.load(), 80);
+  // Connections are kept and reused rather than opened per request.
+  EXPECT_LT(host.connection_count(), 80U);
+}
+
+}  // namespace
+}  // namespace verdrift::net

@@ -1,0 +1,166 @@
+#include "net/http_client.hpp"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fake_host/fake_host.hpp"
+#include "support/fake_host_scenario.hpp"
+
+namespace verdrift::net {
+namespace {
+
+using fake_host::FakeHost;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using verdrift::testing::scenario_from;
+using namespace std::chrono_literals;
+
+constexpr const char* kToken = "glpat-SECRET-token-value";
+
+HttpSettings quick_settings() {
+  HttpSettings settings;
+  settings.connect_timeout = 2000ms;
+  settings.stall_timeout = 2000ms;
+  return settings;
+}
+
+TEST(HttpClient, SendsQueryPairsInOrderFormEncodedAndTheGivenHeaders) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/api/v4/groups", "body": []}]})"));
+  const HttpClient client;
+  const HttpRequest request{
+      host.base_url() + "/api/v4/groups",
+      {{"per_page", "100"}, {"from", "a b&c=d/\xC3\xA9"}, {"to", "x+y"}, {"empty", ""}},
+      {{"PRIVATE-TOKEN", kToken}}};
+
+  const auto result = client.get(request);
+
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "[]");
+  const auto seen = host.requests();
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_EQ(seen[0].method, "GET");
+  EXPECT_EQ(seen[0].path, "/api/v4/groups");
+  EXPECT_EQ(seen[0].raw_query, "per_page=100&from=a+b%26c%3Dd%2F%C3%A9&to=x%2By&empty=");
+  EXPECT_EQ(seen[0].query, request.query);
+  EXPECT_EQ(seen[0].header("PRIVATE-TOKEN"), kToken);
+  EXPECT_EQ(seen[0].header_count("PRIVATE-TOKEN"), 1U);
+  // The transport adds no identity of its own.
+  EXPECT_EQ(seen[0].header("User-Agent"), std::nullopt);
+  EXPECT_EQ(seen[0].header("Authorization"), std::nullopt);
+}
+
+TEST(HttpClient, AppendsQueryToAUrlThatAlreadyHasOne) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/v", "text": "ok"}]})"));
+  const auto result =
+      HttpClient().get({host.base_url() + "/v?env=qa", {{"a", "1"}, {"b", "2"}}, {}});
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(host.requests().at(0).raw_query, "env=qa&a=1&b=2");
+}
+
+TEST(HttpClient, ReturnsStatusAndBodyOfErrorAnswers) {
+  FakeHost host(scenario_from(
+      R"({"routes": [{"path": "/p", "status": 401, "body": {"message": "401 Unauthorized"}}]})"));
+  const auto result = HttpClient().get({host.base_url() + "/p", {}, {}});
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->status, 401);
+  EXPECT_EQ(result->body, R"({"message":"401 Unauthorized"})");
+}
+
+TEST(HttpClient, RejectsLineBreaksAndNulBeforeSendingAnything) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/p", "text": "ok"}]})"));
+  const std::string base = host.base_url();
+  const std::vector<HttpRequest> requests = {
+      {base + "/p\r\nX-Injected: 1", {}, {}},
+      {base + "/p\nX", {}, {}},
+      {base + std::string("/p\0/x", 5), {}, {}},
+      {base + "/p", {}, {{"PRIVATE-TOKEN", std::string(kToken) + "\r\nX-Injected: 1"}}},
+      {base + "/p", {}, {{"X-Name\n", "v"}}},
+      {base + "/p", {}, {{"Bad:Name", "v"}}},
+  };
+  const HttpClient client;
+  for (const auto& request : requests) {
+    const auto result = client.get(request);
+    ASSERT_FALSE(result) << request.url;
+    EXPECT_THAT(result.error().message, Not(HasSubstr(kToken)));
+  }
+  // A bad request in a batch fails before any of the batch is sent.
+  EXPECT_FALSE(client.get_all_fail_fast(std::vector<HttpRequest>{
+      {base + "/p", {}, {}}, requests[0]}));
+  EXPECT_EQ(host.request_count(), 0U);
+}
+
+// Each failure of the transport gives an error with the transport's text, never a header value.
+TEST(HttpClient, TransportFailuresGiveErrorsWithoutHeaderValues) {
+  struct Case {
+    const char* name;
+    const char* route;
+    std::size_t max_body_bytes;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"closed without answer", R"({"path": "/x", "failure": "close"})", 1024,
+       "Empty reply"},
+      {"truncated body", R"({"path": "/x", "failure": "truncate", "text": "0123456789"})", 1024,
+       "transfer closed"},
+      {"accepted, never answered", R"({"path": "/x", "failure": "hang"})", 1024,
+       "no data received for 300 ms"},
+      {"body over the cap, length announced", R"({"path": "/x", "text": "12345678901"})", 10,
+       "larger than 10 bytes"},
+      {"body over the cap, chunked", R"({"path": "/x", "text": "12345678901", "chunked": true})",
+       10, "larger than 10 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host(scenario_from(std::string(R"({"routes": [)") + c.route + "]}"));
+    HttpSettings settings = quick_settings();
+    settings.stall_timeout = 300ms;
+    settings.max_body_bytes = c.max_body_bytes;
+    const HttpClient client(settings);
+    const auto result = client.get({host.base_url() + "/x", {}, {{"PRIVATE-TOKEN", kToken}}});
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.error().message, HasSubstr(c.expected));
+    EXPECT_THAT(result.error().message, Not(HasSubstr(kToken)));
+    EXPECT_EQ(host.request_count(), 1U);
+  }
+}
+
+TEST(HttpClient, BodyExactlyAtTheCapIsAccepted) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/fixed", "text": "1234567890"},
+      {"path": "/chunked", "text": "1234567890", "chunked": true}]})"));
+  HttpSettings settings = quick_settings();
+  settings.max_body_bytes = 10;
+  const HttpClient client(settings);
+  for (const char* path : {"/fixed", "/chunked"}) {
+    const auto result = client.get({host.base_url() + path, {}, {}});
+    ASSERT_TRUE(result) << path << ": " << result.error().message;
+    EXPECT_EQ(result->body, "1234567890");
+  }
+}
+
+TEST(HttpClient, ConnectFailureIsAnError) {
+  std::string url;
+  {
+    FakeHost gone(scenario_from(R"({"routes": []})"));
+    url = gone.base_url() + "/p";
+  }
+  const auto result = HttpClient(quick_settings()).get({url, {}, {{"PRIVATE-TOKEN", kToken}}});
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().message, HasSubstr("onnect"));
+  EXPECT_THAT(result.error().message, Not(HasSubstr(kToken)));
+}
+
+TEST(HttpClient, OnlyHttpAndHttpsUrlsAreFetched) {
+  const HttpClient client(quick_settings());
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/"}) {
+    EXPECT_FALSE(client.get({url, {}, {}})) << url;
+  }
+}
+
+}  // namespace
+}  // namespace verdrift::net
