@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "fake_host/tls_files.hpp"
 #include "net/http_client.hpp"
 #include "support/fake_host_scenario.hpp"
-#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace verdrift::net {
 namespace {
@@ -19,24 +20,23 @@ namespace {
 using fake_host::FakeHost;
 using fake_host::TlsFiles;
 using verdrift::testing::ScopedEnv;
+using verdrift::testing::TempDir;
 using verdrift::testing::scenario_from;
 
 class HttpClientTls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verdrift-tls-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    auto host_files = fake_host::make_self_signed_cert(dir_ / "host");
-    auto other_files = fake_host::make_self_signed_cert(dir_ / "other");
+    dir_ = std::make_unique<TempDir>();
+    auto host_files = fake_host::make_self_signed_cert(dir_->path() / "host");
+    auto other_files = fake_host::make_self_signed_cert(dir_->path() / "other");
     ASSERT_TRUE(host_files) << host_files.error();
     ASSERT_TRUE(other_files) << other_files.error();
     host_files_ = *host_files;
     other_files_ = *other_files;
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  static void TearDownTestSuite() { dir_.reset(); }
 
-  static inline std::filesystem::path dir_;
+  static inline std::unique_ptr<TempDir> dir_;
   static inline TlsFiles host_files_;
   static inline TlsFiles other_files_;
 };
@@ -61,9 +61,9 @@ TEST_F(HttpClientTls, CertificateIsVerifiedAgainstTheCaVariables) {
                 host_files_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScopedEnv bundle("CURL_CA_BUNDLE", c.curl_ca_bundle);
-    const ScopedEnv file("SSL_CERT_FILE", c.ssl_cert_file);
-    const ScopedEnv dir("SSL_CERT_DIR", std::nullopt);
+    const ScopedEnv bundle("CURL_CA_BUNDLE", c.curl_ca_bundle ? c.curl_ca_bundle->c_str() : nullptr);
+    const ScopedEnv file("SSL_CERT_FILE", c.ssl_cert_file ? c.ssl_cert_file->c_str() : nullptr);
+    const ScopedEnv dir("SSL_CERT_DIR", nullptr);
     const HttpClient client;  // reads the variables when built
     const auto result = client.get({host.base_url() + "/v", {}, {{"PRIVATE-TOKEN", "tok-SECRET"}}});
     if (c.accepted) {
@@ -79,7 +79,7 @@ TEST_F(HttpClientTls, CertificateIsVerifiedAgainstTheCaVariables) {
 
 TEST_F(HttpClientTls, SequentialRequestsReuseTheTlsConnection) {
   FakeHost host(scenario_from(R"({"routes": [{"path": "/v", "text": "ok"}]})"), host_files_);
-  const ScopedEnv bundle("CURL_CA_BUNDLE", host_files_.cert_file.string());
+  const ScopedEnv bundle("CURL_CA_BUNDLE", host_files_.cert_file.c_str());
   const HttpClient client;
   for (int i = 0; i < 3; ++i) {
     const auto result = client.get({host.base_url() + "/v", {}, {}});
