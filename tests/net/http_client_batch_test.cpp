@@ -72,6 +72,20 @@ TEST(HttpClientBatch, FailFastReturnsTheFirstFailureWithoutWaitingForTheSlowOnes
   EXPECT_LT(elapsed, 10s);
 }
 
+TEST(HttpClientBatch, AnAbandonedTransferNeverLeavesItsAnswerForTheNextRequest) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/slow", "text": "slow", "delay_ms": 300},
+      {"path": "/broken", "failure": "close"},
+      {"path": "/fast", "text": "fast"}]})"));
+  const HttpClient client;
+  ASSERT_FALSE(client.get_all_fail_fast(requests_to(host.base_url(), {"/slow", "/broken"})));
+  for (int i = 0; i < 3; ++i) {
+    const auto result = client.get({host.base_url() + "/fast", {}, {}});
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->body, "fast");
+  }
+}
+
 TEST(HttpClientBatch, StatusCodesAreNotFailures) {
   FakeHost host(scenario_from(R"({"routes": [{"path": "/ok", "text": "ok"}]})"));
   const auto results =

@@ -104,6 +104,7 @@ FakeHost::FakeHost(Scenario scenario, std::optional<TlsFiles> tls, RequestObserv
   if (!server_->is_valid()) throw std::runtime_error("fake host: cannot set up the server");
   const std::size_t threads = std::max<std::size_t>(scenario_.threads, 1);
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(kKeepAliveMaxRequests);
   server_->set_keep_alive_timeout(kKeepAliveSeconds);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
