@@ -12,6 +12,8 @@
 
 #include "client/github/github_decode.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
+#include "fake_host/fake_host.hpp"
+#include "services/commit_diff_service/commit_diff_service.hpp"
 
 namespace {
 
@@ -96,5 +98,53 @@ void BM_DomParseGithubCompare250(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(json::parse(body));
 }
 BENCHMARK(BM_DomParseGithubCompare250)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+fake_host::Route route(std::string path, std::string body) {
+  fake_host::Route r;
+  r.path = std::move(path);
+  r.body = std::move(body);
+  return r;
+}
+
+// Every answer takes 100 ms: the two version requests overlap, then compare, project and
+// branch follow one another, so a run costs four round trips.
+constexpr int kDelayMs = 100;
+void BM_CommitDiffRunWith100msHosts(benchmark::State& state) {
+  const std::string qa = sha(1);
+  const std::string prod = sha(2);
+  fake_host::Scenario versions;
+  versions.delay = std::chrono::milliseconds(kDelayMs);
+  versions.routes = {route("/qa/version", json{{"version", qa}}.dump()),
+                     route("/prod/version", json{{"version", prod}}.dump())};
+  fake_host::Scenario repository;
+  repository.delay = std::chrono::milliseconds(kDelayMs);
+  repository.routes = {
+      route("/repos/acme-payments/billing/compare/" + prod + "..." + qa, github_compare(30)),
+      route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
+      route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json"))};
+  fake_host::FakeHost version_host(versions);
+  fake_host::FakeHost repository_host(repository);
+
+  const auto http = std::make_shared<const net::HttpClient>();
+  const services::commit_diff::CommitDiffService service(
+      std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
+      std::make_shared<const client::github::GithubClient>("ghp_bench", http),
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(
+          http));
+  const service::Service billing{
+      "billing", version_host.base_url() + "/qa/version",
+      version_host.base_url() + "/prod/version",
+      service::GithubRepository{repository_host.base_url(), "acme-payments", "billing"}};
+  for (auto _ : state) {
+    auto diff = service.run(billing);
+    if (!diff) state.SkipWithError("run failed");
+    benchmark::DoNotOptimize(diff);
+  }
+}
+BENCHMARK(BM_CommitDiffRunWith100msHosts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
 
 }  // namespace

@@ -1,0 +1,225 @@
+#include "client/gitlab/gitlab_client.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/client_test_support.hpp"
+#include "client/fixture_loader.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace verdrift::client::gitlab {
+namespace {
+
+using fake_host::FakeHost;
+using fake_host::Pairs;
+using testing::LogCapture;
+using testing::quick_http;
+using testing::read_fixture;
+using testing::route;
+using testing::scenario_of;
+
+constexpr const char* kToken = "glpat-Zx9secretTOKEN";
+
+// Every operation with its request shape; `call` returns whether it succeeded.
+struct Operation {
+  const char* name;
+  std::string path;
+  Pairs query;
+  std::string fixture;
+  std::function<bool(const GitlabClient&, const std::string& base)> call;
+};
+
+std::vector<Operation> operations() {
+  return {
+      {"list_groups", "/api/v4/groups", {{"per_page", "100"}}, "gitlab/groups.json",
+       [](const GitlabClient& c, const std::string& b) { return c.list_groups(b).has_value(); }},
+      {"list_group_projects", "/api/v4/groups/42/projects",
+       {{"include_subgroups", "true"}, {"per_page", "100"}}, "gitlab/group_projects.json",
+       [](const GitlabClient& c, const std::string& b) {
+         return c.list_group_projects(b, 42).has_value();
+       }},
+      {"get_project", "/api/v4/projects/7", {}, "gitlab/project.json",
+       [](const GitlabClient& c, const std::string& b) {
+         return c.get_project(b, "7").has_value();
+       }},
+      {"get_branch_last_commit", "/api/v4/projects/7/repository/branches/feature%2Fx%3Fy",
+       {}, "gitlab/branch.json",
+       [](const GitlabClient& c, const std::string& b) {
+         return c.get_branch_last_commit(b, "7", "feature/x?y").has_value();
+       }},
+      {"get_commit_differences", "/api/v4/projects/7/repository/compare",
+       {{"from", "9f8e7d6 prod"}, {"to", "a1b2&c=d"}}, "gitlab/compare.json",
+       [](const GitlabClient& c, const std::string& b) {
+         return c.get_commit_differences(b, "7", "9f8e7d6 prod", "a1b2&c=d").has_value();
+       }},
+  };
+}
+
+TEST(GitlabClientRequests, PathQueryOrderAndOnlyThePrivateTokenHeader) {
+  for (const auto& op : operations()) {
+    for (const bool trailing_slash : {false, true}) {
+      auto r = route((trailing_slash ? "/" : "") + op.path, read_fixture(op.fixture));
+      r.query = op.query;  // the host answers only when the pairs come in this order
+      FakeHost host(scenario_of({r}));
+      const GitlabClient client(kToken, quick_http());
+      const std::string base = host.base_url() + (trailing_slash ? "/" : "");
+      EXPECT_TRUE(op.call(client, base)) << op.name;
+      const auto requests = host.requests();
+      ASSERT_EQ(requests.size(), 1U) << op.name;
+      const auto& request = requests[0];
+      EXPECT_EQ(request.method, "GET");
+      EXPECT_EQ(request.path, r.path) << op.name;
+      EXPECT_EQ(request.query, op.query) << op.name;
+      EXPECT_EQ(request.header("PRIVATE-TOKEN"), kToken) << op.name;
+      EXPECT_EQ(request.header_count("PRIVATE-TOKEN"), 1U);
+      EXPECT_EQ(request.header_count("User-Agent"), 0U) << op.name;
+      EXPECT_EQ(request.header_count("Authorization"), 0U) << op.name;
+    }
+  }
+}
+
+TEST(GitlabClientRequests, MissingTokenSendsNothingAndLogsNothing) {
+  std::vector<fake_host::Route> routes;
+  for (const auto& op : operations()) routes.push_back(route(op.path, read_fixture(op.fixture)));
+  FakeHost host(scenario_of(routes));
+  const GitlabClient client(std::nullopt, quick_http());
+  const LogCapture logs;
+  const std::string base = host.base_url();
+  EXPECT_EQ(client.list_groups(base).error(), GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.list_group_projects(base, 42).error(), GitlabClientError::AccessTokenNotPresent);
+  const std::vector<std::uint64_t> groups = {1, 2};
+  EXPECT_EQ(client.list_groups_projects(base, groups).error(),
+            GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.get_project(base, "7").error(), GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.get_branch_last_commit(base, "7", "main").error(),
+            GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.get_commit_differences(base, "7", "a", "b").error(),
+            GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(host.request_count(), 0U);
+  EXPECT_TRUE(logs.records().empty());
+}
+
+TEST(GitlabClientRequests, TokenComesFromTheEnvironmentWhenValidUtf8) {
+  FakeHost host(scenario_of({route("/api/v4/groups", read_fixture("gitlab/groups.json"))}));
+  {
+    const testing::ScopedEnv env("GITLAB_ACCESS_TOKEN", "glpat-from-env");
+    const auto client = GitlabClient::from_environment(quick_http());
+    ASSERT_TRUE(client.list_groups(host.base_url()).has_value());
+    EXPECT_EQ(host.requests().back().header("PRIVATE-TOKEN"), "glpat-from-env");
+  }
+  for (const char* value : {static_cast<const char*>(nullptr), "glpat-\xFF\xFE"}) {
+    const testing::ScopedEnv env("GITLAB_ACCESS_TOKEN", value);
+    const auto client = GitlabClient::from_environment(quick_http());
+    EXPECT_EQ(client.list_groups(host.base_url()).error(), GitlabClientError::AccessTokenNotPresent);
+  }
+  EXPECT_EQ(host.request_count(), 1U);
+}
+
+TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
+  const std::string groups = read_fixture("gitlab/groups.json");
+  struct Case {
+    const char* name;
+    fake_host::Route answer;
+    std::size_t body_cap = std::size_t{64} << 20U;
+  };
+  auto with = [](fake_host::Route r, auto change) {
+    change(r);
+    return r;
+  };
+  const std::string path = "/api/v4/groups";
+  const std::vector<Case> cases = {
+      {"401", route(path, R"({"message":"401 Unauthorized"})", 401)},
+      {"403", route(path, R"({"error":"insufficient_scope","scope":"read_api"})", 403)},
+      {"404", route(path, R"({"message":"404 Group Not Found"})", 404)},
+      {"500 html", route(path, "<html><body>We're sorry, something went wrong.</body></html>", 500)},
+      {"invalid json", route(path, R"([{"id":12,"name":"Payments",}])")},
+      {"empty body", route(path, "")},
+      {"missing key", route(path, R"([{"id":12,"full_path":"payments"}])")},
+      {"null name", route(path, R"([{"id":12,"name":null}])")},
+      {"negative id", route(path, R"([{"id":-12,"name":"Payments"}])")},
+      {"truncated", with(route(path, groups), [](auto& r) { r.failure = fake_host::Failure::Truncate; })},
+      {"closed", with(route(path, groups), [](auto& r) { r.failure = fake_host::Failure::Close; })},
+      {"over the cap", route(path, groups), 1024},
+  };
+  for (const auto& c : cases) {
+    FakeHost host(scenario_of({c.answer}));
+    const GitlabClient client(kToken, quick_http(c.body_cap));
+    const LogCapture logs;
+    const auto result = client.list_groups(host.base_url());
+    ASSERT_FALSE(result.has_value()) << c.name;
+    EXPECT_EQ(result.error(), GitlabClientError::Generic) << c.name;
+    const auto records = logs.records();
+    ASSERT_EQ(records.size(), 1U) << c.name;
+    EXPECT_EQ(records[0].level, spdlog::level::err) << c.name;
+    EXPECT_EQ(records[0].target, "client::gitlab");
+    EXPECT_FALSE(records[0].message.empty());
+    EXPECT_EQ(records[0].message.find(kToken), std::string::npos) << c.name;
+  }
+}
+
+TEST(GitlabClientFailures, StatusIsNotExaminedWhenTheBodyDecodes) {
+  FakeHost host(scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
+  const GitlabClient client(kToken, quick_http());
+  const auto project = client.get_project(host.base_url(), "7");
+  ASSERT_TRUE(project.has_value());
+  EXPECT_EQ(project->default_branch, "main");
+}
+
+TEST(GitlabClientFailures, UnreachableHostIsGeneric) {
+  std::string base;
+  {
+    FakeHost gone(scenario_of({}));
+    base = gone.base_url();
+  }
+  const GitlabClient client(kToken, quick_http());
+  const LogCapture logs;
+  EXPECT_EQ(client.list_groups(base).error(), GitlabClientError::Generic);
+  EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
+}
+
+TEST(GitlabClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
+  FakeHost elsewhere(scenario_of({route("/api/v4/groups", read_fixture("gitlab/groups.json"))}));
+  auto redirect = route("/api/v4/groups", "", 302);
+  redirect.headers = {{"Location", elsewhere.base_url() + "/api/v4/groups?per_page=100"}};
+  FakeHost host(scenario_of({redirect}));
+  const GitlabClient client(kToken, quick_http());
+  const LogCapture logs;
+  EXPECT_EQ(client.list_groups(host.base_url()).error(), GitlabClientError::Generic);
+  EXPECT_EQ(host.request_count(), 1U);
+  EXPECT_EQ(elsewhere.request_count(), 0U);
+  EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
+}
+
+TEST(GitlabClientBatch, ProjectsOfManyGroupsAtOnceInGroupOrder) {
+  const std::string projects = read_fixture("gitlab/group_projects.json");
+  auto scenario = scenario_of({route("/api/v4/groups/1/projects", projects),
+                               route("/api/v4/groups/2/projects", "[]"),
+                               route("/api/v4/groups/3/projects", projects)});
+  scenario.hold_until_in_flight = 3;
+  FakeHost host(scenario);
+  const GitlabClient client(kToken, quick_http());
+  const std::vector<std::uint64_t> ids = {1, 2, 3};
+  const auto result = client.list_groups_projects(host.base_url(), ids);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->size(), 3U);
+  EXPECT_EQ((*result)[0].size(), 2U);
+  EXPECT_TRUE((*result)[1].empty());
+  EXPECT_EQ((*result)[2][1].name, "Invoice Renderer");
+  EXPECT_EQ(host.max_in_flight(), 3U);
+
+  // One group whose answer does not decode fails the batch with one log line.
+  FakeHost broken(scenario_of({route("/api/v4/groups/1/projects", projects),
+                               route("/api/v4/groups/2/projects", R"([{"id":9,"name":"Empty","default_branch":null}])")}));
+  const LogCapture logs;
+  const std::vector<std::uint64_t> two = {1, 2};
+  EXPECT_EQ(client.list_groups_projects(broken.base_url(), two).error(),
+            GitlabClientError::Generic);
+  EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
+}
+
+}  // namespace
+}  // namespace verdrift::client::gitlab

@@ -1,0 +1,122 @@
+#include "client/service_deployed_version/service_deployed_version_client.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/client_test_support.hpp"
+#include "support/log_capture.hpp"
+
+namespace verdrift::client::service_deployed_version {
+namespace {
+
+using fake_host::FakeHost;
+using testing::LogCapture;
+using testing::quick_http;
+using testing::route;
+using testing::scenario_of;
+
+TEST(VersionClient, VersionIsReturnedUnchangedWhateverTheStatus) {
+  FakeHost host(scenario_of({
+      route("/billing/version", R"({"version":"a1b2c3d","build":{"number":812},"uptime":null})"),
+      route("/spaced/version", R"({"version":"  a1b2c3d \n"})"),
+      route("/down/version", R"({"version":"9f8e7d6","status":"DOWN"})", 500),
+  }));
+  const ServiceDeployedVersionClient client(quick_http());
+  EXPECT_EQ(client.get_version_hash(host.base_url() + "/billing/version", Environment::Qa),
+            "a1b2c3d");
+  EXPECT_EQ(client.get_version_hash(host.base_url() + "/spaced/version", Environment::Qa),
+            "  a1b2c3d \n");
+  EXPECT_EQ(client.get_version_hash(host.base_url() + "/down/version", Environment::Production),
+            "9f8e7d6");
+  for (const auto& request : host.requests()) {
+    EXPECT_EQ(request.header_count("Authorization"), 0U);
+    EXPECT_EQ(request.header_count("PRIVATE-TOKEN"), 0U);
+    EXPECT_TRUE(request.query.empty());
+  }
+}
+
+TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
+  FakeHost host(scenario_of({
+      route("/number", R"({"version":1234})"),
+      route("/missing", R"({"commit":"a1b2c3d"})"),
+      route("/html", "<html>Service Unavailable</html>", 503),
+  }));
+  std::string gone;
+  {
+    FakeHost stopped(scenario_of({}));
+    gone = stopped.base_url() + "/version";
+  }
+  struct Case {
+    std::string url;
+    Environment environment;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {host.base_url() + "/number", Environment::Qa, "Failure when getting service QA hash"},
+      {host.base_url() + "/missing", Environment::Production,
+       "Failure when getting service PROD hash"},
+      {host.base_url() + "/html", Environment::Qa, "Failure when getting service QA hash"},
+      {gone, Environment::Qa, "Failure when getting service QA hash"},
+      {gone, Environment::Production, "Failure when getting service PROD hash"},
+      {"file:///etc/hostname", Environment::Qa, "Failure when getting service QA hash"},
+      {"not a url", Environment::Production, "Failure when getting service PROD hash"},
+  };
+  const ServiceDeployedVersionClient client(quick_http());
+  for (const auto& c : cases) {
+    const LogCapture logs;
+    const auto result = client.get_version_hash(c.url, c.environment);
+    ASSERT_FALSE(result.has_value()) << c.url;
+    EXPECT_EQ(result.error(), ServiceDeployedVersionClientError::Generic);
+    const auto records = logs.records();
+    ASSERT_EQ(records.size(), 1U) << c.url;
+    EXPECT_EQ(records[0].level, spdlog::level::err);
+    EXPECT_EQ(records[0].message.rfind(std::string(c.message) + " error=\"", 0), 0U)
+        << records[0].message;
+  }
+}
+
+TEST(VersionClient, BothEnvironmentsAreInFlightTogether) {
+  auto scenario = scenario_of({route("/qa/version", R"({"version":"a1b2c3d"})"),
+                               route("/prod/version", R"({"version":"9f8e7d6"})")});
+  // Neither is answered before both have arrived; a sequential client would wait out the hold.
+  scenario.hold_until_in_flight = 2;
+  FakeHost host(scenario);
+  const ServiceDeployedVersionClient client(quick_http());
+  const auto hashes =
+      client.get_version_hashes(host.base_url() + "/qa/version", host.base_url() + "/prod/version");
+  EXPECT_EQ(hashes.qa, "a1b2c3d");
+  EXPECT_EQ(hashes.production, "9f8e7d6");
+  EXPECT_EQ(host.max_in_flight(), 2U);
+}
+
+TEST(VersionClient, OneFailureDoesNotStopTheOtherRequest) {
+  FakeHost host(scenario_of({route("/prod/version", R"({"version":"9f8e7d6"})")}));
+  const ServiceDeployedVersionClient client(quick_http());
+  const LogCapture logs;
+  const auto hashes = client.get_version_hashes(host.base_url() + "/qa/version",
+                                                host.base_url() + "/prod/version");
+  EXPECT_EQ(hashes.qa, tl::unexpected(ServiceDeployedVersionClientError::Generic));
+  EXPECT_EQ(hashes.production, "9f8e7d6");
+  ASSERT_EQ(logs.records().size(), 1U);
+  EXPECT_EQ(logs.records()[0].message.rfind("Failure when getting service QA hash", 0), 0U);
+}
+
+TEST(VersionClient, FollowsAFewRedirects) {
+  auto hop = [](std::string from, std::string to) {
+    auto r = route(std::move(from), "", 302);
+    r.headers = {{"Location", "{base_url}" + to}};
+    return r;
+  };
+  FakeHost host(scenario_of({hop("/v", "/v1"), hop("/v1", "/v2"),
+                             route("/v2", R"({"version":"a1b2c3d"})"), hop("/loop", "/loop")}));
+  const ServiceDeployedVersionClient client(quick_http());
+  EXPECT_EQ(client.get_version_hash(host.base_url() + "/v", Environment::Qa), "a1b2c3d");
+  const LogCapture logs;
+  EXPECT_FALSE(client.get_version_hash(host.base_url() + "/loop", Environment::Qa).has_value());
+  EXPECT_EQ(logs.records().size(), 1U);
+}
+
+}  // namespace
+}  // namespace verdrift::client::service_deployed_version

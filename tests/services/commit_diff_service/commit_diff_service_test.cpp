@@ -1,0 +1,278 @@
+#include "services/commit_diff_service/commit_diff_service.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "client/client_test_support.hpp"
+#include "client/fixture_loader.hpp"
+#include "support/log_capture.hpp"
+
+namespace verdrift::services::commit_diff {
+namespace {
+
+using client::github::GithubClient;
+using client::github::GithubClientError;
+using client::gitlab::GitlabClient;
+using client::gitlab::GitlabClientError;
+using client::service_deployed_version::ServiceDeployedVersionClient;
+using client::service_deployed_version::ServiceDeployedVersionClientError;
+using fake_host::FakeHost;
+using nlohmann::json;
+using testing::quick_http;
+using testing::read_fixture;
+using testing::route;
+using testing::scenario_of;
+
+const std::string kQa = "c3d4e5f60718293a4b5c6d7e8f90123456789012";
+const std::string kProd = "9f8e7d6c5b4a39281706f5e4d3c2b1a098765432";
+
+struct FakeCommit {
+  std::string id;
+  std::vector<std::string> parents;
+  std::string title;
+};
+
+std::string sha_of(const std::string& name) {
+  std::string sha = name;
+  sha.resize(40, '0');
+  return sha;
+}
+
+// A realistic compare answer with the fixture's extra keys around the given commits.
+std::string gitlab_compare(const std::vector<FakeCommit>& commits) {
+  json body = json::parse(read_fixture("gitlab/compare.json"));
+  const json template_commit = body["commits"][0];
+  body["commits"] = json::array();
+  for (const auto& c : commits) {
+    json commit = template_commit;
+    commit["id"] = sha_of(c.id);
+    commit["short_id"] = sha_of(c.id).substr(0, 8);
+    commit["title"] = c.title.empty() ? "Change " + c.id : c.title;
+    commit["parent_ids"] = json::array();
+    for (const auto& p : c.parents) commit["parent_ids"].push_back(sha_of(p));
+    body["commits"].push_back(commit);
+  }
+  return body.dump();
+}
+
+std::string github_compare(const std::vector<FakeCommit>& commits) {
+  json body = json::parse(read_fixture("github/compare.json"));
+  const json template_commit = body["commits"][1];
+  body["commits"] = json::array();
+  for (const auto& c : commits) {
+    json commit = template_commit;
+    commit["sha"] = sha_of(c.id);
+    commit["commit"]["message"] = c.title.empty() ? "Change " + c.id : c.title;
+    commit["parents"] = json::array();
+    for (const auto& p : c.parents) {
+      commit["parents"].push_back({{"url", "https://api.github.acme.test/x"}, {"sha", sha_of(p)}});
+    }
+    body["commits"].push_back(commit);
+  }
+  return body.dump();
+}
+
+std::string version_body(const std::string& hash) {
+  return json{{"version", hash}, {"build", {{"number", 812}, {"date", nullptr}}}}.dump();
+}
+
+// The two hosts of one run: version endpoints and the repository host.
+struct Hosts {
+  std::unique_ptr<FakeHost> versions;
+  std::unique_ptr<FakeHost> repository;
+};
+
+fake_host::Scenario version_scenario() {
+  return scenario_of({route("/billing/qa/version", version_body(kQa)),
+                      route("/billing/prod/version", version_body(kProd))});
+}
+
+fake_host::Scenario gitlab_scenario(const std::vector<FakeCommit>& commits) {
+  auto compare = route("/api/v4/projects/7/repository/compare", gitlab_compare(commits));
+  compare.query = fake_host::Pairs{{"from", kProd}, {"to", kQa}};
+  auto project_body = json::parse(read_fixture("gitlab/project.json"));
+  project_body["default_branch"] = "release/2026";
+  return scenario_of({compare, route("/api/v4/projects/7", project_body.dump()),
+                      route("/api/v4/projects/7/repository/branches/release%2F2026",
+                            read_fixture("gitlab/branch.json"))});
+}
+
+fake_host::Scenario github_scenario(const std::vector<FakeCommit>& commits) {
+  return scenario_of(
+      {route("/repos/acme-payments/billing/compare/" + kProd + "..." + kQa,
+             github_compare(commits)),
+       route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
+       route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json"))});
+}
+
+service::Service gitlab_service(const Hosts& hosts) {
+  return service::Service{"billing", hosts.versions->base_url() + "/billing/qa/version",
+                          hosts.versions->base_url() + "/billing/prod/version",
+                          service::GitlabRepository{hosts.repository->base_url(), 7}};
+}
+
+service::Service github_service(const Hosts& hosts) {
+  return service::Service{
+      "billing", hosts.versions->base_url() + "/billing/qa/version",
+      hosts.versions->base_url() + "/billing/prod/version",
+      service::GithubRepository{hosts.repository->base_url(), "acme-payments", "billing"}};
+}
+
+CommitDiffService make_service(std::optional<std::string> gitlab_token = "glpat-secret",
+                               std::optional<std::string> github_token = "ghp_secret") {
+  const auto http = quick_http();
+  return CommitDiffService(std::make_shared<const GitlabClient>(gitlab_token, http),
+                           std::make_shared<const GithubClient>(github_token, http),
+                           std::make_shared<const ServiceDeployedVersionClient>(http));
+}
+
+std::vector<std::string> item_ids(const CommitDiff& diff) {
+  std::vector<std::string> ids;
+  for (const auto& item : diff.items) ids.push_back(item.id.substr(0, item.id.find('0')));
+  return ids;
+}
+
+std::vector<std::string> paths(const FakeHost& host) {
+  std::vector<std::string> out;
+  for (const auto& r : host.requests()) out.push_back(r.path);
+  return out;
+}
+
+TEST(CommitDiffServiceRun, GitlabRunComparesFiltersAndReadsTheDefaultBranch) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(gitlab_scenario(
+                  {{"A", {"R"}, ""}, {"B", {"A"}, ""}, {"M", {"B", "X"}, "Merge 'x'"}}))};
+  const auto service = make_service();
+  const auto diff = service.run(gitlab_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(diff->service_name, "billing");
+  EXPECT_EQ(diff->qa_hash, kQa);
+  EXPECT_EQ(diff->prod_hash, kProd);
+  EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");  // the branch commit's short_id as sent
+  EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"M", "B", "A"}));
+  EXPECT_EQ(diff->items[0],
+            (CommitDiffItem{sha_of("M"), "Merge 'x'", "Dana Ruiz", sha_of("M").substr(0, 8),
+                            {sha_of("B"), sha_of("X")}}));
+  EXPECT_EQ(paths(*hosts.repository),
+            (std::vector<std::string>{"/api/v4/projects/7/repository/compare",
+                                      "/api/v4/projects/7",
+                                      "/api/v4/projects/7/repository/branches/release%2F2026"}));
+}
+
+TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(github_scenario(
+                  {{"A", {"R"}, "Fix rounding\n\nUse banker's rounding."}, {"F", {"R"}, ""},
+                   {"M", {"A", "F"}, "Merge pull request #42\n\nFix rounding"}}))};
+  const auto service = make_service();
+  const auto diff = service.run(github_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"M", "A"}));  // F merged in by M
+  EXPECT_EQ(diff->items[1].title, "Fix rounding\n\nUse banker's rounding.");
+  EXPECT_EQ(diff->items[1].author_name, "Lee Chan");
+  EXPECT_EQ(diff->items[1].short_id, "A0000000");
+  EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
+  EXPECT_EQ(diff->default_branch_hash.size(), 8U);
+  // QA reports a full hash, so it differs from the abbreviated default-branch id.
+  EXPECT_NE(diff->default_branch_hash, diff->qa_hash);
+}
+
+TEST(CommitDiffServiceRun, SameHashGivesNoItemsAndStillReadsTheBranch) {
+  auto versions = scenario_of({route("/billing/qa/version", version_body(kQa)),
+                               route("/billing/prod/version", version_body(kQa))});
+  auto repo = scenario_of(
+      {route("/repos/acme-payments/billing/compare/" + kQa + "..." + kQa, github_compare({})),
+       route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
+       route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json"))});
+  Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repo)};
+  const auto diff = make_service().run(github_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_TRUE(diff->items.empty());
+  EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
+  EXPECT_EQ(hosts.repository->request_count(), 3U);
+}
+
+TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
+  for (const bool qa_fails : {true, false}) {
+    auto versions = scenario_of(
+        {route("/billing/qa/version", qa_fails ? "<html>502</html>" : version_body(kQa),
+               qa_fails ? 502 : 200),
+         route("/billing/prod/version", qa_fails ? version_body(kProd) : R"({"version":null})")});
+    Hosts hosts{std::make_unique<FakeHost>(versions),
+                std::make_unique<FakeHost>(gitlab_scenario({}))};
+    const testing::LogCapture logs;
+    const auto diff = make_service().run(gitlab_service(hosts));
+    ASSERT_FALSE(diff.has_value());
+    EXPECT_EQ(diff.error(), CommitDiffError::service_deployed_version(
+                                ServiceDeployedVersionClientError::Generic));
+    EXPECT_EQ(hosts.versions->request_count(), 2U);  // the other request still ran
+    EXPECT_EQ(hosts.repository->request_count(), 0U);
+    ASSERT_EQ(logs.records().size(), 1U);
+    EXPECT_NE(logs.records()[0].message.find(qa_fails ? "QA hash" : "PROD hash"),
+              std::string::npos);
+  }
+}
+
+TEST(CommitDiffServiceRun, MissingTokenFailsAfterTheTwoVersionRequests) {
+  Hosts gitlab_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(gitlab_scenario({}))};
+  const auto no_gitlab = make_service(std::nullopt, "ghp_secret").run(gitlab_service(gitlab_hosts));
+  EXPECT_EQ(no_gitlab.error(), CommitDiffError::gitlab(GitlabClientError::AccessTokenNotPresent));
+  EXPECT_EQ(gitlab_hosts.versions->request_count(), 2U);
+  EXPECT_EQ(gitlab_hosts.repository->request_count(), 0U);
+
+  Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(github_scenario({}))};
+  const auto no_github = make_service("glpat-secret", std::nullopt).run(github_service(github_hosts));
+  EXPECT_EQ(no_github.error(), CommitDiffError::github(GithubClientError::AccessTokenNotPresent));
+  EXPECT_EQ(github_hosts.versions->request_count(), 2U);
+  EXPECT_EQ(github_hosts.repository->request_count(), 0U);
+}
+
+TEST(CommitDiffServiceRun, HostFailuresStopAtTheFailingStep) {
+  struct Case {
+    const char* name;
+    std::string broken_path;
+    std::size_t expected_requests;
+  };
+  const std::vector<Case> cases = {
+      {"compare", "/api/v4/projects/7/repository/compare", 1},
+      {"project", "/api/v4/projects/7", 2},
+      {"branch", "/api/v4/projects/7/repository/branches/release%2F2026", 3},
+  };
+  for (const auto& c : cases) {
+    auto repo = gitlab_scenario({{"A", {"R"}, ""}});
+    for (auto& r : repo.routes) {
+      if (r.path == c.broken_path) {
+        r.status = 404;
+        r.body = R"({"message":"404 Not Found"})";
+      }
+    }
+    Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
+    const auto diff = make_service().run(gitlab_service(hosts));
+    ASSERT_FALSE(diff.has_value()) << c.name;
+    EXPECT_EQ(diff.error(), CommitDiffError::gitlab(GitlabClientError::Generic)) << c.name;
+    EXPECT_EQ(hosts.repository->request_count(), c.expected_requests) << c.name;
+  }
+}
+
+TEST(CommitDiffServiceRun, VersionRequestsOverlapAndRepositoryRequestsShareOneConnection) {
+  auto versions = version_scenario();
+  versions.hold_until_in_flight = 2;
+  Hosts hosts{std::make_unique<FakeHost>(versions),
+              std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
+  const auto service = make_service();
+  ASSERT_TRUE(service.run(gitlab_service(hosts)).has_value());
+  EXPECT_EQ(hosts.versions->max_in_flight(), 2U);
+  EXPECT_EQ(hosts.repository->connection_count(), 1U);
+  ASSERT_TRUE(service.run(gitlab_service(hosts)).has_value());
+  EXPECT_EQ(hosts.repository->request_count(), 6U);
+  EXPECT_EQ(hosts.repository->connection_count(), 1U);
+}
+
+}  // namespace
+}  // namespace verdrift::services::commit_diff
