@@ -274,5 +274,27 @@ TEST(CommitDiffServiceRun, VersionRequestsOverlapAndRepositoryRequestsShareOneCo
   EXPECT_EQ(hosts.repository->connection_count(), 1U);
 }
 
+// The scenario file other suites and demos start the fake host with.
+TEST(CommitDiffServiceRun, ScenarioFileServesBothHostKinds) {
+  auto scenario = fake_host::load_scenario(std::string(VERDRIFT_SOURCE_DIR) +
+                                           "/tests/fixtures/scenarios/commit_diff.json");
+  ASSERT_TRUE(scenario.has_value()) << scenario.error();
+  FakeHost host(*scenario);
+  const std::string qa = host.base_url() + "/billing/qa/version";
+  const std::string prod = host.base_url() + "/billing/prod/version";
+  const auto service = make_service();
+  for (const auto& repository :
+       std::vector<service::Repository>{service::GitlabRepository{host.base_url(), 7},
+                                        service::GithubRepository{host.base_url(), "acme-payments",
+                                                                  "billing"}}) {
+    const auto diff = service.run(service::Service{"billing", qa, prod, repository});
+    ASSERT_TRUE(diff.has_value()) << diff.error();
+    ASSERT_EQ(diff->items.size(), 3U);
+    EXPECT_EQ(diff->items[0].id, kQa);  // the merge commit, newest first
+    EXPECT_EQ(diff->items[2].short_id.substr(0, 8), "a1b2c3d4");
+    EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
+  }
+}
+
 }  // namespace
 }  // namespace verdrift::services::commit_diff
