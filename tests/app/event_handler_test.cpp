@@ -1,0 +1,203 @@
+#include "app/event_handler.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.hpp"
+
+namespace verdrift::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Terminal input fed by the test; records every wait the input thread makes.
+class ScriptedInput final : public platform::InputSource {
+ public:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> chunks;
+    std::vector<std::chrono::milliseconds> waits;
+    int reads = 0;
+    bool waiting = false;
+    bool fail = false;
+    bool released = false;  // ends a long wait so a test with a long tick can finish
+
+    void release() {
+      {
+        std::scoped_lock lock(mutex);
+        released = true;
+      }
+      changed.notify_all();
+    }
+
+    void push(std::string bytes) {
+      {
+        std::scoped_lock lock(mutex);
+        chunks.push_back(std::move(bytes));
+      }
+      changed.notify_all();
+    }
+    // Blocks until the input thread has read everything and gone back to waiting, so
+    // whatever it parsed has been queued.
+    void await_consumed() {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return chunks.empty() && waiting; });
+    }
+    std::size_t wait_count() {
+      std::scoped_lock lock(mutex);
+      return waits.size();
+    }
+  };
+
+  explicit ScriptedInput(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+  tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) override {
+    std::unique_lock lock(state_->mutex);
+    state_->waits.push_back(timeout);
+    state_->changed.notify_all();
+    if (state_->fail) return tl::unexpected(std::string("device gone"));
+    state_->waiting = true;
+    state_->changed.wait_for(lock, timeout,
+                             [&] { return !state_->chunks.empty() || state_->released; });
+    state_->waiting = false;
+    return !state_->chunks.empty();
+  }
+
+  tl::expected<std::string, std::string> read() override {
+    std::scoped_lock lock(state_->mutex);
+    ++state_->reads;
+    if (state_->chunks.empty()) return std::string();
+    std::string bytes = std::move(state_->chunks.front());
+    state_->chunks.pop_front();
+    return bytes;
+  }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+struct Fixture {
+  explicit Fixture(std::chrono::milliseconds tick)
+      : state(std::make_shared<ScriptedInput::State>()),
+        handler(tick, std::make_unique<ScriptedInput>(state)) {}
+  ~Fixture() {
+    state->release();
+    handler.shutdown();
+  }
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+  std::shared_ptr<ScriptedInput::State> state;
+  EventHandler handler;
+};
+
+bool is_tick(const Event& e) { return std::holds_alternative<event::Tick>(e); }
+
+tui::KeyEvent key_of(const Event& e) {
+  EXPECT_TRUE(std::holds_alternative<event::Key>(e));
+  return std::holds_alternative<event::Key>(e) ? std::get<event::Key>(e).key : tui::KeyEvent{};
+}
+
+// Waits for the next key, skipping ticks.
+std::optional<tui::KeyEvent> next_key(EventHandler& handler) {
+  while (auto e = handler.next_for(5s)) {
+    if (!is_tick(*e)) return key_of(*e);
+  }
+  return std::nullopt;
+}
+
+TEST(EventHandler, FirstTickArrivesAtOnceAndTheNextWaitsForTheInterval) {
+  Fixture f(1h);
+  auto first = f.handler.next_for(5s);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(is_tick(*first));
+  EXPECT_FALSE(f.handler.next_for(30ms).has_value());
+}
+
+TEST(EventHandler, KeyPressesArriveInOrderAndOtherEventsAreDropped) {
+  Fixture f(1h);
+  ASSERT_TRUE(is_tick(f.handler.next()));
+  // A press, a release, a mouse report, a focus change, then a press.
+  f.state->push("a\x1b[1;1:3A\x1b[<0;3;4M\x1b[I\x1b[B");
+  EXPECT_EQ(next_key(f.handler), tui::key(tui::KeyCode::character(U'a')));
+  EXPECT_EQ(next_key(f.handler), tui::key(tui::KeyCode::of(tui::KeyCodeKind::Down)));
+  f.state->await_consumed();
+  EXPECT_FALSE(f.handler.next_for(0ms).has_value());
+}
+
+TEST(EventHandler, LoneEscapeBecomesEscapeOnceTheTerminalIsQuiet) {
+  Fixture f(10ms);
+  f.state->push("\x1b");
+  EXPECT_EQ(next_key(f.handler), tui::key(tui::KeyCode::of(tui::KeyCodeKind::Esc)));
+}
+
+TEST(EventHandler, SequenceSplitAcrossReadsIsOneKey) {
+  Fixture f(1h);
+  f.state->push("\x1b[1;");
+  f.state->await_consumed();
+  f.state->push("5D");
+  EXPECT_EQ(next_key(f.handler),
+            tui::key(tui::KeyCode::of(tui::KeyCodeKind::Left), tui::KeyModifiers::Control));
+}
+
+TEST(EventHandler, ResultPostedWhileTheLoopIsBusyComesAfterEarlierEvents) {
+  Fixture f(1h);
+  ASSERT_TRUE(is_tick(f.handler.next()));
+  f.state->push("x");
+  f.state->await_consumed();  // the key is queued; the loop is busy elsewhere
+  EXPECT_TRUE(f.handler.sender().send(ResetDiscoveryScreen{}));
+  AsyncTaskEventSender clone = f.handler.sender();
+  EXPECT_TRUE(clone.send(ReturnToVerdriftMainAndRefresh{}));
+
+  EXPECT_EQ(key_of(f.handler.next()), tui::key(tui::KeyCode::character(U'x')));
+  Event third = f.handler.next();
+  ASSERT_TRUE(std::holds_alternative<AsyncTaskResult>(third));
+  EXPECT_TRUE(std::holds_alternative<ResetDiscoveryScreen>(std::get<AsyncTaskResult>(third)));
+  Event fourth = f.handler.next();
+  ASSERT_TRUE(std::holds_alternative<AsyncTaskResult>(fourth));
+  EXPECT_TRUE(
+      std::holds_alternative<ReturnToVerdriftMainAndRefresh>(std::get<AsyncTaskResult>(fourth)));
+}
+
+TEST(EventHandler, ShutdownEndsBothProducersWithinOneTick) {
+  constexpr auto kTick = 16ms;
+  Fixture f(kTick);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.handler.next_for(5s).has_value());
+  AsyncTaskEventSender kept = f.handler.sender();
+
+  f.handler.shutdown();  // returns once both producer threads have ended
+
+  const std::size_t waits = f.state->wait_count();
+  std::this_thread::sleep_for(3 * kTick);
+  EXPECT_EQ(f.state->wait_count(), waits) << "input thread still waiting after shutdown";
+  EXPECT_FALSE(f.handler.next_for(0ms).has_value()) << "ticks or keys after shutdown";
+  // The input thread never waits longer than one tick, so it sees the closed queue in time.
+  for (auto w : f.state->waits) EXPECT_LE(w, kTick);
+  EXPECT_FALSE(kept.send(ResetDiscoveryScreen{})) << "send after shutdown fails quietly";
+  f.handler.shutdown();  // a second call is harmless
+}
+
+TEST(EventHandler, BrokenInputIsLoggedAndTicksGoOn) {
+  testing::LogCapture capture;
+  auto state = std::make_shared<ScriptedInput::State>();
+  state->fail = true;
+  EventHandler handler(5ms, std::make_unique<ScriptedInput>(state));
+  for (int i = 0; i < 3; ++i) {
+    auto e = handler.next_for(5s);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_TRUE(is_tick(*e));
+  }
+  handler.shutdown();
+  EXPECT_EQ(state->wait_count(), 1U);
+  auto errors = capture.at_level(spdlog::level::err);
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_EQ(errors[0].message, "Waiting for terminal input failed error=\"device gone\"");
+}
+
+}  // namespace
+}  // namespace verdrift::app
