@@ -2,14 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "client/fixture_loader.hpp"
 #include "client/github/github_decode.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "fake_host/fake_host.hpp"
@@ -19,15 +18,7 @@ namespace {
 
 using nlohmann::json;
 using namespace verdrift;
-
-std::string read_fixture(const std::string& relative) {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures" / relative;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using verdrift::testing::read_fixture;
 
 std::string sha(std::size_t i) {
   std::ostringstream out;

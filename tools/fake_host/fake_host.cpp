@@ -107,9 +107,6 @@ FakeHost::FakeHost(Scenario scenario, std::optional<TlsFiles> tls, RequestObserv
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(kKeepAliveMaxRequests);
   server_->set_keep_alive_timeout(kKeepAliveSeconds);
-  // Answers go out at once, as from a real server; otherwise Nagle and delayed ACKs add
-  // tens of milliseconds to every kept-alive request.
-  server_->set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
