@@ -1,0 +1,23 @@
+#include "app/app_dependencies.hpp"
+
+#include <utility>
+
+#include "client/github/github_client.hpp"
+#include "client/gitlab/gitlab_client.hpp"
+#include "client/service_deployed_version/service_deployed_version_client.hpp"
+
+namespace verdrift::app {
+
+AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_pool) {
+  auto gitlab = std::make_shared<const client::gitlab::GitlabClient>(
+      client::gitlab::GitlabClient::from_environment());
+  auto github = std::make_shared<const client::github::GithubClient>(
+      client::github::GithubClient::from_environment());
+  auto deployed_version =
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>();
+  auto commit_diff = std::make_shared<const services::commit_diff::CommitDiffService>(
+      gitlab, github, deployed_version);
+  return AppDependencies{std::move(commit_diff), std::move(task_pool)};
+}
+
+}  // namespace verdrift::app

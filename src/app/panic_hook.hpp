@@ -1,0 +1,17 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace verdrift::app {
+
+// Makes every abnormal way out (an uncaught exception, std::terminate, a fatal signal,
+// SIGTERM, SIGHUP, a fatal stop) give the terminal back first and then print
+// "Application panicked: <description>" and "Please check verdrift.log for details" on
+// standard error. Nothing is written to the log.
+void setup_panic_hook();
+
+// "uncaught exception: <what>", or a plain note when there is no exception.
+std::string panic_description(const std::exception_ptr& exception);
+
+}  // namespace verdrift::app

@@ -1,0 +1,99 @@
+#include "app/starter.hpp"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/app_dependencies.hpp"
+#include "app/key_mapping.hpp"
+#include "app/verdrift_app/ui.hpp"
+#include "client/service_config/service_config_client.hpp"
+#include "platform/terminal_input.hpp"
+#include "tui/terminal_posix.hpp"
+
+namespace verdrift::app {
+
+namespace {
+
+tl::expected<void, Report> draw(tui::Terminal& terminal, const VerdriftApp& app) {
+  auto drawn = terminal.draw([&](tui::Frame& frame) { ui::draw(frame, app); });
+  if (!drawn) return tl::unexpected(Report(std::string(tui::to_string(drawn.error()))));
+  return {};
+}
+
+// Gives the terminal back once; a failure is reported on standard error and ignored.
+class TerminalGuard {
+ public:
+  explicit TerminalGuard(tui::PosixTerminal& terminal) : terminal_(&terminal) {}
+  ~TerminalGuard() { restore(); }
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+  void restore() {
+    if (done_) return;
+    done_ = true;
+    if (auto restored = terminal_->restore(); !restored) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(tui::to_string(restored.error()).size()),
+                   tui::to_string(restored.error()).data());
+    }
+  }
+
+ private:
+  tui::PosixTerminal* terminal_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& events,
+                                         VerdriftApp& app,
+                                         const std::function<void()>& restore_terminal) {
+  if (auto first = draw(terminal, app); !first) {
+    restore_terminal();
+    return first;
+  }
+  while (true) {
+    if (app.should_quit()) {
+      events.shutdown();
+      restore_terminal();
+      return {};
+    }
+    Event event = events.next();
+    if (std::holds_alternative<event::Tick>(event)) {
+      if (auto drawn = draw(terminal, app); !drawn) {
+        restore_terminal();
+        return drawn;
+      }
+    } else if (auto* key = std::get_if<event::Key>(&event)) {
+      if (auto action = map_key(key->key)) app.manage_event(*action);
+    } else {
+      app.manage_async_task_result(std::move(std::get<AsyncTaskResult>(event)));
+    }
+  }
+}
+
+tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_pool) {
+  AppDependencies dependencies = build_app_dependencies(std::move(task_pool));
+
+  auto taken = tui::PosixTerminal::take_over();
+  if (!taken) return tl::unexpected(Report(std::string(tui::to_string(taken.error()))));
+  std::unique_ptr<tui::PosixTerminal> posix = std::move(*taken);
+  TerminalGuard guard(*posix);
+
+  EventHandler events(kTickInterval, platform::make_terminal_input());
+  AsyncTaskEventSender sender = events.sender();
+
+  auto services = client::service_config::load_services();
+  if (!services) {
+    guard.restore();
+    return tl::unexpected(
+        Report(std::string(client::service_config::to_string(services.error()))));
+  }
+
+  VerdriftApp app(std::move(dependencies), std::move(*services), std::move(sender));
+  tui::Terminal terminal(*posix, posix->options());
+  return run_main_loop(terminal, events, app, [&] { guard.restore(); });
+}
+
+}  // namespace verdrift::app

@@ -1,0 +1,48 @@
+#include "app/verdrift_app/ui.hpp"
+
+#include "tui/layout.hpp"
+#include "tui/widgets/big_text.hpp"
+#include "tui/widgets/block.hpp"
+
+namespace verdrift::app::ui {
+
+namespace {
+
+using tui::Constraint;
+using tui::Layout;
+using tui::widgets::Block;
+using tui::widgets::Borders;
+
+constexpr const char* kTitle = "V e r d r i f t";
+constexpr tui::Rgb kTitleColor{76, 175, 80};
+
+}  // namespace
+
+void draw(tui::Frame& frame, const VerdriftApp& app) {
+  (void)app;
+  const tui::Rect area = frame.area();
+  frame.render_widget(Block().style(tui::Style{}.set_bg(tui::Rgb{0, 0, 0})), area);
+
+  const auto rows = Layout::vertical({Constraint::length(1), Constraint::length(5),
+                                      Constraint::percentage(100)})
+                        .split(area);
+  const tui::Rect top_line = rows[0];
+  const tui::Rect header = rows[1];
+
+  const auto columns =
+      Layout::horizontal({Constraint::min(0), Constraint::min(120), Constraint::min(0)})
+          .split(header);
+  const auto title_rows =
+      Layout::vertical({Constraint::length(1), Constraint::percentage(100)}).split(columns[1]);
+
+  frame.render_widget(Block().borders(Borders::Top | Borders::Left | Borders::Right), top_line);
+  frame.render_widget(Block().borders(Borders::Left), columns[0]);
+  frame.render_widget(tui::widgets::BigText({tui::Line(kTitle)})
+                          .style(tui::Style{}.set_fg(kTitleColor))
+                          .pixel_size(tui::widgets::PixelSize::HalfHeight)
+                          .alignment(tui::Alignment::Center),
+                      title_rows[1]);
+  frame.render_widget(Block().borders(Borders::Right), columns[2]);
+}
+
+}  // namespace verdrift::app::ui

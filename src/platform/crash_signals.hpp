@@ -1,0 +1,21 @@
+#pragma once
+
+namespace verdrift::platform {
+
+// Called first on every crash path; must be async-signal-safe.
+using CrashRestore = void (*)() noexcept;
+
+// Installs handlers for fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) and for
+// SIGTERM and SIGHUP. Each handler runs `restore`, writes the crash message ("Application
+// panicked: ..." and the pointer to the log) to standard error with write(2), then raises
+// the signal again with its default action, so the exit status still tells what happened.
+void install_crash_signal_handlers(CrashRestore restore);
+
+// The crash message for a description, as every crash path prints it.
+void write_crash_message(const char* description) noexcept;
+
+// Lets the next SIGABRT take its default action, for a crash path that has already printed
+// its message and aborts.
+void reset_abort_handler() noexcept;
+
+}  // namespace verdrift::platform

@@ -1,0 +1,101 @@
+#include "platform/crash_signals.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+namespace verdrift::platform {
+
+namespace {
+
+std::atomic<CrashRestore> g_restore{nullptr};
+std::atomic<bool> g_crashing{false};
+
+struct SignalName {
+  int signal;
+  const char* description;
+};
+
+constexpr std::array kHandled{
+    SignalName{SIGSEGV, "received signal SIGSEGV (invalid memory access)"},
+    SignalName{SIGABRT, "received signal SIGABRT (aborted)"},
+    SignalName{SIGBUS, "received signal SIGBUS (bus error)"},
+    SignalName{SIGFPE, "received signal SIGFPE (arithmetic error)"},
+    SignalName{SIGILL, "received signal SIGILL (illegal instruction)"},
+    SignalName{SIGTERM, "received signal SIGTERM (terminated)"},
+    SignalName{SIGHUP, "received signal SIGHUP (terminal hung up)"},
+};
+
+void write_all(const char* text) noexcept {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void on_signal(int signal) {
+  // Only the first crash restores and reports; a second one (another thread, or a fault
+  // inside this handler) goes straight to the default action.
+  if (!g_crashing.exchange(true)) {
+    if (CrashRestore restore = g_restore.load()) restore();
+    const char* description = "received a fatal signal";
+    for (const auto& entry : kHandled) {
+      if (entry.signal == signal) description = entry.description;
+    }
+    write_crash_message(description);
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+}
+
+// Room to run the handler when the crash is a stack overflow.
+void install_alternate_stack() {
+  static std::array<char, 64 * 1024> stack_memory;
+  stack_t stack{};
+  stack.ss_sp = stack_memory.data();
+  stack.ss_size = stack_memory.size();
+  sigaltstack(&stack, nullptr);
+}
+
+}  // namespace
+
+void write_crash_message(const char* description) noexcept {
+  write_all("Application panicked: ");
+  write_all(description);
+  write_all("\nPlease check verdrift.log for details\n");
+}
+
+void install_crash_signal_handlers(CrashRestore restore) {
+  g_restore.store(restore);
+  install_alternate_stack();
+  for (const auto& entry : kHandled) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(entry.signal, &action, nullptr);
+  }
+}
+
+void reset_abort_handler() noexcept {
+  g_crashing.store(true);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGABRT, &action, nullptr);
+}
+
+}  // namespace verdrift::platform
