@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/service_config/canonical_services_config_reader.hpp"
+
 namespace verdrift::client::service_config {
 
 namespace {
@@ -208,6 +210,12 @@ Result<ServicesConfigContract> services_config(const YAML::Node& root) {
 }  // namespace
 
 tl::expected<ServicesConfigContract, std::string> parse_services_config(std::string_view text) {
+  if (auto config = read_canonical_services_config(text)) return std::move(*config);
+  return parse_services_config_document(text);
+}
+
+tl::expected<ServicesConfigContract, std::string> parse_services_config_document(
+    std::string_view text) {
   std::vector<YAML::Node> documents;
   try {
     documents = YAML::LoadAll(std::string(text));

@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/service_config/service_config_client.hpp"
+#include "client/service_config/services_config_parser.hpp"
+#include "client/service_config/services_config_writer.hpp"
+
+namespace {
+
+using namespace verdrift::client::service_config;
+namespace fs = std::filesystem;
+
+constexpr std::size_t kServices = 10000;
+
+// A realistic mix: GitLab and GitHub entries, a few names that need quoting.
+std::vector<verdrift::service::Service> make_services() {
+  std::vector<verdrift::service::Service> services;
+  services.reserve(kServices);
+  for (std::size_t i = 0; i < kServices; ++i) {
+    std::string name = (i % 50 == 0) ? std::to_string(i) : "service-" + std::to_string(i);
+    std::string qa = "https://qa.internal.example.com/" + name + "/actuator/info";
+    std::string prod = "https://prod.internal.example.com/" + name + "/actuator/info";
+    if (i % 3 == 0) {
+      services.push_back({name, qa, prod,
+                          verdrift::service::GithubRepository{"https://api.github.com",
+                                                              "example-org", name}});
+    } else {
+      services.push_back({name, qa, prod,
+                          verdrift::service::GitlabRepository{"https://gitlab.example.com",
+                                                              100000 + i}});
+    }
+  }
+  return services;
+}
+
+class Folder {
+ public:
+  Folder() : path_(fs::temp_directory_path() / ("verdrift-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  fs::path file() const { return path_ / "verdrift.yaml"; }
+
+ private:
+  fs::path path_;
+};
+
+// Reading the file from disk, parsing it and converting every entry into a Service.
+void BM_ReadAndConvert10k(benchmark::State& state) {
+  Folder folder;
+  if (!write_services_config(to_services_config(make_services()), folder.file())) {
+    state.SkipWithError("could not write the file");
+    return;
+  }
+  for (auto _ : state) {
+    auto config = retrieve_services_config(folder.file());
+    auto services = to_services(std::move(**config));
+    benchmark::DoNotOptimize(services);
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder.file()));
+}
+BENCHMARK(BM_ReadAndConvert10k)->Unit(benchmark::kMillisecond);
+
+// The same services in a layout only the general YAML reader takes (a document marker on
+// top, as another tool might write it).
+void BM_ReadAndConvert10kGeneralReader(benchmark::State& state) {
+  Folder folder;
+  const std::string text =
+      "---\n" + serialize_services_config(to_services_config(make_services())).value();
+  {
+    std::FILE* file = std::fopen(folder.file().c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  for (auto _ : state) {
+    auto config = retrieve_services_config(folder.file());
+    auto services = to_services(std::move(**config));
+    benchmark::DoNotOptimize(services);
+  }
+}
+BENCHMARK(BM_ReadAndConvert10kGeneralReader)->Unit(benchmark::kMillisecond);
+
+// Converting the services, producing the text and replacing the file (with its fsync).
+void BM_ConvertAndWrite10k(benchmark::State& state) {
+  Folder folder;
+  const auto services = make_services();
+  for (auto _ : state) {
+    auto result = write_services_config(to_services_config(services), folder.file());
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_ConvertAndWrite10k)->Unit(benchmark::kMillisecond);
+
+// The parts without the disk, to see where the time goes.
+void BM_ParseOnly10k(benchmark::State& state) {
+  const std::string text = serialize_services_config(to_services_config(make_services())).value();
+  for (auto _ : state) benchmark::DoNotOptimize(parse_services_config(text));
+}
+BENCHMARK(BM_ParseOnly10k)->Unit(benchmark::kMillisecond);
+
+void BM_SerializeOnly10k(benchmark::State& state) {
+  const auto config = to_services_config(make_services());
+  for (auto _ : state) benchmark::DoNotOptimize(serialize_services_config(config));
+}
+BENCHMARK(BM_SerializeOnly10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
