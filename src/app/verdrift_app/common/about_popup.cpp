@@ -1,0 +1,43 @@
+#include "app/verdrift_app/common/about_popup.hpp"
+
+#include "app/verdrift_app/common/scrolling_popup.hpp"
+#include "app/verdrift_app/common/styles.hpp"
+
+namespace verdrift::app::common {
+
+namespace {
+constexpr const char* kVersion = "0.1.4";
+constexpr const char* kSupportContact = "support@verdrift.dev";
+constexpr const char* kCopyright = "\u00A9 2026 The Verdrift developers";
+constexpr std::uint16_t kWidthPercent = 56;
+}  // namespace
+
+std::vector<tui::Line> about_popup_lines() {
+  return {
+      tui::Line{tui::Span("Verdrift", accent_style()),
+                tui::Span(" \u2014 deployment comparison for QA and Production")},
+      tui::Line{},
+      tui::Line{tui::Span("Version: "), tui::Span(kVersion, accent_style())},
+      tui::Line{},
+      tui::Line{"Verdrift compares service versions across environments"},
+      tui::Line{"and highlights commits not yet deployed to Production."},
+      tui::Line{},
+      tui::Line{tui::Span("Support: "), tui::Span(kSupportContact, accent_style())},
+      tui::Line{},
+      tui::Line{kCopyright},
+  };
+}
+
+tui::Line about_popup_footer() {
+  return tui::Line{tui::Span(" "),         tui::Span("\u2191/\u2193", accent_style()),
+                   tui::Span(" scroll \u2500 "), tui::Span("PgUp/PgDn", accent_style()),
+                   tui::Span(" jump \u2500 "),   tui::Span("F1/Esc", accent_style()),
+                   tui::Span(" close ")};
+}
+
+void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state) {
+  scrolling_popup(frame, "About Verdrift", state, about_popup_footer(), states::kAboutPopupHeightPercent,
+                  kWidthPercent);
+}
+
+}  // namespace verdrift::app::common

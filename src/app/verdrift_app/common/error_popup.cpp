@@ -1,0 +1,17 @@
+#include "app/verdrift_app/common/error_popup.hpp"
+
+namespace verdrift::app::common {
+
+PopupBox draw_error_popup(const ErrorPopup& error) {
+  std::vector<tui::Line> body{
+      tui::Line{tui::Span(" "),
+                tui::Span(error.message, tui::Style{}.add(tui::Modifier::Underlined)),
+                tui::Span(" ")},
+      tui::Line{},
+      tui::Line{" Click any button to continue... "},
+  };
+  return PopupBox(tui::Line("   " + error.title + "   "), std::move(body),
+                  tui::Style{}.set_fg(tui::NamedColor::LightRed).set_bg(tui::NamedColor::Black));
+}
+
+}  // namespace verdrift::app::common

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/verdrift_app/states/scrolling_popup_state.hpp"
+#include "tui/buffer.hpp"
+#include "tui/text.hpp"
+
+namespace verdrift::app::common {
+
+// Draws a scrollable popup centred over the whole frame: `height_percent` of its rows and
+// `width_percent` of its columns, cleared, framed in LightCyan with " title " at the top left
+// and `footer` at the bottom left, the state's lines wrapped inside and scrolled by its offset.
+void scrolling_popup(tui::Buffer& frame, std::string_view title,
+                     const states::ScrollingPopupState& state, const tui::Line& footer,
+                     std::uint16_t height_percent, std::uint16_t width_percent);
+
+}  // namespace verdrift::app::common

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "app/verdrift_app/states/text_area_state.hpp"
+#include "tui/buffer.hpp"
+#include "tui/layout.hpp"
+
+namespace verdrift::app::common {
+
+// A text input in a titled frame (green while focused). The line scrolls sideways so that
+// the cursor mark stays inside the frame.
+class TextAreaField {
+ public:
+  TextAreaField(std::string title, const states::TextAreaState& state, bool focused)
+      : title_(std::move(title)), state_(&state), focused_(focused) {}
+
+  void render(const tui::Rect& area, tui::Buffer& buffer) const;
+
+ private:
+  std::string title_;
+  const states::TextAreaState* state_;
+  bool focused_;
+};
+
+}  // namespace verdrift::app::common

@@ -1,0 +1,112 @@
+#include "app/verdrift_app/common/verdrift_single_select_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/verdrift_app/common/styles.hpp"
+#include "support/expect_lines.hpp"
+#include "tui/widgets/block.hpp"
+
+namespace verdrift::app::common {
+namespace {
+
+using tui::Buffer;
+using tui::Rect;
+
+std::vector<tui::Line> rows(int count) {
+  std::vector<tui::Line> out;
+  for (int i = 0; i < count; ++i) out.emplace_back("row " + std::to_string(i));
+  return out;
+}
+
+void render(const VerdriftSingleSelectList& list, Buffer& buffer) {
+  list.render(buffer.area(), buffer);
+}
+
+TEST(VerdriftSingleSelectList, ScrollsJustFarEnoughToShowTheHighlight) {
+  Buffer buffer(Rect(0, 0, 12, 6));
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(10), 6, true), buffer);
+  testing::expect_lines(buffer, {
+                                    "┌──────────┐",
+                                    "│  row 3   │",
+                                    "│  row 4   │",
+                                    "│  row 5   │",
+                                    "│> row 6   │",
+                                    "└──────────┘",
+                                });
+  for (std::uint16_t x = 1; x <= 10; ++x) {
+    const auto& cell = buffer.at(x, 4);
+    EXPECT_EQ(cell.fg, kHighlightGreen) << x;
+    EXPECT_EQ(cell.bg, kFocusedGrey) << x;
+    EXPECT_TRUE(contains(cell.modifier, tui::Modifier::Bold)) << x;
+    EXPECT_EQ(buffer.at(x, 3).style(), tui::Style{}.set_fg(tui::colors::kReset).set_bg(tui::colors::kReset)) << x;
+  }
+}
+
+TEST(VerdriftSingleSelectList, HighlightStartsAtTheTopWhenItFits) {
+  Buffer buffer(Rect(0, 0, 12, 6));
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(10), 1, false), buffer);
+  testing::expect_lines(buffer, {
+                                    "┌──────────┐",
+                                    "│  row 0   │",
+                                    "│> row 1   │",
+                                    "│  row 2   │",
+                                    "│  row 3   │",
+                                    "└──────────┘",
+                                });
+  EXPECT_EQ(buffer.at(3, 2).bg, kUnfocusedGrey);
+  EXPECT_EQ(buffer.at(3, 2).fg, kHighlightGreen);
+}
+
+TEST(VerdriftSingleSelectList, HighlightPastTheEndMarksTheLastRow) {
+  Buffer buffer(Rect(0, 0, 10, 5));
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(3), 3, true), buffer);
+  testing::expect_lines(buffer, {
+                                    "┌────────┐",
+                                    "│  row 0 │",
+                                    "│  row 1 │",
+                                    "│> row 2 │",
+                                    "└────────┘",
+                                });
+  EXPECT_EQ(buffer.at(4, 3).bg, kFocusedGrey);
+
+  Buffer far(Rect(0, 0, 10, 4));
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(3), 1000, true), far);
+  testing::expect_lines(far, {
+                                 "┌────────┐",
+                                 "│  row 1 │",
+                                 "│> row 2 │",
+                                 "└────────┘",
+                             });
+}
+
+TEST(VerdriftSingleSelectList, EmptyListDrawsOnlyItsFrame) {
+  Buffer buffer(Rect(0, 0, 10, 4));
+  render(VerdriftSingleSelectList(
+             tui::widgets::Block::bordered().title(tui::Line("Items")), {}, 0, true),
+         buffer);
+  testing::expect_lines(buffer, {
+                                    "┌Items───┐",
+                                    "│        │",
+                                    "│        │",
+                                    "└────────┘",
+                                });
+  for (std::uint16_t x = 1; x < 9; ++x) EXPECT_EQ(buffer.at(x, 1).bg, tui::Color{tui::colors::kReset});
+}
+
+TEST(VerdriftSingleSelectList, LongRowsAreCutAtTheFrame) {
+  Buffer buffer(Rect(0, 0, 10, 3));
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered(),
+                                  {tui::Line("payments-service-api")}, 0, true),
+         buffer);
+  testing::expect_lines(buffer, {
+                                    "┌────────┐",
+                                    "│> paymen│",
+                                    "└────────┘",
+                                });
+}
+
+}  // namespace
+}  // namespace verdrift::app::common
