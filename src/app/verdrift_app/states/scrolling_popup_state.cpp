@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "tui/terminal_posix.hpp"
+
 namespace verdrift::app::states {
 
 namespace {
 constexpr std::uint16_t kPageLines = 8;
 constexpr std::uint16_t kBorderRows = 2;
 }  // namespace
+
+TerminalSizeQuery terminal_size_query() {
+  return [] { return tui::terminal_size(); };
+}
 
 ScrollingPopupState::ScrollingPopupState(std::vector<tui::Line> lines,
                                          TerminalSizeQuery size_query,

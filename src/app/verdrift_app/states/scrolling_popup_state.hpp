@@ -14,6 +14,9 @@ namespace verdrift::app::states {
 // Reads the terminal's current size; nullopt when it cannot be read.
 using TerminalSizeQuery = std::function<std::optional<tui::Size>()>;
 
+// Asks the real terminal.
+TerminalSizeQuery terminal_size_query();
+
 // Heights of the scrollable popups, in percent of the terminal's rows.
 inline constexpr std::uint16_t kHelpPopupHeightPercent = 64;
 inline constexpr std::uint16_t kAboutPopupHeightPercent = 48;
@@ -23,7 +26,7 @@ inline constexpr std::uint16_t kAboutPopupHeightPercent = 48;
 class ScrollingPopupState {
  public:
   explicit ScrollingPopupState(std::vector<tui::Line> lines,
-                               TerminalSizeQuery size_query,
+                               TerminalSizeQuery size_query = terminal_size_query(),
                                std::uint16_t height_percent = kHelpPopupHeightPercent);
 
   [[nodiscard]] const std::vector<tui::Line>& lines() const { return lines_; }
