@@ -14,12 +14,16 @@
 namespace verdrift::net {
 
 struct HttpRequest {
+  // http or https only. A line break or NUL fails the request before anything is sent.
   std::string url;
-  // Form-encoded and appended in this order.
+  // Form-encoded and appended in this order (after `&` when the URL has a query).
   std::vector<std::pair<std::string, std::string>> query;
+  // Sent as given; the transport adds only Host and `Accept: */*`. Values must not hold
+  // line breaks; they never appear in an HttpError.
   std::vector<std::pair<std::string, std::string>> headers;
-  // 0: a redirect answer is returned as it is (authenticated requests). Otherwise the
-  // number of http/https redirects followed.
+  // 0: a redirect answer is returned as it is (authenticated requests: the headers would
+  // otherwise go to wherever the redirect points). Otherwise the number of http/https
+  // redirects followed.
   int max_redirects = 0;
 };
 
@@ -36,14 +40,19 @@ struct HttpError {
 using HttpResult = tl::expected<HttpResponse, HttpError>;
 
 struct HttpSettings {
+  // Name resolution, TCP and TLS set-up together.
   std::chrono::milliseconds connect_timeout{10'000};
-  // No byte received for this long fails the request.
+  // No byte received for this long (counted from the start of the request) fails it.
   std::chrono::milliseconds stall_timeout{30'000};
+  // A larger body fails the request instead of being read.
   std::size_t max_body_bytes = std::size_t{64} << 20U;
 };
 
 // One GET client over libcurl, safe to share between threads; requests to the same host
-// reuse connections. Immutable after construction.
+// reuse connections (HTTP/2 multiplexing where the host offers it). Certificates are
+// always verified, against CURL_CA_BUNDLE, or else SSL_CERT_FILE / SSL_CERT_DIR, or else
+// the system's bundle, as read when the client is built. Proxy variables apply as in
+// libcurl. Immutable after construction.
 class HttpClient {
  public:
   explicit HttpClient(HttpSettings settings = {});

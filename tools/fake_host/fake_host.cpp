@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <set>
 #include <stdexcept>
@@ -127,8 +128,18 @@ FakeHost::FakeHost(Scenario scenario, std::optional<TlsFiles> tls, RequestObserv
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ < 0) throw std::runtime_error("fake host: cannot bind to 127.0.0.1");
   if (*listening >= 0) ::listen(*listening, kListenBacklog);
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::yield();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  listener_ = std::thread([this, ended] {
+    server_->listen_after_bind();
+    *ended = true;
+  });
+  while (!server_->is_running()) {
+    if (*ended) {
+      listener_.join();
+      throw std::runtime_error("fake host: the server did not start");
+    }
+    std::this_thread::yield();
+  }
 }
 
 FakeHost::~FakeHost() { stop(); }
