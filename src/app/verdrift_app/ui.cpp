@@ -1,5 +1,6 @@
 #include "app/verdrift_app/ui.hpp"
 
+#include "app/verdrift_app/common/about_popup.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/big_text.hpp"
 #include "tui/widgets/block.hpp"
@@ -19,7 +20,6 @@ constexpr tui::Rgb kTitleColor{76, 175, 80};
 }  // namespace
 
 void draw(tui::Frame& frame, const VerdriftApp& app) {
-  (void)app;
   const tui::Rect area = frame.area();
   frame.render_widget(Block().style(tui::Style{}.set_bg(tui::Rgb{0, 0, 0})), area);
 
@@ -43,6 +43,9 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
                           .alignment(tui::Alignment::Center),
                       title_rows[1]);
   frame.render_widget(Block().borders(Borders::Right), columns[2]);
+
+  // On top of everything.
+  if (app.about_popup().visible()) common::draw_about_popup(frame.buffer(), app.about_popup());
 }
 
 }  // namespace verdrift::app::ui
