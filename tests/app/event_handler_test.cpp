@@ -9,78 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.hpp"
+#include "support/scripted_input.hpp"
 
 namespace verdrift::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Terminal input fed by the test; records every wait the input thread makes.
-class ScriptedInput final : public platform::InputSource {
- public:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::string> chunks;
-    std::vector<std::chrono::milliseconds> waits;
-    int reads = 0;
-    bool waiting = false;
-    bool fail = false;
-    bool released = false;  // ends a long wait so a test with a long tick can finish
-
-    void release() {
-      {
-        std::scoped_lock lock(mutex);
-        released = true;
-      }
-      changed.notify_all();
-    }
-
-    void push(std::string bytes) {
-      {
-        std::scoped_lock lock(mutex);
-        chunks.push_back(std::move(bytes));
-      }
-      changed.notify_all();
-    }
-    // Blocks until the input thread has read everything and gone back to waiting, so
-    // whatever it parsed has been queued.
-    void await_consumed() {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return chunks.empty() && waiting; });
-    }
-    std::size_t wait_count() {
-      std::scoped_lock lock(mutex);
-      return waits.size();
-    }
-  };
-
-  explicit ScriptedInput(std::shared_ptr<State> state) : state_(std::move(state)) {}
-
-  tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) override {
-    std::unique_lock lock(state_->mutex);
-    state_->waits.push_back(timeout);
-    state_->changed.notify_all();
-    if (state_->fail) return tl::unexpected(std::string("device gone"));
-    state_->waiting = true;
-    state_->changed.wait_for(lock, timeout,
-                             [&] { return !state_->chunks.empty() || state_->released; });
-    state_->waiting = false;
-    return !state_->chunks.empty();
-  }
-
-  tl::expected<std::string, std::string> read() override {
-    std::scoped_lock lock(state_->mutex);
-    ++state_->reads;
-    if (state_->chunks.empty()) return std::string();
-    std::string bytes = std::move(state_->chunks.front());
-    state_->chunks.pop_front();
-    return bytes;
-  }
-
- private:
-  std::shared_ptr<State> state_;
-};
+using testing::ScriptedInput;
 
 struct Fixture {
   explicit Fixture(std::chrono::milliseconds tick)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/input_source.hpp"
+
+namespace verdrift::testing {
+
+// Terminal input fed by the test; records every wait the input thread makes.
+class ScriptedInput final : public platform::InputSource {
+ public:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> chunks;
+    std::vector<std::chrono::milliseconds> waits;
+    int reads = 0;
+    bool waiting = false;
+    bool fail = false;
+    bool released = false;  // ends a long wait so a test with a long tick can finish
+
+    void release() {
+      {
+        std::scoped_lock lock(mutex);
+        released = true;
+      }
+      changed.notify_all();
+    }
+
+    void push(std::string bytes) {
+      {
+        std::scoped_lock lock(mutex);
+        chunks.push_back(std::move(bytes));
+      }
+      changed.notify_all();
+    }
+    // Blocks until the input thread has read everything and gone back to waiting, so
+    // whatever it parsed has been queued.
+    void await_consumed() {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return chunks.empty() && waiting; });
+    }
+    std::size_t wait_count() {
+      std::scoped_lock lock(mutex);
+      return waits.size();
+    }
+  };
+
+  explicit ScriptedInput(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+  tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) override;
+  tl::expected<std::string, std::string> read() override;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+}  // namespace verdrift::testing
