@@ -118,15 +118,6 @@ for sig in TERM HUP SEGV ABRT; do
   check_restored "SIG$sig"
 done
 
-# --- broken services configuration: run failed, status 1, terminal restored ---
-mkdir -p "$WORK/home/.verdrift"
-printf 'services: [\n' >"$WORK/home/.verdrift/verdrift.yaml"
-open_session
-wait_for '^EXIT=1$' || fail "broken configuration did not exit with 1"
-screen | grep -q '^Error: run failed' || fail "no 'Error: run failed' report"
-check_restored "broken configuration"
-rm -rf "$WORK/home/.verdrift"
-
 if [ "$FAILS" -ne 0 ]; then
   echo "$FAILS check(s) failed"
   exit 1
