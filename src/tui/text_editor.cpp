@@ -1,9 +1,9 @@
 #include "tui/text_editor.hpp"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <array>
-
-#include <utf8proc.h>
 
 #include "tui/text.hpp"
 

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "support/expect_lines.hpp"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/expect_lines.hpp"
 
 namespace verdrift::tui {
 namespace {
@@ -16,7 +15,7 @@ namespace {
 // "e" followed by a combining acute accent: two code points, one grapheme.
 constexpr std::string_view kDecomposedE = "e\xCC\x81";
 constexpr std::string_view kWarning = "\xE2\x9A\xA0\xEF\xB8\x8F";  // U+26A0 U+FE0F, two columns
-constexpr std::string_view kFamily =                              // man ZWJ woman ZWJ girl
+constexpr std::string_view kFamily =                               // man ZWJ woman ZWJ girl
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
 
 TEST(TextEditor, StartsWithCursorAtEndAndCountsGraphemes) {
@@ -122,7 +121,8 @@ struct WordCase {
   std::vector<std::size_t> stops;
 };
 
-std::vector<std::size_t> collect_stops(const WordCase& c, const std::function<void(TextEditor&)>& step,
+std::vector<std::size_t> collect_stops(const WordCase& c,
+                                       const std::function<void(TextEditor&)>& step,
                                        std::size_t count) {
   TextEditor editor(c.text);
   editor.move_home();
@@ -146,7 +146,9 @@ TEST(TextEditor, WordLeftStopsAtWordStarts) {
       {"  lead", 6, {2, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(collect_stops(c, [](TextEditor& e) { e.move_word_left(); }, c.stops.size()), c.stops)
+    EXPECT_EQ(collect_stops(
+                  c, [](TextEditor& e) { e.move_word_left(); }, c.stops.size()),
+              c.stops)
         << c.text;
   }
 }
@@ -160,7 +162,8 @@ TEST(TextEditor, WordRightStopsAtNextWordStarts) {
       {"  lead", 0, {2, 6}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(collect_stops(c, [](TextEditor& e) { e.move_word_right(); }, c.stops.size()),
+    EXPECT_EQ(collect_stops(
+                  c, [](TextEditor& e) { e.move_word_right(); }, c.stops.size()),
               c.stops)
         << c.text;
   }

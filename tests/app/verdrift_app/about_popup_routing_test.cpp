@@ -16,8 +16,8 @@ states::TerminalSizeQuery rows(std::uint16_t height) {
 }
 
 VerdriftApp make_app(std::uint16_t terminal_rows) {
-  return VerdriftApp(AppDependencies{}, {},
-                     AsyncTaskEventSender(std::make_shared<EventQueue>()), rows(terminal_rows));
+  return VerdriftApp(AppDependencies{}, {}, AsyncTaskEventSender(std::make_shared<EventQueue>()),
+                     rows(terminal_rows));
 }
 
 TEST(AboutPopupRouting, F1OpensAndEscClosesWithoutQuitting) {

@@ -29,15 +29,18 @@ std::vector<tui::Line> about_popup_lines() {
 }
 
 tui::Line about_popup_footer() {
-  return tui::Line{tui::Span(" "),         tui::Span("\u2191/\u2193", accent_style()),
-                   tui::Span(" scroll \u2500 "), tui::Span("PgUp/PgDn", accent_style()),
-                   tui::Span(" jump \u2500 "),   tui::Span("F1/Esc", accent_style()),
+  return tui::Line{tui::Span(" "),
+                   tui::Span("\u2191/\u2193", accent_style()),
+                   tui::Span(" scroll \u2500 "),
+                   tui::Span("PgUp/PgDn", accent_style()),
+                   tui::Span(" jump \u2500 "),
+                   tui::Span("F1/Esc", accent_style()),
                    tui::Span(" close ")};
 }
 
 void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state) {
-  scrolling_popup(frame, "About Verdrift", state, about_popup_footer(), states::kAboutPopupHeightPercent,
-                  kWidthPercent);
+  scrolling_popup(frame, "About Verdrift", state, about_popup_footer(),
+                  states::kAboutPopupHeightPercent, kWidthPercent);
 }
 
 }  // namespace verdrift::app::common

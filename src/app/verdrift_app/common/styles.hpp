@@ -6,7 +6,7 @@
 namespace verdrift::app::common {
 
 // Colours shared by every screen.
-inline constexpr tui::Color kFocusGreen = tui::Rgb{102, 187, 106};      // focused frames, popup keys
+inline constexpr tui::Color kFocusGreen = tui::Rgb{102, 187, 106};  // focused frames, popup keys
 inline constexpr tui::Color kHighlightGreen = tui::Rgb{129, 199, 132};  // highlighted row, search
 inline constexpr tui::Color kFocusedGrey = tui::Rgb{97, 97, 97};        // highlight, focused list
 inline constexpr tui::Color kUnfocusedGrey = tui::Rgb{66, 66, 66};      // highlight, unfocused list

@@ -16,11 +16,10 @@ void VerdriftSingleSelectList::render(const tui::Rect& area, tui::Buffer& buffer
   block_.render(area, buffer);
   if (items_.empty()) return;
   std::vector<tui::widgets::ListItem> rows(items_.begin(), items_.end());
-  const tui::widgets::List list =
-      tui::widgets::List(std::move(rows))
-          .highlight_symbol("> ")
-          .highlight_spacing(tui::widgets::HighlightSpacing::Always)
-          .highlight_style(highlight_style(focused_));
+  const tui::widgets::List list = tui::widgets::List(std::move(rows))
+                                      .highlight_symbol("> ")
+                                      .highlight_spacing(tui::widgets::HighlightSpacing::Always)
+                                      .highlight_style(highlight_style(focused_));
   // A fresh state each frame: the window starts at the top and follows the highlight.
   tui::widgets::ListState state;
   state.select(selected_index_);

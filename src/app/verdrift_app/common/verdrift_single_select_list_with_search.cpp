@@ -1,8 +1,8 @@
 #include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
 
-#include <array>
-
 #include <utf8proc.h>
+
+#include <array>
 
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
@@ -32,9 +32,8 @@ std::string to_lowercase(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     utf8proc_int32_t cp = 0;
-    const auto n =
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                         static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+    const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                                    static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
     if (n <= 0) {
       out.push_back(text[pos]);  // not UTF-8: kept as it is, so it still matches itself
       ++pos;
@@ -84,8 +83,7 @@ tui::Line VerdriftSingleSelectListWithSearch::search_line(std::string_view searc
   return tui::Line::styled(std::move(content), style);
 }
 
-void VerdriftSingleSelectListWithSearch::render(const tui::Rect& area,
-                                                tui::Buffer& buffer) const {
+void VerdriftSingleSelectListWithSearch::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const auto parts =
       tui::Layout::vertical({tui::Constraint::length(kSearchHeight), tui::Constraint::fill(1)})
           .split(area);

@@ -35,8 +35,8 @@ struct SelectWidgetState {
 
   void highlight_previous() {
     if (!open || options.empty()) return;
-    highlighted = highlighted == 0 || highlighted > options.size() ? options.size() - 1
-                                                                   : highlighted - 1;
+    highlighted =
+        highlighted == 0 || highlighted > options.size() ? options.size() - 1 : highlighted - 1;
   }
 
   void highlight_next() {

@@ -45,8 +45,8 @@ TEST(PopupBox, WaitingPopupIsCentredAndCoversTheScreen) {
                                     row(3, "└" + repeat("─", 31) + "┘", 4),
                                     repeat(".", 40),
                                 });
-  for (const tui::Position p : {tui::Position{3, 1}, tui::Position{5, 2}, tui::Position{12, 4},
-                                tui::Position{35, 7}}) {
+  for (const tui::Position p :
+       {tui::Position{3, 1}, tui::Position{5, 2}, tui::Position{12, 4}, tui::Position{35, 7}}) {
     EXPECT_EQ(buffer.at(p.x, p.y).fg, tui::Color{tui::NamedColor::Cyan}) << p.x << "," << p.y;
     EXPECT_EQ(buffer.at(p.x, p.y).bg, tui::Color{tui::NamedColor::Black}) << p.x << "," << p.y;
   }
@@ -57,15 +57,16 @@ TEST(PopupBox, ErrorPopupUnderlinesTheMessage) {
   const std::string message = "Could not refresh services from configuration file.";  // 51
   tui::Buffer buffer = dotted(60, 7);
   draw_error_popup({"Error", message}).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    repeat(".", 60),
-                                    row(2, "┌   Error   " + repeat("─", 42) + "┐", 3),
-                                    row(2, "│ " + message + " │", 3),
-                                    row(2, "│" + repeat(" ", 53) + "│", 3),
-                                    row(2, "│ Click any button to continue... " + repeat(" ", 20) + "│", 3),
-                                    row(2, "└" + repeat("─", 53) + "┘", 3),
-                                    repeat(".", 60),
-                                });
+  testing::expect_lines(buffer,
+                        {
+                            repeat(".", 60),
+                            row(2, "┌   Error   " + repeat("─", 42) + "┐", 3),
+                            row(2, "│ " + message + " │", 3),
+                            row(2, "│" + repeat(" ", 53) + "│", 3),
+                            row(2, "│ Click any button to continue... " + repeat(" ", 20) + "│", 3),
+                            row(2, "└" + repeat("─", 53) + "┘", 3),
+                            repeat(".", 60),
+                        });
   EXPECT_FALSE(contains(buffer.at(3, 2).modifier, tui::Modifier::Underlined));
   EXPECT_TRUE(contains(buffer.at(4, 2).modifier, tui::Modifier::Underlined));
   EXPECT_TRUE(contains(buffer.at(54, 2).modifier, tui::Modifier::Underlined));

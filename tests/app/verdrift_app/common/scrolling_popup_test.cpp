@@ -38,15 +38,16 @@ std::string padded(const std::string& inner, std::size_t width) {
 }
 
 TEST(HelpLine, BecomesStyledLines) {
-  const auto lines = help_lines({HelpLine::title("General"), HelpLine::entry("q", "Quit"),
-                                 HelpLine::blank()});
+  const auto lines =
+      help_lines({HelpLine::title("General"), HelpLine::entry("q", "Quit"), HelpLine::blank()});
   ASSERT_EQ(lines.size(), 3U);
-  EXPECT_EQ(lines[0], tui::Line::styled("General", tui::Style{}
-                                                       .set_fg(tui::NamedColor::LightCyan)
-                                                       .add(tui::Modifier::Bold)));
+  EXPECT_EQ(
+      lines[0],
+      tui::Line::styled("General",
+                        tui::Style{}.set_fg(tui::NamedColor::LightCyan).add(tui::Modifier::Bold)));
   const tui::Style key = tui::Style{}.set_fg(tui::NamedColor::LightYellow).add(tui::Modifier::Bold);
-  EXPECT_EQ(lines[1], (tui::Line{tui::Span("  "), tui::Span("q", key), tui::Span("  "),
-                                 tui::Span("Quit")}));
+  EXPECT_EQ(lines[1],
+            (tui::Line{tui::Span("  "), tui::Span("q", key), tui::Span("  "), tui::Span("Quit")}));
   EXPECT_EQ(lines[2].plain(), "");
 }
 
@@ -81,7 +82,7 @@ TEST(ScrollingPopup, HelpPopupShowsABandOfItsLinesWithTheFooter) {
   EXPECT_EQ(buffer.at(18, 5).fg, tui::Color{tui::NamedColor::LightYellow});  // key "k2"
   EXPECT_TRUE(contains(buffer.at(18, 5).modifier, tui::Modifier::Bold));
   EXPECT_EQ(buffer.at(22, 5).fg, tui::Color{tui::colors::kReset});  // its description
-  EXPECT_EQ(buffer.at(17, 15).fg, kFocusGreen);                      // "↑/↓" in the footer
+  EXPECT_EQ(buffer.at(17, 15).fg, kFocusGreen);                     // "↑/↓" in the footer
   EXPECT_TRUE(contains(buffer.at(17, 15).modifier, tui::Modifier::Bold));
   // The footer's plain words take the frame's colour beneath them.
   EXPECT_EQ(buffer.at(21, 15).fg, tui::Color{tui::NamedColor::LightCyan});  // " scroll"
@@ -143,7 +144,8 @@ TEST(AboutPopup, DrawsCentredWithItsFooter) {
            repeat(" ", 27);
   };
   EXPECT_EQ(rows_of[7], repeat(" ", 120));
-  EXPECT_EQ(rows_of[8], repeat(" ", 26) + "┌ About Verdrift " + repeat("─", 49) + "┐" + repeat(" ", 27));
+  EXPECT_EQ(rows_of[8],
+            repeat(" ", 26) + "┌ About Verdrift " + repeat("─", 49) + "┐" + repeat(" ", 27));
   EXPECT_EQ(rows_of[9], inside("Verdrift \u2014 deployment comparison for QA and Production"));
   EXPECT_EQ(rows_of[11], inside("Version: 0.1.4"));
   EXPECT_EQ(rows_of[18], inside("\u00A9 2026 The Verdrift developers"));

@@ -12,7 +12,7 @@ TEST(Styles, BottomGenericInstructionHighlightsTheWords) {
   const tui::Line line = bottom_generic_instruction();
   const tui::Style word = tui::Style{}.set_fg(tui::NamedColor::Blue).add(tui::Modifier::Bold);
   const std::vector<std::pair<std::string, tui::Style>> expected = {
-      {"<\u2191>", {}},      {" Up", word},    {" \u2500 <\u2193>", {}}, {" Down", word},
+      {"<\u2191>", {}},        {" Up", word},     {" \u2500 <\u2193>", {}}, {" Down", word},
       {" \u2500 <Enter>", {}}, {" Select", word}, {" \u2500 <Esc>", {}},    {" Quit", word},
   };
   ASSERT_EQ(line.spans.size(), expected.size());

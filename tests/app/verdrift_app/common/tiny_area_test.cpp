@@ -42,29 +42,38 @@ TEST(WidgetKit, DrawsIntoTinyAreas) {
 
   using Draw = std::function<void(tui::Buffer&)>;
   const std::vector<std::pair<std::string, Draw>> widgets = {
-      {"single", [](tui::Buffer& b) {
+      {"single",
+       [](tui::Buffer& b) {
          VerdriftSingleSelectList(tui::widgets::Block::bordered(), {tui::Line("x")}, 0, true)
              .render(b.area(), b);
        }},
-      {"search", [](tui::Buffer& b) {
+      {"search",
+       [](tui::Buffer& b) {
          VerdriftSingleSelectListWithSearch({.search_block = tui::widgets::Block::bordered(),
                                              .list_block = tui::widgets::Block::bordered(),
                                              .search_text = "x",
                                              .items = {tui::Line("x")}})
              .render(b.area(), b);
        }},
-      {"multiple", [&](tui::Buffer& b) {
+      {"multiple",
+       [&](tui::Buffer& b) {
          VerdriftMultipleSelectList<Item>(tui::widgets::Block::bordered(), items, 1, true)
              .render(b.area(), b);
        }},
-      {"select open", [&](tui::Buffer& b) { SelectWidget("T", true, open_select).render(b.area(), b); }},
-      {"select closed", [](tui::Buffer& b) {
-         SelectWidget("T", true, states::SelectWidgetState<Option>({Option::Only})).render(b.area(), b);
+      {"select open",
+       [&](tui::Buffer& b) { SelectWidget("T", true, open_select).render(b.area(), b); }},
+      {"select closed",
+       [](tui::Buffer& b) {
+         SelectWidget("T", true, states::SelectWidgetState<Option>({Option::Only}))
+             .render(b.area(), b);
        }},
       {"button", [](tui::Buffer& b) { Button("Save", true, true).render(b.area(), b); }},
       {"info", [](tui::Buffer& b) { InfoBlock({tui::Line("text")}).render(b.area(), b); }},
       {"text field", [&](tui::Buffer& b) { TextAreaField("T", text, true).render(b.area(), b); }},
-      {"error", [](tui::Buffer& b) { draw_error_popup({"E", "m"}).render(b.area(), b); }},
+      {"error",
+       [](tui::Buffer& b) {
+         draw_error_popup({"E", "m"}).render(b.area(), b);
+       }},
       {"waiting", [](tui::Buffer& b) { build_waiting_popup().render(b.area(), b); }},
       {"help", [&](tui::Buffer& b) { draw_help_popup(b, popup); }},
       {"about", [&](tui::Buffer& b) { draw_about_popup(b, popup); }},

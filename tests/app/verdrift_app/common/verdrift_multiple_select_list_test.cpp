@@ -24,8 +24,8 @@ TEST(VerdriftMultipleSelectList, RowsCarryCheckMarks) {
 
   const std::vector<Choice> choices = {{"payments", true}, {"orders", false}, {"billing", true}};
   tui::Buffer buffer(tui::Rect(0, 0, 18, 5));
-  VerdriftMultipleSelectList<Choice>(
-      tui::widgets::Block::bordered().title(tui::Line("Groups")), choices, 1, false)
+  VerdriftMultipleSelectList<Choice>(tui::widgets::Block::bordered().title(tui::Line("Groups")),
+                                     choices, 1, false)
       .render(buffer.area(), buffer);
   testing::expect_lines(buffer, {
                                     "┌Groups──────────┐",

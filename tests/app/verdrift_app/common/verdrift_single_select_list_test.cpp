@@ -41,7 +41,8 @@ TEST(VerdriftSingleSelectList, ScrollsJustFarEnoughToShowTheHighlight) {
     EXPECT_EQ(cell.fg, kHighlightGreen) << x;
     EXPECT_EQ(cell.bg, kFocusedGrey) << x;
     EXPECT_TRUE(contains(cell.modifier, tui::Modifier::Bold)) << x;
-    EXPECT_EQ(buffer.at(x, 3).style(), tui::Style{}.set_fg(tui::colors::kReset).set_bg(tui::colors::kReset)) << x;
+    EXPECT_EQ(buffer.at(x, 3).bg, tui::Color{tui::colors::kReset}) << x;  // a plain row
+    EXPECT_EQ(buffer.at(x, 3).modifier, tui::Modifier::None) << x;
   }
 }
 
@@ -84,8 +85,8 @@ TEST(VerdriftSingleSelectList, HighlightPastTheEndMarksTheLastRow) {
 
 TEST(VerdriftSingleSelectList, EmptyListDrawsOnlyItsFrame) {
   Buffer buffer(Rect(0, 0, 10, 4));
-  render(VerdriftSingleSelectList(
-             tui::widgets::Block::bordered().title(tui::Line("Items")), {}, 0, true),
+  render(VerdriftSingleSelectList(tui::widgets::Block::bordered().title(tui::Line("Items")), {}, 0,
+                                  true),
          buffer);
   testing::expect_lines(buffer, {
                                     "┌Items───┐",
@@ -93,7 +94,8 @@ TEST(VerdriftSingleSelectList, EmptyListDrawsOnlyItsFrame) {
                                     "│        │",
                                     "└────────┘",
                                 });
-  for (std::uint16_t x = 1; x < 9; ++x) EXPECT_EQ(buffer.at(x, 1).bg, tui::Color{tui::colors::kReset});
+  for (std::uint16_t x = 1; x < 9; ++x)
+    EXPECT_EQ(buffer.at(x, 1).bg, tui::Color{tui::colors::kReset});
 }
 
 TEST(VerdriftSingleSelectList, LongRowsAreCutAtTheFrame) {

@@ -102,7 +102,7 @@ TEST(VerdriftSingleSelectListWithSearch, MatchesBySubstringOfTheLowercaseText) {
       {"payment-api", "API", true},
       {"Payments", "API", false},
       {"Payments", "", true},
-      {"payments", " pay", false},      // no trimming
+      {"payments", " pay", false},       // no trimming
       {"\u00C9COLE", "\u00E9co", true},  // ÉCOLE / éco
       {"\u0130stanbul", "i\u0307st", true},
       {"\u2B50 orders", "ORD", true},

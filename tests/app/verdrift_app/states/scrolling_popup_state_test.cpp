@@ -30,14 +30,11 @@ TEST(ScrollingPopupState, MaxScrollOffsetFollowsTheTerminalHeight) {
     std::uint16_t expected;
   };
   const std::vector<Case> cases = {
-      {40, 23, 0},        // visible 25, inner 23
-      {30, 23, 6},        // visible 19, inner 17
-      {30, 17, 0},
-      {30, 0, 0},
-      {std::nullopt, 23, 0},
-      {3, 5, 5},          // visible 1: no inner rows at all
-      {0, 5, 5},
-      {65535, 700, 47},   // 65535 * 64 saturates: visible 655, inner 653
+      {40, 23, 0},  // visible 25, inner 23
+      {30, 23, 6},  // visible 19, inner 17
+      {30, 17, 0},         {30, 0, 0},       {std::nullopt, 23, 0},
+      {3, 5, 5},                              // visible 1: no inner rows at all
+      {0, 5, 5},           {65535, 700, 47},  // 65535 * 64 saturates: visible 655, inner 653
       {10, 100000, 65535},
   };
   for (const auto& c : cases) {
