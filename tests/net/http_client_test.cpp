@@ -109,6 +109,8 @@ TEST(HttpClient, TransportFailuresGiveErrorsWithoutHeaderValues) {
        "transfer closed"},
       {"accepted, never answered", R"({"path": "/x", "failure": "hang"})", 1024,
        "no data received for 300 ms"},
+      {"body stops half way", R"({"path": "/x", "failure": "stall", "text": "0123456789"})",
+       1024, "no data received for 300 ms"},
       {"body over the cap, length announced", R"({"path": "/x", "text": "12345678901"})", 10,
        "larger than 10 bytes"},
       {"body over the cap, chunked", R"({"path": "/x", "text": "12345678901", "chunked": true})",

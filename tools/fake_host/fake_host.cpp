@@ -280,6 +280,7 @@ void FakeHost::answer(const Route& route, const httplib::Request& request,
       shut_down_connection(port_, request.remote_port);
       return;
     case Failure::Truncate:
+    case Failure::Stall:
     case Failure::None:
       break;
   }
@@ -294,13 +295,15 @@ void FakeHost::answer(const Route& route, const httplib::Request& request,
     }
   }
   std::string body = replace_all(route.body, kBaseUrlPlaceholder, base);
-  if (route.failure == Failure::Truncate) {
+  if (route.failure == Failure::Truncate || route.failure == Failure::Stall) {
     if (body.size() < 2) body = R"({"truncated": true})";
     auto shared = std::make_shared<std::string>(std::move(body));
+    const bool stall = route.failure == Failure::Stall;
     response.set_content_provider(
         shared->size(), content_type,
-        [shared](std::size_t /*offset*/, std::size_t /*length*/, httplib::DataSink& sink) {
+        [this, shared, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
           sink.write(shared->data(), shared->size() / 2);
+          if (stall) wait_unless_stopped(std::chrono::hours(24), [] { return false; });
           return false;  // ends the connection with the body half sent
         });
     return;

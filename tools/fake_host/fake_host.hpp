@@ -45,6 +45,7 @@ struct TlsFiles {
 // and records every request. Requests matching no route get 404 with a JSON message.
 class FakeHost {
  public:
+  // Called on the server's worker threads, possibly several at once.
   using RequestObserver = std::function<void(const RecordedRequest&)>;
 
   explicit FakeHost(Scenario scenario, std::optional<TlsFiles> tls = std::nullopt,

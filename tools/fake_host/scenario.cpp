@@ -22,6 +22,7 @@ tl::expected<Failure, std::string> parse_failure(const std::string& name) {
   if (name == "close") return Failure::Close;
   if (name == "hang") return Failure::Hang;
   if (name == "truncate") return Failure::Truncate;
+  if (name == "stall") return Failure::Stall;
   return tl::unexpected("unknown failure \"" + name + "\"");
 }
 

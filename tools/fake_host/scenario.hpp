@@ -21,6 +21,7 @@ enum class Failure {
   Close,     // close the connection without sending anything
   Hang,      // never answer (until the host stops)
   Truncate,  // announce the full length, send half of the body, close
+  Stall,     // announce the full length, send half of the body, then nothing more
 };
 
 struct Route {
@@ -57,7 +58,8 @@ struct Scenario {
 //                "query": [["per_page", "100"]],          (optional, exact and ordered)
 //                "status": 200, "headers": {"X-Total": "1"},
 //                "body": [...] | "text": "raw" | "body_file": "bodies/x.json",
-//                "delay_ms": 0, "failure": "none|close|hang|truncate", "chunked": false}]}
+//                "delay_ms": 0, "failure": "none|close|hang|truncate|stall",
+//                "chunked": false}]}
 // `body` is any JSON value sent as application/json; `text` is sent as it stands (as
 // text/plain unless a Content-Type header is given); `body_file` is read relative to
 // `base_dir`.
