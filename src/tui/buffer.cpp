@@ -50,12 +50,6 @@ Position Buffer::position_of(std::size_t index) const {
           static_cast<std::uint16_t>(area_.y + index / area_.width)};
 }
 
-void Buffer::unlink_wide_(std::uint16_t x, std::uint16_t y) {
-  const std::size_t i = index_(x, y);
-  if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
-  if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol = " ";
-}
-
 std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Grapheme& grapheme,
                                   const Style& style, std::uint16_t right_limit) {
   const std::uint8_t width = grapheme.width;
@@ -64,13 +58,17 @@ std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Graphe
       std::uint32_t{x} + width > right_limit) {
     return 0;
   }
-  unlink_wide_(x, y);
-  if (width == 2) unlink_wide_(static_cast<std::uint16_t>(x + 1), y);
-  Cell& first = cells_[index_(x, y)];
+  const std::size_t i = index_(x, y);
+  // Keep wide graphemes whole: a half that loses its other half becomes a blank.
+  if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
+  const std::uint32_t after = std::uint32_t{x} + width;  // first column not written
+  if (after < area_.right() && cells_[i + width].is_continuation()) cells_[i + width].symbol = " ";
+
+  Cell& first = cells_[i];
   first.symbol.assign(cell_symbol(grapheme.text));
   first.set_style(style);
   if (width == 2) {
-    Cell& second = cells_[index_(x, y) + 1];
+    Cell& second = cells_[i + 1];
     second.symbol.clear();
     second.set_style(style);
   }
@@ -116,6 +114,7 @@ std::uint16_t Buffer::set_line(std::uint16_t x, std::uint16_t y, const Line& lin
 }
 
 void Buffer::set_style(const Rect& area, const Style& style) {
+  if (style == Style{}) return;  // most widgets have no style of their own
   const Rect clipped = area.intersection(area_);
   for (std::uint16_t y = clipped.y; y < clipped.bottom(); ++y) {
     for (std::uint16_t x = clipped.x; x < clipped.right(); ++x) cells_[index_(x, y)].set_style(style);
@@ -133,7 +132,12 @@ void Buffer::fill(const Rect& area, const Cell& cell) {
 }
 
 void Buffer::reset() {
-  for (Cell& c : cells_) c.reset();
+  for (Cell& c : cells_) {
+    c.symbol.assign(" ");
+    c.fg = colors::kReset;
+    c.bg = colors::kReset;
+    c.modifier = Modifier::None;
+  }
 }
 
 void Buffer::resize(const Rect& area) {
@@ -147,26 +151,39 @@ DiffRange::iterator::iterator(const Buffer* previous, const Buffer* next, std::s
 }
 
 void DiffRange::iterator::advance_(std::size_t from) {
-  const auto& next_cells = next_->content();
-  const auto& prev_cells = previous_->content();
+  const std::vector<Cell>& next_cells = next_->content();
+  const std::vector<Cell>& prev_cells = previous_->content();
   const std::size_t size = next_cells.size();
-  const std::uint16_t width = next_->area().width;
-  const auto wide = [width](const std::vector<Cell>& cells, std::size_t i) -> std::uint8_t {
-    if (cells[i].is_continuation()) return 0;
-    return (i + 1) % width != 0 && i + 1 < cells.size() && cells[i + 1].is_continuation() ? 2 : 1;
-  };
-  for (index_ = from; index_ < size; ++index_) {
-    if (index_ % width == 0) to_skip_ = invalidated_ = 0;
-    const Cell& now = next_cells[index_];
-    const bool changed = full_ || invalidated_ > 0 || now != prev_cells[index_];
-    const bool send = !now.is_continuation() && changed && to_skip_ == 0;
-    const std::uint8_t now_width = wide(next_cells, index_);
-    const std::uint8_t was_width = full_ ? 0 : wide(prev_cells, index_);
-    to_skip_ = now_width > 0 ? static_cast<std::uint8_t>(now_width - 1) : 0;
-    const std::uint8_t covered = std::max({now_width, was_width, invalidated_});
-    invalidated_ = covered > 0 ? static_cast<std::uint8_t>(covered - 1) : 0;
+  const std::size_t width = next_->area().width;
+  // Locals rather than members in the loop, and the column kept by counting: this loop runs
+  // over every cell of every frame.
+  std::size_t column = width == 0 ? 0 : from % width;
+  std::uint8_t to_skip = to_skip_;
+  std::uint8_t invalidated = invalidated_;
+  std::size_t i = from;
+  for (; i < size; ++i, ++column) {
+    if (column == width) column = 0;
+    if (column == 0) to_skip = invalidated = 0;
+    const Cell& now = next_cells[i];
+    const bool last_column = column + 1 == width;
+    const bool now_wide = !last_column && next_cells[i + 1].is_continuation();
+    if (!full_ && to_skip == 0 && invalidated == 0 && now == prev_cells[i]) {
+      // Unchanged, nothing pending: the common case. Equal cells are equally wide.
+      if (now_wide) to_skip = invalidated = 1;
+      continue;
+    }
+    const bool was_wide = !full_ && !last_column && prev_cells[i + 1].is_continuation();
+    const bool send = to_skip == 0 && !now.is_continuation();
+    const std::uint8_t now_width = now.is_continuation() ? 0 : (now_wide ? 2 : 1);
+    to_skip = now_width == 2 ? 1 : 0;
+    const std::uint8_t covered = std::max<std::uint8_t>(
+        {now_width, was_wide ? std::uint8_t{2} : std::uint8_t{1}, invalidated});
+    invalidated = static_cast<std::uint8_t>(covered - 1);
     if (send) {
-      current_ = {next_->position_of(index_), &now, now_width};
+      index_ = i;
+      to_skip_ = to_skip;
+      invalidated_ = invalidated;
+      current_ = {next_->position_of(i), &now, now_width};
       return;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "tui/layout.hpp"
 #include "tui/style.hpp"
+#include "tui/symbol.hpp"
 #include "tui/text.hpp"
 
 namespace verdrift::tui {
@@ -19,7 +20,7 @@ namespace verdrift::tui {
 // continuation cell (empty symbol). It carries the style but is never written on its own:
 // the terminal fills it when it prints the wide grapheme to its left.
 struct Cell {
-  std::string symbol = " ";
+  Symbol symbol;  // " " by default
   Color fg = colors::kReset;
   Color bg = colors::kReset;
   Modifier modifier = Modifier::None;
@@ -30,7 +31,19 @@ struct Cell {
   Style style() const { return Style{fg, bg, modifier, Modifier::None}; }
   void reset() { *this = Cell{}; }
 
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // Frames are compared cell by cell, so this avoids the generic variant comparison.
+  friend bool operator==(const Cell& a, const Cell& b) {
+    return a.modifier == b.modifier && a.symbol == b.symbol && same_color(a.fg, b.fg) &&
+           same_color(a.bg, b.bg);
+  }
+
+ private:
+  static bool same_color(const Color& a, const Color& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* named = std::get_if<NamedColor>(&a)) return *named == *std::get_if<NamedColor>(&b);
+    if (const auto* rgb = std::get_if<Rgb>(&a)) return *rgb == *std::get_if<Rgb>(&b);
+    return true;
+  }
 };
 
 // A grid of cells covering `area` (which need not start at 0, 0). Widgets draw into it; the
@@ -91,7 +104,11 @@ class Buffer {
     return std::size_t{static_cast<std::uint16_t>(y - area_.y)} * area_.width + (x - area_.x);
   }
   // Before (x, y) is overwritten: a wide grapheme cut in half becomes a blank.
-  void unlink_wide_(std::uint16_t x, std::uint16_t y);
+  void unlink_wide_(std::uint16_t x, std::uint16_t y) {
+    const std::size_t i = index_(x, y);
+    if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
+    if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol = " ";
+  }
 
   Rect area_;
   std::vector<Cell> cells_;

@@ -76,7 +76,7 @@ Grapheme segment(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-void GraphemeRange::iterator::load() {
+void GraphemeRange::iterator::load_slow() {
   if (pos_ >= source_.size()) {
     pos_ = source_.size();
     current_ = {};
@@ -112,7 +112,7 @@ std::size_t display_width(std::string_view text) {
   return width;
 }
 
-std::string_view cell_symbol(std::string_view cluster) {
+std::string_view detail::cell_symbol_slow(std::string_view cluster) {
   if (cluster.empty()) return cluster;
   const auto first = static_cast<std::uint8_t>(cluster[0]);
   if (first < kFirstPrintable) return {kControlPictures[first].data(), 3};

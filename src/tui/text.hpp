@@ -68,7 +68,19 @@ class GraphemeRange {
     friend bool operator==(const iterator& a, const iterator& b) { return a.pos_ == b.pos_; }
 
    private:
-    void load();
+    void load() {
+      // Printable ASCII followed by ASCII (or the end) is always a cluster of its own.
+      if (pos_ < source_.size()) {
+        const auto c = static_cast<unsigned char>(source_[pos_]);
+        if (c >= 0x20 && c < 0x7F &&
+            (pos_ + 1 == source_.size() || static_cast<unsigned char>(source_[pos_ + 1]) < 0x80)) {
+          current_ = {source_.substr(pos_, 1), 1};
+          return;
+        }
+      }
+      load_slow();
+    }
+    void load_slow();
 
     std::string_view source_;
     std::size_t pos_ = 0;
@@ -102,7 +114,13 @@ std::size_t display_width(std::string_view text);
 // (U+2400..U+241F for C0, U+2421 for DEL: "␛[31m" shows a would-be escape sequence plainly),
 // C1 controls and malformed bytes become U+FFFD. Every other cluster is shown as it is.
 // The result is either `cluster` itself or a static string.
-std::string_view cell_symbol(std::string_view cluster);
+namespace detail {
+std::string_view cell_symbol_slow(std::string_view cluster);
+}
+inline std::string_view cell_symbol(std::string_view cluster) {
+  if (cluster.size() == 1 && cluster[0] >= 0x20 && cluster[0] < 0x7F) return cluster;
+  return detail::cell_symbol_slow(cluster);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Styled text

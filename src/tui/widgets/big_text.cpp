@@ -63,8 +63,8 @@ void BigText::render_line_(const Line& line, const Rect& area, std::uint16_t y, 
           const std::string_view symbol =
               half ? half_block(pixel(glyph, 2U * row, px), pixel(glyph, 2U * row + 1, px))
                    : (pixel(glyph, row, px) ? "█" : " ");
-          buffer.set_stringn(static_cast<std::uint16_t>(area.x + cell_x),
-                             static_cast<std::uint16_t>(cell_y), symbol, 1, style);
+          buffer.put_grapheme(static_cast<std::uint16_t>(area.x + cell_x),
+                              static_cast<std::uint16_t>(cell_y), {symbol, 1}, style, area.right());
         }
       }
       column += kGlyphWidth;

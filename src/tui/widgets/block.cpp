@@ -39,8 +39,9 @@ void Block::render(const Rect& target, Buffer& buffer) const {
 }
 
 void Block::render_borders_(const Rect& area, Buffer& buffer) const {
+  // Border glyphs are single columns by contract, so they skip segmentation.
   const auto put = [&](std::uint16_t x, std::uint16_t y, std::string_view symbol) {
-    buffer.set_stringn(x, y, symbol, 1, border_style_);
+    buffer.put_grapheme(x, y, {symbol, 1}, border_style_, area.right());
   };
   const std::uint16_t last_x = area.right() - 1;
   const std::uint16_t last_y = area.bottom() - 1;

@@ -19,7 +19,7 @@ void Paragraph::render(const Rect& target, Buffer& buffer) const {
   }
   if (inner.is_empty()) return;
 
-  const Reflow layout = reflow(text_, inner.width, wrap_);
+  const Reflow layout = reflow(text_, inner.width, wrap_, std::size_t{scroll_} + inner.height);
   std::uint16_t y = inner.y;
   for (std::size_t r = scroll_; r < layout.rows.size() && y < inner.bottom(); ++r, ++y) {
     const ReflowRow& row = layout.rows[r];
@@ -31,7 +31,7 @@ void Paragraph::render(const Rect& target, Buffer& buffer) const {
     for (std::size_t i = row.begin; i < row.end; ++i) {
       const StyledGrapheme& g = layout.graphemes[i];
       if (x + g.width > inner.right()) break;
-      x += buffer.put_grapheme(static_cast<std::uint16_t>(x), y, {g.symbol, g.width}, g.style,
+      x += buffer.put_grapheme(static_cast<std::uint16_t>(x), y, {g.symbol, g.width}, layout.styles[g.style],
                                inner.right());
     }
   }

@@ -1,112 +1,166 @@
 #include "tui/widgets/reflow.hpp"
 
+#include <algorithm>
+
 namespace verdrift::tui::widgets {
 
 namespace {
 
-bool is_space(const StyledGrapheme& g) { return g.symbol == " "; }
+bool is_space(std::string_view symbol) { return symbol.size() == 1 && symbol[0] == ' '; }
 
-// Wraps the graphemes [first, out.graphemes.size()) of one line into rows.
+// Lays out one line, grapheme by grapheme. Graphemes go straight into the output; the
+// current word and the spaces before it stay pending (as index ranges) until it is known
+// whether the word fits on the row. Rows are ranges, so spaces at a break simply fall
+// between two rows.
 class LineWrapper {
  public:
-  LineWrapper(Reflow& out, std::size_t first, std::uint16_t width, Alignment alignment)
-      : out_(out), width_(width), alignment_(alignment), row_begin_(first) {}
+  LineWrapper(Reflow& out, std::uint16_t width, Alignment alignment, std::size_t max_rows)
+      : out_(out), width_(width), alignment_(alignment), max_rows_(max_rows),
+        row_begin_(out.graphemes.size()), spaces_begin_(row_begin_), word_begin_(row_begin_) {}
 
-  void run() {
-    auto& g = out_.graphemes;
-    const std::size_t end = g.size();
-    std::size_t i = row_begin_;
-    bool leading = true;  // still in the spaces the line starts with
-    std::size_t write = row_begin_;  // graphemes are compacted in place as spaces drop out
-    row_begin_ = write;
-    while (i < end) {
-      std::size_t j = i;
-      const bool space = is_space(g[i]);
-      std::size_t token_width = 0;
-      while (j < end && is_space(g[j]) == space) token_width += g[j++].width;
-      if (space && !leading) {
-        if (row_width_ == 0 && wrapped_) {
-          // Spaces at the start of a wrapped row belong to the break.
-        } else if (row_width_ + token_width <= width_) {
-          write = append(i, j, write, token_width);
-        } else {
-          break_row(write);
-        }
-      } else if (row_width_ + token_width <= width_) {
-        write = append(i, j, write, token_width);
+  // False once enough rows are complete.
+  bool push(const StyledGrapheme& g) {
+    if (is_space(g.symbol)) {
+      if (leading_) {
+        // Indentation is kept, and broken like any text when it is wider than the area.
+        out_.graphemes.push_back(g);
+        place(out_.graphemes.size() - 1);
+        spaces_begin_ = word_begin_ = out_.graphemes.size();
       } else {
-        if (row_width_ > 0 && token_width <= width_) break_row(write);
-        // What still does not fit is broken between graphemes.
-        for (std::size_t k = i; k < j; ++k) {
-          if (row_width_ + g[k].width > width_) {
-            if (row_width_ == 0) continue;  // wider than the whole area: cannot be shown
-            break_row(write);
-          }
-          write = append(k, k + 1, write, g[k].width);
-        }
+        if (word_width_ > 0) flush_word();
+        out_.graphemes.push_back(g);
+        spaces_width_ += g.width;
+        word_begin_ = out_.graphemes.size();
       }
-      leading = leading && space;
-      i = j;
+    } else {
+      leading_ = false;
+      out_.graphemes.push_back(g);
+      word_width_ += g.width;
     }
-    finish_row(write);
-    g.resize(write);
+    return out_.rows.size() < max_rows_;
+  }
+
+  void finish() {
+    if (word_width_ > 0) flush_word();
+    // Spaces at the end of the line stay while they fit.
+    std::size_t end = spaces_begin_;
+    while (end < out_.graphemes.size() && row_width_ + out_.graphemes[end].width <= width_) {
+      row_width_ += out_.graphemes[end++].width;
+    }
+    if (out_.rows.size() < max_rows_) end_row(end, out_.graphemes.size());
   }
 
  private:
-  std::size_t append(std::size_t from, std::size_t to, std::size_t write, std::size_t width) {
-    auto& g = out_.graphemes;
-    for (std::size_t k = from; k < to; ++k) g[write++] = g[k];
-    row_width_ += width;
-    return write;
-  }
-
-  void break_row(std::size_t write) {
-    // Spaces before the break belong to it.
-    std::size_t end = write;
-    while (end > row_begin_ && is_space(out_.graphemes[end - 1])) {
-      --end;
-      row_width_ -= out_.graphemes[end].width;
-    }
+  // Ends the current row before index `end`; the next one starts at `next`.
+  void end_row(std::size_t end, std::size_t next) {
     out_.rows.push_back({row_begin_, end, row_width_, alignment_});
-    row_begin_ = write;
+    row_begin_ = next;
     row_width_ = 0;
-    wrapped_ = true;
   }
 
-  void finish_row(std::size_t write) {
-    out_.rows.push_back({row_begin_, write, row_width_, alignment_});
+  // Adds grapheme `i` (the last one pushed so far is at or after it) to the row, starting a
+  // new row first when it does not fit. A grapheme wider than the whole area cannot be shown
+  // and gets width 0, which drawing skips.
+  void place(std::size_t i) {
+    StyledGrapheme& g = out_.graphemes[i];
+    if (row_width_ + g.width > width_) {
+      if (row_width_ > 0) end_row(i, i);
+      if (g.width > width_) {
+        g.width = 0;
+        return;
+      }
+    }
+    row_width_ += g.width;
+  }
+
+  void flush_word() {
+    const std::size_t end = out_.graphemes.size();
+    if (row_width_ + spaces_width_ + word_width_ <= width_) {
+      row_width_ += spaces_width_ + word_width_;
+    } else if (word_width_ <= width_) {
+      // The break replaces the spaces before the word.
+      if (row_width_ > 0) {
+        end_row(spaces_begin_, word_begin_);
+      } else {
+        row_begin_ = word_begin_;
+      }
+      row_width_ = word_width_;
+    } else {
+      // Too long for any row: fill the current row and go on below.
+      if (row_width_ + spaces_width_ < width_) {
+        row_width_ += spaces_width_;
+      } else if (row_width_ > 0) {
+        end_row(spaces_begin_, word_begin_);
+      } else {
+        row_begin_ = word_begin_;
+      }
+      for (std::size_t i = word_begin_; i < end; ++i) place(i);
+    }
+    spaces_begin_ = word_begin_ = end;
+    spaces_width_ = 0;
+    word_width_ = 0;
   }
 
   Reflow& out_;
   std::uint16_t width_;
   Alignment alignment_;
+  std::size_t max_rows_;
   std::size_t row_begin_;
   std::size_t row_width_ = 0;
-  bool wrapped_ = false;
+  bool leading_ = true;
+  std::size_t spaces_begin_;  // pending spaces: [spaces_begin_, word_begin_)
+  std::size_t spaces_width_ = 0;
+  std::size_t word_begin_;    // pending word: [word_begin_, end of the output)
+  std::size_t word_width_ = 0;
 };
 
 }  // namespace
 
-Reflow reflow(const Text& text, std::uint16_t width, bool wrap) {
+Reflow reflow(const Text& text, std::uint16_t width, bool wrap, std::size_t max_rows) {
   Reflow out;
+  std::size_t bytes = 0;
   for (const Line& line : text.lines) {
+    for (const Span& span : line.spans) bytes += span.content.size();
+  }
+  // No more graphemes than bytes, nor than the rows asked for can hold.
+  out.graphemes.reserve(std::min(bytes, max_rows > bytes ? bytes : max_rows * std::size_t{width}));
+  out.rows.reserve(std::min(text.lines.size(), max_rows));
+  for (const Line& line : text.lines) {
+    if (out.rows.size() >= max_rows) break;
     const Alignment alignment = line.alignment.value_or(text.alignment.value_or(Alignment::Left));
     const Style line_style = text.style.patch(line.style);
-    const std::size_t first = out.graphemes.size();
-    std::size_t line_width = 0;
-    for (const Span& span : line.spans) {
-      const Style style = line_style.patch(span.style);
-      for (const Grapheme& g : graphemes(span.content)) {
-        if (g.width == 0) continue;
-        out.graphemes.push_back({g.text, g.width, style});
-        line_width += g.width;
+    if (!wrap) {
+      const std::size_t first = out.graphemes.size();
+      std::size_t line_width = 0;
+      bool cut = false;
+      for (auto span = line.spans.begin(); !cut && span != line.spans.end(); ++span) {
+        const auto style = static_cast<std::uint32_t>(out.styles.size());
+        out.styles.push_back(line_style.patch(span->style));
+        for (const Grapheme& g : graphemes(span->content)) {
+          if (g.width == 0) continue;
+          if (line_width + g.width > width) {
+            cut = true;  // the rest could not be shown
+            break;
+          }
+          out.graphemes.push_back({g.text, style, g.width});
+          line_width += g.width;
+        }
       }
-    }
-    if (!wrap || line_width <= width) {
-      out.rows.push_back({first, out.graphemes.size(), line_width, alignment});
+      // A cut row counts as full, so that it is shown from its start whatever its alignment.
+      out.rows.push_back({first, out.graphemes.size(), cut ? std::size_t{width} : line_width, alignment});
       continue;
     }
-    LineWrapper(out, first, width, alignment).run();
+    LineWrapper wrapper(out, width, alignment, max_rows);
+    bool more = true;
+    for (auto span = line.spans.begin(); more && span != line.spans.end(); ++span) {
+      const auto style = static_cast<std::uint32_t>(out.styles.size());
+      out.styles.push_back(line_style.patch(span->style));
+      for (const Grapheme& g : graphemes(span->content)) {
+        if (g.width == 0) continue;
+        if (!(more = wrapper.push({g.text, style, g.width}))) break;
+      }
+    }
+    if (more) wrapper.finish();
   }
   return out;
 }

@@ -10,11 +10,12 @@
 
 namespace verdrift::tui::widgets {
 
-// One cluster of a text with the style it is drawn in (text, line and span styles combined).
+// One cluster of a text and the style it is drawn in (text, line and span styles combined).
+// The style is an index into `Reflow::styles`: one per span rather than one per cluster.
 struct StyledGrapheme {
   std::string_view symbol;  // points into the text being laid out
+  std::uint32_t style = 0;
   std::uint8_t width = 0;
-  Style style;
 };
 
 // One screen row: graphemes [begin, end) of `Reflow::graphemes`.
@@ -26,19 +27,23 @@ struct ReflowRow {
 };
 
 struct Reflow {
+  std::vector<Style> styles;
   std::vector<StyledGrapheme> graphemes;
   std::vector<ReflowRow> rows;
 };
 
 // Lays `text` out in rows for an area `width` columns wide. The text must outlive the result.
 //
-// Without wrapping every line is one row (wider rows are cut when drawn). With wrapping,
+// Without wrapping every line is one row, cut at the area's width. With wrapping,
 // each line is broken at spaces:
 // - a word that does not fit on the current row starts the next one; a word wider than
 //   the area is broken between graphemes;
 // - the spaces at a break disappear (from the end of the row and the start of the next);
 // - the spaces a line starts with are kept: indentation survives wrapping;
 // - an empty line is one empty row.
-Reflow reflow(const Text& text, std::uint16_t width, bool wrap);
+//
+// Stops once `max_rows` rows are complete: a scrolled paragraph needs no more than it shows.
+Reflow reflow(const Text& text, std::uint16_t width, bool wrap,
+              std::size_t max_rows = static_cast<std::size_t>(-1));
 
 }  // namespace verdrift::tui::widgets
