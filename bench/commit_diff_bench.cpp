@@ -3,10 +3,9 @@
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "client/fixture_loader.hpp"
 #include "client/github/github_decode.hpp"
@@ -120,11 +119,9 @@ void BM_CommitDiffRunWith100msHosts(benchmark::State& state) {
   const services::commit_diff::CommitDiffService service(
       std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
       std::make_shared<const client::github::GithubClient>("ghp_bench", http),
-      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(
-          http));
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http));
   const service::Service billing{
-      "billing", version_host.base_url() + "/qa/version",
-      version_host.base_url() + "/prod/version",
+      "billing", version_host.base_url() + "/qa/version", version_host.base_url() + "/prod/version",
       service::GithubRepository{repository_host.base_url(), "acme-payments", "billing"}};
   for (auto _ : state) {
     auto diff = service.run(billing);

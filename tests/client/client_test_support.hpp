@@ -12,8 +12,8 @@
 namespace verdrift::testing {
 
 // A transport that gives up quickly, so a broken test fails instead of hanging.
-inline std::shared_ptr<const net::HttpClient> quick_http(std::size_t max_body_bytes =
-                                                             std::size_t{64} << 20U) {
+inline std::shared_ptr<const net::HttpClient> quick_http(
+    std::size_t max_body_bytes = std::size_t{64} << 20U) {
   net::HttpSettings settings;
   settings.connect_timeout = std::chrono::milliseconds(2000);
   settings.stall_timeout = std::chrono::milliseconds(3000);

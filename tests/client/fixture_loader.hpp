@@ -10,8 +10,8 @@ namespace verdrift::testing {
 
 // Reads tests/fixtures/<relative> from the source tree.
 inline std::string read_fixture(std::string_view relative) {
-  const std::string path = std::string(VERDRIFT_SOURCE_DIR) + "/tests/fixtures/" +
-                           std::string(relative);
+  const std::string path =
+      std::string(VERDRIFT_SOURCE_DIR) + "/tests/fixtures/" + std::string(relative);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("missing fixture " + path);
   std::ostringstream out;

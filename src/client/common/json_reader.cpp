@@ -66,12 +66,22 @@ void JsonReader::invalid_type(std::string_view expected) const {
   if (pos_ >= text_.size()) fail("EOF while parsing a value");
   std::string_view found;
   switch (text_[pos_]) {
-    case 'n': found = "null"; break;
+    case 'n':
+      found = "null";
+      break;
     case 't':
-    case 'f': found = "boolean"; break;
-    case '"': found = "string"; break;
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
+    case 'f':
+      found = "boolean";
+      break;
+    case '"':
+      found = "string";
+      break;
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
     default:
       if (text_[pos_] == '-' || is_digit(text_[pos_])) {
         found = "number";
@@ -131,102 +141,96 @@ bool JsonReader::scan_string(std::string* out) {
   const std::size_t start = pos_;
   bool escaped = false;
   std::size_t run_start = pos_;
-  auto flush_run = [&] {
-    if (out != nullptr && escaped) out->append(text_.substr(run_start, pos_ - run_start));
-  };
   for (;;) {
     while (pos_ < text_.size() && !kStringStop[static_cast<unsigned char>(text_[pos_])]) ++pos_;
     if (pos_ >= text_.size()) fail("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(text_[pos_]);
-    if (c == '"') {
-      flush_run();
-      ++pos_;
-      return escaped;
-    }
-    if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
     if (c >= 0x80) {
-      // Validate one UTF-8 sequence and keep it in the current run.
-      std::size_t extra = 0;
-      unsigned char low = 0x80;
-      unsigned char high = 0xBF;
-      if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-      } else {
-        fail("invalid unicode code point");
-      }
-      if (pos_ + extra >= text_.size()) fail("EOF while parsing a string");
-      for (std::size_t i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(text_[pos_ + i]);
-        const unsigned char lo = i == 1 ? low : 0x80;
-        const unsigned char hi = i == 1 ? high : 0xBF;
-        if (b < lo || b > hi) {
-          pos_ += i;
-          fail("invalid unicode code point");
-        }
-      }
-      pos_ += extra + 1;
+      skip_utf8_sequence();  // stays in the current run
       continue;
     }
-    // A backslash: switch to building the decoded text.
-    if (!escaped) {
-      escaped = true;
-      if (out != nullptr) out->assign(text_.substr(start, pos_ - start));
-    } else {
-      flush_run();
+    if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
+    // The closing quote or a backslash ends the run; only decoded text needs copying.
+    if (out != nullptr) {
+      if (escaped) {
+        out->append(text_.substr(run_start, pos_ - run_start));
+      } else if (c == '\\') {
+        out->assign(text_.substr(start, pos_ - start));
+      }
     }
     ++pos_;
-    if (pos_ >= text_.size()) fail("EOF while parsing a string");
-    const char e = text_[pos_++];
-    char simple = 0;
-    switch (e) {
-      case '"': simple = '"'; break;
-      case '\\': simple = '\\'; break;
-      case '/': simple = '/'; break;
-      case 'b': simple = '\b'; break;
-      case 'f': simple = '\f'; break;
-      case 'n': simple = '\n'; break;
-      case 'r': simple = '\r'; break;
-      case 't': simple = '\t'; break;
-      case 'u': break;
-      default: --pos_; fail("invalid escape");
-    }
-    if (simple != 0) {
-      if (out != nullptr) *out += simple;
-    } else {
-      auto read_hex4 = [this]() -> std::uint32_t {
-        if (pos_ + 4 > text_.size()) fail("EOF while parsing a string");
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-          const int h = hex_value(text_[pos_]);
-          if (h < 0) fail("invalid escape");
-          value = (value << 4U) | static_cast<std::uint32_t>(h);
-          ++pos_;
-        }
-        return value;
-      };
-      std::uint32_t cp = read_hex4();
-      if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone trailing surrogate in hex escape");
-      if (cp >= 0xD800 && cp <= 0xDBFF) {
-        if (pos_ + 2 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
-          fail("lone leading surrogate in hex escape");
-        }
-        pos_ += 2;
-        const std::uint32_t low_half = read_hex4();
-        if (low_half < 0xDC00 || low_half > 0xDFFF) fail("lone leading surrogate in hex escape");
-        cp = 0x10000 + ((cp - 0xD800) << 10U) + (low_half - 0xDC00);
-      }
-      if (out != nullptr) append_utf8(*out, cp);
-    }
+    if (c == '"') return escaped;
+    escaped = true;
+    read_escape(out);
     run_start = pos_;
   }
+}
+
+void JsonReader::skip_utf8_sequence() {
+  const auto c = static_cast<unsigned char>(text_[pos_]);
+  std::size_t extra = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2;
+    if (c == 0xE0) low = 0xA0;  // overlong
+    if (c == 0xED) high = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3;
+    if (c == 0xF0) low = 0x90;  // overlong
+    if (c == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    fail("invalid unicode code point");
+  }
+  if (pos_ + extra >= text_.size()) fail("EOF while parsing a string");
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto b = static_cast<unsigned char>(text_[pos_ + i]);
+    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) {
+      pos_ += i;
+      fail("invalid unicode code point");
+    }
+  }
+  pos_ += extra + 1;
+}
+
+std::uint32_t JsonReader::read_hex4() {
+  if (pos_ + 4 > text_.size()) fail("EOF while parsing a string");
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int h = hex_value(text_[pos_]);
+    if (h < 0) fail("invalid escape");
+    value = (value << 4U) | static_cast<std::uint32_t>(h);
+    ++pos_;
+  }
+  return value;
+}
+
+void JsonReader::read_escape(std::string* out) {
+  if (pos_ >= text_.size()) fail("EOF while parsing a string");
+  static constexpr std::string_view kEscapes = "\"\\/bfnrt";
+  static constexpr std::string_view kDecoded = "\"\\/\b\f\n\r\t";
+  const char e = text_[pos_];
+  if (const auto i = kEscapes.find(e); i != std::string_view::npos) {
+    ++pos_;
+    if (out != nullptr) *out += kDecoded[i];
+    return;
+  }
+  if (e != 'u') fail("invalid escape");
+  ++pos_;
+  std::uint32_t cp = read_hex4();
+  if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone trailing surrogate in hex escape");
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    if (pos_ + 2 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
+      fail("lone leading surrogate in hex escape");
+    }
+    pos_ += 2;
+    const std::uint32_t low_half = read_hex4();
+    if (low_half < 0xDC00 || low_half > 0xDFFF) fail("lone leading surrogate in hex escape");
+    cp = 0x10000 + ((cp - 0xD800) << 10U) + (low_half - 0xDC00);
+  }
+  if (out != nullptr) append_utf8(*out, cp);
 }
 
 std::string JsonReader::string() {
@@ -309,13 +313,28 @@ void JsonReader::skip() {
   skip_whitespace();
   if (pos_ >= text_.size()) fail("EOF while parsing a value");
   switch (text_[pos_]) {
-    case '{': object("any value", [this](std::string_view) { skip(); }); return;
-    case '[': array("any value", [this] { skip(); }); return;
-    case '"': ++pos_; scan_string(nullptr); return;
-    case 't': skip_literal("true"); return;
-    case 'f': skip_literal("false"); return;
-    case 'n': skip_literal("null"); return;
-    default: skip_number(); return;
+    case '{':
+      object("any value", [this](std::string_view) { skip(); });
+      return;
+    case '[':
+      array("any value", [this] { skip(); });
+      return;
+    case '"':
+      ++pos_;
+      scan_string(nullptr);
+      return;
+    case 't':
+      skip_literal("true");
+      return;
+    case 'f':
+      skip_literal("false");
+      return;
+    case 'n':
+      skip_literal("null");
+      return;
+    default:
+      skip_number();
+      return;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 namespace verdrift::client {
@@ -89,6 +88,9 @@ class JsonReader {
   // Reads a string body after its opening quote; appends decoded text to `out` if not null.
   // Returns true when the string had escapes.
   bool scan_string(std::string* out);
+  void skip_utf8_sequence();
+  void read_escape(std::string* out);
+  std::uint32_t read_hex4();
   void skip_number();
   void skip_literal(std::string_view literal);
   [[noreturn]] void invalid_type(std::string_view expected) const;

@@ -20,8 +20,7 @@ std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
 // Sends one request and decodes its body whatever the status: error answers simply fail to
 // decode. Each failure is logged once, with the transport's or the decoder's text.
 template <typename T, typename Decode>
-GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request,
-                      Decode decode) {
+GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
   auto response = http.get(request);
   if (!response) {
     VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
@@ -99,8 +98,8 @@ GithubResult<std::vector<std::vector<ProjectContract>>> GithubClient::list_orgs_
 GithubResult<std::vector<ProjectContract>> GithubClient::list_personal_projects(
     std::string_view base_url) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<std::vector<ProjectContract>>(
-      *http_, request(personal_projects_url(base_url), true), decode_projects);
+  return fetch<std::vector<ProjectContract>>(*http_, request(personal_projects_url(base_url), true),
+                                             decode_projects);
 }
 
 GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_url,
@@ -116,8 +115,7 @@ GithubResult<CommitContract> GithubClient::get_branch_last_commit(
     std::string_view branch_name) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
   auto branch = fetch<BranchContract>(
-      *http_, request(branch_url(base_url, owner, repository, branch_name), false),
-      decode_branch);
+      *http_, request(branch_url(base_url, owner, repository, branch_name), false), decode_branch);
   if (!branch) return tl::unexpected(branch.error());
   return std::move(branch->commit);
 }
@@ -127,8 +125,7 @@ GithubResult<CommitsContract> GithubClient::get_commit_differences(
     std::string_view base_ref, std::string_view head_ref) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
   return fetch<CommitsContract>(
-      *http_,
-      request(commits_compare_url(base_url, owner, repository, base_ref, head_ref), false),
+      *http_, request(commits_compare_url(base_url, owner, repository, base_ref, head_ref), false),
       decode_commits);
 }
 

@@ -4,16 +4,20 @@ namespace verdrift::client::github {
 
 std::string_view to_string(GithubClientError error) {
   switch (error) {
-    case GithubClientError::AccessTokenNotPresent: return "GitHub access token is not present";
-    case GithubClientError::Generic: return "Generic error";
+    case GithubClientError::AccessTokenNotPresent:
+      return "GitHub access token is not present";
+    case GithubClientError::Generic:
+      return "Generic error";
   }
   return "Generic error";
 }
 
 std::string_view debug_name(GithubClientError error) {
   switch (error) {
-    case GithubClientError::AccessTokenNotPresent: return "AccessTokenNotPresent";
-    case GithubClientError::Generic: return "Generic";
+    case GithubClientError::AccessTokenNotPresent:
+      return "AccessTokenNotPresent";
+    case GithubClientError::Generic:
+      return "Generic";
   }
   return "Generic";
 }

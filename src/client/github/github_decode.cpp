@@ -129,9 +129,8 @@ std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
 }  // namespace
 
 Decoded<std::vector<OrganizationContract>> decode_organizations(std::string_view body) {
-  return decode_json<std::vector<OrganizationContract>>(body, [](JsonReader& r) {
-    return read_list<OrganizationContract>(r, read_organization);
-  });
+  return decode_json<std::vector<OrganizationContract>>(
+      body, [](JsonReader& r) { return read_list<OrganizationContract>(r, read_organization); });
 }
 
 Decoded<std::vector<ProjectContract>> decode_projects(std::string_view body) {
@@ -155,9 +154,8 @@ Decoded<BranchContract> decode_branch(std::string_view body) {
 Decoded<CommitsContract> decode_commits(std::string_view body) {
   return decode_json<CommitsContract>(body, [](JsonReader& r) {
     CommitsContract compare;
-    read_single_key_object(r, "struct CommitsContract", "commits", [&] {
-      compare.commits = read_list<CommitContract>(r, read_commit);
-    });
+    read_single_key_object(r, "struct CommitsContract", "commits",
+                           [&] { compare.commits = read_list<CommitContract>(r, read_commit); });
     return compare;
   });
 }

@@ -2,9 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "client/github/github_contracts.hpp"
 

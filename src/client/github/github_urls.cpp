@@ -18,8 +18,7 @@ std::string project_url(std::string_view base_url, std::string_view owner,
 
 std::string branch_url(std::string_view base_url, std::string_view owner,
                        std::string_view repository, std::string_view branch_name) {
-  return project_url(base_url, owner, repository) + "/branches/" +
-         encode_path_segment(branch_name);
+  return project_url(base_url, owner, repository) + "/branches/" + encode_path_segment(branch_name);
 }
 
 std::string commits_compare_url(std::string_view base_url, std::string_view owner,

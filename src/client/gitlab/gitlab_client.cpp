@@ -16,8 +16,7 @@ constexpr const char* kTarget = "client::gitlab";
 // Sends one request and decodes its body whatever the status: error answers simply fail to
 // decode. Each failure is logged once, with the transport's or the decoder's text.
 template <typename T, typename Decode>
-GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request,
-                      Decode decode) {
+GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
   auto response = http.get(request);
   if (!response) {
     VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
@@ -120,11 +119,10 @@ GitlabResult<CommitsContract> GitlabClient::get_commit_differences(std::string_v
                                                                    std::string_view from,
                                                                    std::string_view to) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  return fetch<CommitsContract>(
-      *http_,
-      request(commits_compare_url(base_url, project_id),
-              {{"from", std::string(from)}, {"to", std::string(to)}}),
-      decode_commits);
+  return fetch<CommitsContract>(*http_,
+                                request(commits_compare_url(base_url, project_id),
+                                        {{"from", std::string(from)}, {"to", std::string(to)}}),
+                                decode_commits);
 }
 
 }  // namespace verdrift::client::gitlab

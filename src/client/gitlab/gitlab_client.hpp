@@ -6,9 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "client/gitlab/gitlab_client_error.hpp"
 #include "client/gitlab/gitlab_contracts.hpp"

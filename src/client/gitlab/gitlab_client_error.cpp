@@ -4,16 +4,20 @@ namespace verdrift::client::gitlab {
 
 std::string_view to_string(GitlabClientError error) {
   switch (error) {
-    case GitlabClientError::AccessTokenNotPresent: return "Gitlab access token is not present";
-    case GitlabClientError::Generic: return "Generic error";
+    case GitlabClientError::AccessTokenNotPresent:
+      return "Gitlab access token is not present";
+    case GitlabClientError::Generic:
+      return "Generic error";
   }
   return "Generic error";
 }
 
 std::string_view debug_name(GitlabClientError error) {
   switch (error) {
-    case GitlabClientError::AccessTokenNotPresent: return "AccessTokenNotPresent";
-    case GitlabClientError::Generic: return "Generic";
+    case GitlabClientError::AccessTokenNotPresent:
+      return "AccessTokenNotPresent";
+    case GitlabClientError::Generic:
+      return "Generic";
   }
   return "Generic";
 }

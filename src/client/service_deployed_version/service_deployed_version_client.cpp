@@ -33,7 +33,8 @@ VersionResult to_version(net::HttpResult&& result, Environment environment) {
   }
   auto decoded = decode_version(result->body);
   if (!decoded) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(failure_message(environment), decoded.error()));
+    VERDRIFT_LOG_ERROR(kTarget, "{}",
+                       logging::with_error(failure_message(environment), decoded.error()));
     return tl::unexpected(ServiceDeployedVersionClientError::Generic);
   }
   return std::move(decoded->version);

@@ -4,14 +4,16 @@ namespace verdrift::client::service_deployed_version {
 
 std::string_view to_string(ServiceDeployedVersionClientError error) {
   switch (error) {
-    case ServiceDeployedVersionClientError::Generic: return "Generic error";
+    case ServiceDeployedVersionClientError::Generic:
+      return "Generic error";
   }
   return "Generic error";
 }
 
 std::string_view debug_name(ServiceDeployedVersionClientError error) {
   switch (error) {
-    case ServiceDeployedVersionClientError::Generic: return "Generic";
+    case ServiceDeployedVersionClientError::Generic:
+      return "Generic";
   }
   return "Generic";
 }

@@ -38,15 +38,15 @@ CommitDiffResult<CommitDiff> CommitDiffService::run(service::Service service) co
   auto default_branch_hash = get_default_branch_last_commit(service);
   if (!default_branch_hash) return tl::unexpected(default_branch_hash.error());
   return CommitDiff{std::move(service.name), std::move(hashes->qa), std::move(hashes->prod),
-                    std::move(*default_branch_hash),
-                    build_commit_diff_items(std::move(filtered))};
+                    std::move(*default_branch_hash), build_commit_diff_items(std::move(filtered))};
 }
 
 CommitDiffResult<DeployedHashes> CommitDiffService::get_service_deployed_hashes(
     const service::Service& service) const {
-  auto hashes = service_deployed_version_client_->get_version_hashes(service.qa_url,
-                                                                     service.prod_url);
-  if (!hashes.qa) return tl::unexpected(CommitDiffError::service_deployed_version(hashes.qa.error()));
+  auto hashes =
+      service_deployed_version_client_->get_version_hashes(service.qa_url, service.prod_url);
+  if (!hashes.qa)
+    return tl::unexpected(CommitDiffError::service_deployed_version(hashes.qa.error()));
   if (!hashes.production) {
     return tl::unexpected(CommitDiffError::service_deployed_version(hashes.production.error()));
   }
@@ -100,9 +100,9 @@ CommitDiffResult<std::string> CommitDiffService::get_github_default_branch_last_
   auto project = github_client_->get_project(repository.repository_url, repository.owner,
                                              repository.project_name);
   if (!project) return tl::unexpected(CommitDiffError::github(project.error()));
-  auto commit = github_client_->get_branch_last_commit(
-      repository.repository_url, repository.owner, repository.project_name,
-      project->default_branch);
+  auto commit =
+      github_client_->get_branch_last_commit(repository.repository_url, repository.owner,
+                                             repository.project_name, project->default_branch);
   if (!commit) return tl::unexpected(CommitDiffError::github(commit.error()));
   return github_short_id(commit->sha);
 }

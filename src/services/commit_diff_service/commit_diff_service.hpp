@@ -2,9 +2,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
@@ -26,10 +25,11 @@ struct DeployedHashes {
 // so one instance serves any number of background tasks. Calls block the calling thread.
 class CommitDiffService {
  public:
-  CommitDiffService(std::shared_ptr<const client::gitlab::GitlabClient> gitlab_client,
-                    std::shared_ptr<const client::github::GithubClient> github_client,
-                    std::shared_ptr<const client::service_deployed_version::ServiceDeployedVersionClient>
-                        service_deployed_version_client);
+  CommitDiffService(
+      std::shared_ptr<const client::gitlab::GitlabClient> gitlab_client,
+      std::shared_ptr<const client::github::GithubClient> github_client,
+      std::shared_ptr<const client::service_deployed_version::ServiceDeployedVersionClient>
+          service_deployed_version_client);
 
   // The versions, then the comparison, then the default branch; the first failure ends it.
   CommitDiffResult<CommitDiff> run(service::Service service) const;

@@ -1,9 +1,9 @@
 #include "client/common/json_reader.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace verdrift::client {
 namespace {
@@ -26,12 +26,12 @@ TEST(JsonReaderDocument, AcceptsOnlyCompleteValidJson) {
       {"\"caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80\"", true},
       {"", false},
       {"   ", false},
-      {R"({"a":1)", false},        // truncated
-      {R"({"a":1}})", false},      // trailing characters
-      {R"({"a":1,})", false},      // trailing comma
-      {R"({'a':1})", false},       // single quotes
-      {R"({a:1})", false},         // bare key
-      {"[01]", false},             // leading zero
+      {R"({"a":1)", false},    // truncated
+      {R"({"a":1}})", false},  // trailing characters
+      {R"({"a":1,})", false},  // trailing comma
+      {R"({'a':1})", false},   // single quotes
+      {R"({a:1})", false},     // bare key
+      {"[01]", false},         // leading zero
       {"[1.]", false},
       {"[.5]", false},
       {"[1e]", false},
@@ -39,17 +39,17 @@ TEST(JsonReaderDocument, AcceptsOnlyCompleteValidJson) {
       {"[NaN]", false},
       {"[tru]", false},
       {"[nul]", false},
-      {"\"tab\there\"", false},    // raw control character
-      {R"("\x41")", false},        // unknown escape
+      {"\"tab\there\"", false},  // raw control character
+      {R"("\x41")", false},      // unknown escape
       {R"("\u12G4")", false},
-      {R"("\ud800")", false},      // lone surrogates
+      {R"("\ud800")", false},  // lone surrogates
       {R"("\udc00")", false},
-      {"\"\xC3\"", false},         // cut UTF-8 sequence
-      {"\"\xC0\xAF\"", false},     // overlong
-      {"\"\xED\xA0\x80\"", false}, // encoded surrogate
+      {"\"\xC3\"", false},          // cut UTF-8 sequence
+      {"\"\xC0\xAF\"", false},      // overlong
+      {"\"\xED\xA0\x80\"", false},  // encoded surrogate
       {"\"\xF4\x90\x80\x80\"", false},
       {"\"\xFF\"", false},
-      {"\xEF\xBB\xBF{}", false},   // byte order mark
+      {"\xEF\xBB\xBF{}", false},  // byte order mark
       {"<html><body>502 Bad Gateway</body></html>", false},
   };
   for (const auto& c : cases) {
@@ -80,8 +80,7 @@ TEST(JsonReaderValues, StringsAreDecoded) {
       {R"("")", ""},
   };
   for (const auto& c : cases) {
-    const auto result =
-        decode_json<std::string>(c.body, [](JsonReader& r) { return r.string(); });
+    const auto result = decode_json<std::string>(c.body, [](JsonReader& r) { return r.string(); });
     ASSERT_TRUE(result.has_value()) << c.body << ": " << result.error();
     EXPECT_EQ(*result, c.text);
   }
@@ -109,8 +108,7 @@ TEST(JsonReaderValues, UnsignedIntegersAreStrict) {
       {"007", false, 0},
   };
   for (const auto& c : cases) {
-    const auto result =
-        decode_json<std::uint64_t>(c.body, [](JsonReader& r) { return r.u64(); });
+    const auto result = decode_json<std::uint64_t>(c.body, [](JsonReader& r) { return r.u64(); });
     ASSERT_EQ(result.has_value(), c.valid) << c.body;
     if (c.valid) {
       EXPECT_EQ(*result, c.value);

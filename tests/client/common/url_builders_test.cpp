@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "client/common/path_segment.hpp"
 #include "client/github/github_urls.hpp"

@@ -1,10 +1,10 @@
 #include "client/github/github_client.hpp"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "client/client_test_support.hpp"
 #include "client/fixture_loader.hpp"
@@ -34,29 +34,45 @@ struct Operation {
 
 std::vector<Operation> operations() {
   return {
-      {"list_organizations", "/user/orgs", {{"per_page", "100"}}, "github/user_orgs.json",
+      {"list_organizations",
+       "/user/orgs",
+       {{"per_page", "100"}},
+       "github/user_orgs.json",
        [](const GithubClient& c, const std::string& b) {
          return c.list_organizations(b).has_value();
        }},
-      {"list_org_projects", "/orgs/1234/repos", {{"per_page", "100"}}, "github/org_repos.json",
+      {"list_org_projects",
+       "/orgs/1234/repos",
+       {{"per_page", "100"}},
+       "github/org_repos.json",
        [](const GithubClient& c, const std::string& b) {
          return c.list_org_projects(b, 1234).has_value();
        }},
-      {"list_personal_projects", "/user/repos", {{"per_page", "100"}}, "github/user_repos.json",
+      {"list_personal_projects",
+       "/user/repos",
+       {{"per_page", "100"}},
+       "github/user_repos.json",
        [](const GithubClient& c, const std::string& b) {
          return c.list_personal_projects(b).has_value();
        }},
-      {"get_project", "/repos/acme-payments/billing.api", {}, "github/repo.json",
+      {"get_project",
+       "/repos/acme-payments/billing.api",
+       {},
+       "github/repo.json",
        [](const GithubClient& c, const std::string& b) {
          return c.get_project(b, "acme-payments", "billing.api").has_value();
        }},
-      {"get_branch_last_commit", "/repos/acme-payments/billing/branches/release%2F2026%23hot",
-       {}, "github/branch.json",
+      {"get_branch_last_commit",
+       "/repos/acme-payments/billing/branches/release%2F2026%23hot",
+       {},
+       "github/branch.json",
        [](const GithubClient& c, const std::string& b) {
          return c.get_branch_last_commit(b, "acme-payments", "billing", "release/2026#hot")
              .has_value();
        }},
-      {"get_commit_differences", "/repos/acme-payments/billing/compare/p...q", {},
+      {"get_commit_differences",
+       "/repos/acme-payments/billing/compare/p...q",
+       {},
        "github/compare.json",
        [](const GithubClient& c, const std::string& b) {
          return c.get_commit_differences(b, "acme-payments", "billing", "p", "q").has_value();
@@ -126,8 +142,16 @@ TEST(GithubClientRequests, TokenComesFromTheEnvironmentWhenValidUtf8) {
 TEST(GithubClientFailures, ErrorAnswersAreGenericWithOneErrorLineAndNoToken) {
   const std::string path = "/repos/acme-payments/billing/compare/p...q";
   const std::vector<std::pair<const char*, fake_host::Route>> cases = {
-      {"401", route(path, R"({"message":"Bad credentials","documentation_url":"https://docs.github.com/rest","status":"401"})", 401)},
-      {"403 rate limit", route(path, R"({"message":"API rate limit exceeded for user ID 583231.","documentation_url":"https://docs.github.com/rest/overview/rate-limits-for-the-rest-api"})", 403)},
+      {"401",
+       route(
+           path,
+           R"({"message":"Bad credentials","documentation_url":"https://docs.github.com/rest","status":"401"})",
+           401)},
+      {"403 rate limit",
+       route(
+           path,
+           R"({"message":"API rate limit exceeded for user ID 583231.","documentation_url":"https://docs.github.com/rest/overview/rate-limits-for-the-rest-api"})",
+           403)},
       {"404", route(path, R"({"message":"Not Found","status":"404"})", 404)},
       {"500", route(path, "", 500)},
       {"not json", route(path, "upstream connect error or disconnect/reset before headers")},

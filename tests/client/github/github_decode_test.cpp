@@ -1,11 +1,11 @@
 #include "client/github/github_decode.hpp"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "client/fixture_loader.hpp"
 
@@ -70,8 +70,7 @@ bool commits_ok(std::string_view b) { return decode_commits(b).has_value(); }
 
 TEST(GithubDecode, AnyBrokenRequiredKeyFailsTheWholeBody) {
   const std::vector<Mutation> cases = {
-      {"org id overflow", "github/user_orgs.json", orgs_ok,
-       [](json& j) { j[0]["id"] = 1e20; }},
+      {"org id overflow", "github/user_orgs.json", orgs_ok, [](json& j) { j[0]["id"] = 1e20; }},
       {"org id negative", "github/user_orgs.json", orgs_ok, [](json& j) { j[1]["id"] = -3; }},
       {"org login null", "github/user_orgs.json", orgs_ok,
        [](json& j) { j[0]["login"] = nullptr; }},

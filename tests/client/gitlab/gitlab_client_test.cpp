@@ -1,10 +1,10 @@
 #include "client/gitlab/gitlab_client.hpp"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "client/client_test_support.hpp"
 #include "client/fixture_loader.hpp"
@@ -35,24 +35,36 @@ struct Operation {
 
 std::vector<Operation> operations() {
   return {
-      {"list_groups", "/api/v4/groups", {{"per_page", "100"}}, "gitlab/groups.json",
+      {"list_groups",
+       "/api/v4/groups",
+       {{"per_page", "100"}},
+       "gitlab/groups.json",
        [](const GitlabClient& c, const std::string& b) { return c.list_groups(b).has_value(); }},
-      {"list_group_projects", "/api/v4/groups/42/projects",
-       {{"include_subgroups", "true"}, {"per_page", "100"}}, "gitlab/group_projects.json",
+      {"list_group_projects",
+       "/api/v4/groups/42/projects",
+       {{"include_subgroups", "true"}, {"per_page", "100"}},
+       "gitlab/group_projects.json",
        [](const GitlabClient& c, const std::string& b) {
          return c.list_group_projects(b, 42).has_value();
        }},
-      {"get_project", "/api/v4/projects/7", {}, "gitlab/project.json",
+      {"get_project",
+       "/api/v4/projects/7",
+       {},
+       "gitlab/project.json",
        [](const GitlabClient& c, const std::string& b) {
          return c.get_project(b, "7").has_value();
        }},
-      {"get_branch_last_commit", "/api/v4/projects/7/repository/branches/feature%2Fx%3Fy",
-       {}, "gitlab/branch.json",
+      {"get_branch_last_commit",
+       "/api/v4/projects/7/repository/branches/feature%2Fx%3Fy",
+       {},
+       "gitlab/branch.json",
        [](const GitlabClient& c, const std::string& b) {
          return c.get_branch_last_commit(b, "7", "feature/x?y").has_value();
        }},
-      {"get_commit_differences", "/api/v4/projects/7/repository/compare",
-       {{"from", "9f8e7d6 prod"}, {"to", "a1b2&c=d"}}, "gitlab/compare.json",
+      {"get_commit_differences",
+       "/api/v4/projects/7/repository/compare",
+       {{"from", "9f8e7d6 prod"}, {"to", "a1b2&c=d"}},
+       "gitlab/compare.json",
        [](const GitlabClient& c, const std::string& b) {
          return c.get_commit_differences(b, "7", "9f8e7d6 prod", "a1b2&c=d").has_value();
        }},
@@ -114,7 +126,8 @@ TEST(GitlabClientRequests, TokenComesFromTheEnvironmentWhenValidUtf8) {
   for (const char* value : {static_cast<const char*>(nullptr), "glpat-\xFF\xFE"}) {
     const testing::ScopedEnv env("GITLAB_ACCESS_TOKEN", value);
     const auto client = GitlabClient::from_environment(quick_http());
-    EXPECT_EQ(client.list_groups(host.base_url()).error(), GitlabClientError::AccessTokenNotPresent);
+    EXPECT_EQ(client.list_groups(host.base_url()).error(),
+              GitlabClientError::AccessTokenNotPresent);
   }
   EXPECT_EQ(host.request_count(), 1U);
 }
@@ -135,13 +148,15 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
       {"401", route(path, R"({"message":"401 Unauthorized"})", 401)},
       {"403", route(path, R"({"error":"insufficient_scope","scope":"read_api"})", 403)},
       {"404", route(path, R"({"message":"404 Group Not Found"})", 404)},
-      {"500 html", route(path, "<html><body>We're sorry, something went wrong.</body></html>", 500)},
+      {"500 html",
+       route(path, "<html><body>We're sorry, something went wrong.</body></html>", 500)},
       {"invalid json", route(path, R"([{"id":12,"name":"Payments",}])")},
       {"empty body", route(path, "")},
       {"missing key", route(path, R"([{"id":12,"full_path":"payments"}])")},
       {"null name", route(path, R"([{"id":12,"name":null}])")},
       {"negative id", route(path, R"([{"id":-12,"name":"Payments"}])")},
-      {"truncated", with(route(path, groups), [](auto& r) { r.failure = fake_host::Failure::Truncate; })},
+      {"truncated",
+       with(route(path, groups), [](auto& r) { r.failure = fake_host::Failure::Truncate; })},
       {"closed", with(route(path, groups), [](auto& r) { r.failure = fake_host::Failure::Close; })},
       {"over the cap", route(path, groups), 1024},
   };
@@ -162,7 +177,8 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
 }
 
 TEST(GitlabClientFailures, StatusIsNotExaminedWhenTheBodyDecodes) {
-  FakeHost host(scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
+  FakeHost host(
+      scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
   const GitlabClient client(kToken, quick_http());
   const auto project = client.get_project(host.base_url(), "7");
   ASSERT_TRUE(project.has_value());
@@ -212,8 +228,9 @@ TEST(GitlabClientBatch, ProjectsOfManyGroupsAtOnceInGroupOrder) {
   EXPECT_EQ(host.max_in_flight(), 3U);
 
   // One group whose answer does not decode fails the batch with one log line.
-  FakeHost broken(scenario_of({route("/api/v4/groups/1/projects", projects),
-                               route("/api/v4/groups/2/projects", R"([{"id":9,"name":"Empty","default_branch":null}])")}));
+  FakeHost broken(scenario_of(
+      {route("/api/v4/groups/1/projects", projects),
+       route("/api/v4/groups/2/projects", R"([{"id":9,"name":"Empty","default_branch":null}])")}));
   const LogCapture logs;
   const std::vector<std::uint64_t> two = {1, 2};
   EXPECT_EQ(client.list_groups_projects(broken.base_url(), two).error(),

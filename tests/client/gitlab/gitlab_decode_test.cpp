@@ -1,11 +1,11 @@
 #include "client/gitlab/gitlab_decode.hpp"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "client/fixture_loader.hpp"
 
@@ -24,8 +24,8 @@ TEST(GitlabDecode, RealisticBodiesDecodeIgnoringExtraKeys) {
 
   const auto projects = decode_projects(read_fixture("gitlab/group_projects.json"));
   ASSERT_TRUE(projects.has_value()) << projects.error();
-  const std::vector<ProjectContract> expected_projects = {
-      {7, "Billing", "main"}, {8, "Invoice Renderer", "release/2026"}};
+  const std::vector<ProjectContract> expected_projects = {{7, "Billing", "main"},
+                                                          {8, "Invoice Renderer", "release/2026"}};
   EXPECT_EQ(*projects, expected_projects);
 
   const auto project = decode_project(read_fixture("gitlab/project.json"));
@@ -40,9 +40,11 @@ TEST(GitlabDecode, RealisticBodiesDecodeIgnoringExtraKeys) {
   const auto compare = decode_commits(read_fixture("gitlab/compare.json"));
   ASSERT_TRUE(compare.has_value()) << compare.error();
   ASSERT_EQ(compare->commits.size(), 3U);
-  EXPECT_EQ(compare->commits[1],
-            (CommitContract{"b2c3d4e5f60718293a4b5c6d7e8f901234567890", "Add refunds endpoint",
-                            "Lee Chan", "b2c3d4e5", {"a1b2c3d4e5f60718293a4b5c6d7e8f9012345678"}}));
+  EXPECT_EQ(compare->commits[1], (CommitContract{"b2c3d4e5f60718293a4b5c6d7e8f901234567890",
+                                                 "Add refunds endpoint",
+                                                 "Lee Chan",
+                                                 "b2c3d4e5",
+                                                 {"a1b2c3d4e5f60718293a4b5c6d7e8f9012345678"}}));
   EXPECT_EQ(compare->commits[2].parent_ids,
             (std::vector<std::string>{"b2c3d4e5f60718293a4b5c6d7e8f901234567890",
                                       "0f1e2d3c4b5a69788796a5b4c3d2e1f001234567"}));
@@ -127,7 +129,8 @@ TEST(GitlabDecode, FullPathMayBeAbsentOrNullAndEmptyListsAreFine) {
   EXPECT_EQ((*groups)[1].full_path, std::nullopt);
   EXPECT_EQ((*groups)[2].full_path, "x/c");
   EXPECT_TRUE(decode_projects("[]").has_value());
-  const auto empty = decode_commits(R"({"commit":null,"commits":[],"diffs":[],"compare_same_ref":true})");
+  const auto empty =
+      decode_commits(R"({"commit":null,"commits":[],"diffs":[],"compare_same_ref":true})");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->commits.empty());
 }

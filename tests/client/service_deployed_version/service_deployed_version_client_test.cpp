@@ -1,9 +1,9 @@
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "client/client_test_support.hpp"
 #include "support/log_capture.hpp"
@@ -95,8 +95,8 @@ TEST(VersionClient, OneFailureDoesNotStopTheOtherRequest) {
   FakeHost host(scenario_of({route("/prod/version", R"({"version":"9f8e7d6"})")}));
   const ServiceDeployedVersionClient client(quick_http());
   const LogCapture logs;
-  const auto hashes = client.get_version_hashes(host.base_url() + "/qa/version",
-                                                host.base_url() + "/prod/version");
+  const auto hashes =
+      client.get_version_hashes(host.base_url() + "/qa/version", host.base_url() + "/prod/version");
   EXPECT_EQ(hashes.qa, tl::unexpected(ServiceDeployedVersionClientError::Generic));
   EXPECT_EQ(hashes.production, "9f8e7d6");
   ASSERT_EQ(logs.records().size(), 1U);

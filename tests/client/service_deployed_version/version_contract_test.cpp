@@ -1,10 +1,10 @@
 #include "client/service_deployed_version/version_contract.hpp"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace verdrift::client::service_deployed_version {
 namespace {

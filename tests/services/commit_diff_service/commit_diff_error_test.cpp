@@ -1,9 +1,9 @@
 #include "services/commit_diff_service/commit_diff_error.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace verdrift::services::commit_diff {
 namespace {

@@ -1,11 +1,11 @@
 #include "services/commit_diff_service/commit_diff_service.hpp"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "client/client_test_support.hpp"
 #include "client/fixture_loader.hpp"
@@ -154,20 +154,22 @@ TEST(CommitDiffServiceRun, GitlabRunComparesFiltersAndReadsTheDefaultBranch) {
   EXPECT_EQ(diff->prod_hash, kProd);
   EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");  // the branch commit's short_id as sent
   EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"M", "B", "A"}));
-  EXPECT_EQ(diff->items[0],
-            (CommitDiffItem{sha_of("M"), "Merge 'x'", "Dana Ruiz", sha_of("M").substr(0, 8),
-                            {sha_of("B"), sha_of("X")}}));
+  EXPECT_EQ(diff->items[0], (CommitDiffItem{sha_of("M"),
+                                            "Merge 'x'",
+                                            "Dana Ruiz",
+                                            sha_of("M").substr(0, 8),
+                                            {sha_of("B"), sha_of("X")}}));
   EXPECT_EQ(paths(*hosts.repository),
-            (std::vector<std::string>{"/api/v4/projects/7/repository/compare",
-                                      "/api/v4/projects/7",
+            (std::vector<std::string>{"/api/v4/projects/7/repository/compare", "/api/v4/projects/7",
                                       "/api/v4/projects/7/repository/branches/release%2F2026"}));
 }
 
 TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
-              std::make_unique<FakeHost>(github_scenario(
-                  {{"A", {"R"}, "Fix rounding\n\nUse banker's rounding."}, {"F", {"R"}, ""},
-                   {"M", {"A", "F"}, "Merge pull request #42\n\nFix rounding"}}))};
+              std::make_unique<FakeHost>(
+                  github_scenario({{"A", {"R"}, "Fix rounding\n\nUse banker's rounding."},
+                                   {"F", {"R"}, ""},
+                                   {"M", {"A", "F"}, "Merge pull request #42\n\nFix rounding"}}))};
   const auto service = make_service();
   const auto diff = service.run(github_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
@@ -227,7 +229,8 @@ TEST(CommitDiffServiceRun, MissingTokenFailsAfterTheTwoVersionRequests) {
 
   Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
                      std::make_unique<FakeHost>(github_scenario({}))};
-  const auto no_github = make_service("glpat-secret", std::nullopt).run(github_service(github_hosts));
+  const auto no_github =
+      make_service("glpat-secret", std::nullopt).run(github_service(github_hosts));
   EXPECT_EQ(no_github.error(), CommitDiffError::github(GithubClientError::AccessTokenNotPresent));
   EXPECT_EQ(github_hosts.versions->request_count(), 2U);
   EXPECT_EQ(github_hosts.repository->request_count(), 0U);
@@ -283,10 +286,9 @@ TEST(CommitDiffServiceRun, ScenarioFileServesBothHostKinds) {
   const std::string qa = host.base_url() + "/billing/qa/version";
   const std::string prod = host.base_url() + "/billing/prod/version";
   const auto service = make_service();
-  for (const auto& repository :
-       std::vector<service::Repository>{service::GitlabRepository{host.base_url(), 7},
-                                        service::GithubRepository{host.base_url(), "acme-payments",
-                                                                  "billing"}}) {
+  for (const auto& repository : std::vector<service::Repository>{
+           service::GitlabRepository{host.base_url(), 7},
+           service::GithubRepository{host.base_url(), "acme-payments", "billing"}}) {
     const auto diff = service.run(service::Service{"billing", qa, prod, repository});
     ASSERT_TRUE(diff.has_value()) << diff.error();
     ASSERT_EQ(diff->items.size(), 3U);

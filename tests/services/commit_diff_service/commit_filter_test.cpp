@@ -1,9 +1,9 @@
 #include "services/commit_diff_service/commit_filter.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "services/commit_diff_service/commit_adapter.hpp"
 #include "services/commit_diff_service/commit_diff_item_builder.hpp"
@@ -29,7 +29,8 @@ TEST(CommitFilter, ReversesAndDropsOnlyMergedInHeadsOfTheList) {
   };
   const std::vector<Case> cases = {
       {"empty", {}, {}},
-      {"no merges: reversed", {commit("A", {"R"}), commit("B", {"A"}), commit("C", {"B"})},
+      {"no merges: reversed",
+       {commit("A", {"R"}), commit("B", {"A"}), commit("C", {"B"})},
        {"C", "B", "A"}},
       {"merged head outside the list",
        {commit("A", {"R"}), commit("B", {"A"}), commit("M", {"A", "X"})},
@@ -37,16 +38,13 @@ TEST(CommitFilter, ReversesAndDropsOnlyMergedInHeadsOfTheList) {
       {"merged head inside the list",
        {commit("A", {"R"}), commit("F", {"R"}), commit("M", {"A", "F"})},
        {"M", "A"}},
-      {"first parent is never dropped",
-       {commit("A", {"R"}), commit("M", {"A", "X"})},
-       {"M", "A"}},
+      {"first parent is never dropped", {commit("A", {"R"}), commit("M", {"A", "X"})}, {"M", "A"}},
       {"three parents drop the second and the third",
        {commit("A", {"R"}), commit("F", {"R"}), commit("G", {"R"}), commit("H", {"R"}),
         commit("M", {"A", "F", "G"})},
        {"M", "H", "A"}},
       {"earlier commits of a merged branch stay",
-       {commit("F1", {"R"}), commit("F2", {"F1"}), commit("A", {"R"}),
-        commit("M", {"A", "F2"})},
+       {commit("F1", {"R"}), commit("F2", {"F1"}), commit("A", {"R"}), commit("M", {"A", "F2"})},
        {"M", "A", "F1"}},
       {"a merge commit that is itself merged in is dropped",
        {commit("A", {"R"}), commit("N", {"R", "Y"}), commit("M", {"A", "N"})},
@@ -74,17 +72,25 @@ TEST(CommitAdapter, GithubCommitTakesWholeMessageAndEightCharacterShortId) {
   contract.parents = {{"b2c3"}, {"0f1e"}};
   EXPECT_EQ(adapt_from_github_commit_contract(contract),
             (Commit{"c3d4e5f60718293a4b5c6d7e8f90123456789012",
-                    "Merge pull request #42\n\nFix rounding", "Dana Ruiz", "c3d4e5f6",
+                    "Merge pull request #42\n\nFix rounding",
+                    "Dana Ruiz",
+                    "c3d4e5f6",
                     {"b2c3", "0f1e"}}));
   EXPECT_EQ(github_short_id("abc"), "abc");
   EXPECT_EQ(github_short_id("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9xyz"),
             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
 
-  client::gitlab::CommitContract gitlab{"12d65c8dd2b2676fa3ac47d955accc085a37a9c1", "JS fix",
-                                        "Example User", "12d65c8dd2b", {"ae73", "0b4b"}};
+  client::gitlab::CommitContract gitlab{"12d65c8dd2b2676fa3ac47d955accc085a37a9c1",
+                                        "JS fix",
+                                        "Example User",
+                                        "12d65c8dd2b",
+                                        {"ae73", "0b4b"}};
   EXPECT_EQ(adapt_from_gitlab_commit_contract(gitlab),
-            (Commit{"12d65c8dd2b2676fa3ac47d955accc085a37a9c1", "JS fix", "Example User",
-                    "12d65c8dd2b", {"ae73", "0b4b"}}));
+            (Commit{"12d65c8dd2b2676fa3ac47d955accc085a37a9c1",
+                    "JS fix",
+                    "Example User",
+                    "12d65c8dd2b",
+                    {"ae73", "0b4b"}}));
 }
 
 }  // namespace
