@@ -6,7 +6,7 @@
 namespace verdrift::app {
 
 // Makes every abnormal way out (an uncaught exception, std::terminate, a fatal signal,
-// SIGTERM, SIGHUP, a fatal stop) give the terminal back first and then print
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, a fatal stop) give the terminal back first and then print
 // "Application panicked: <description>" and "Please check verdrift.log for details" on
 // standard error. Nothing is written to the log.
 void setup_panic_hook();

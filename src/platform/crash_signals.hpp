@@ -6,7 +6,8 @@ namespace verdrift::platform {
 using CrashRestore = void (*)() noexcept;
 
 // Installs handlers for fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) and for
-// SIGTERM and SIGHUP. Each handler runs `restore`, writes the crash message ("Application
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (raw mode turns the keys off, but `kill` still sends
+// them). Each handler runs `restore`, writes the crash message ("Application
 // panicked: ..." and the pointer to the log) to standard error with write(2), then raises
 // the signal again with its default action, so the exit status still tells what happened.
 void install_crash_signal_handlers(CrashRestore restore);

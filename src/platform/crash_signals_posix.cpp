@@ -27,6 +27,8 @@ constexpr std::array kHandled{
     SignalName{SIGILL, "received signal SIGILL (illegal instruction)"},
     SignalName{SIGTERM, "received signal SIGTERM (terminated)"},
     SignalName{SIGHUP, "received signal SIGHUP (terminal hung up)"},
+    SignalName{SIGINT, "received signal SIGINT (interrupted)"},
+    SignalName{SIGQUIT, "received signal SIGQUIT (quit)"},
 };
 
 void write_all(const char* text) noexcept {

@@ -38,7 +38,7 @@ TEST(PanicHookDeathTest, TerminatePrintsTheMessageOnce) {
 }
 
 TEST(PanicHookDeathTest, SignalsPrintTheMessageAndKeepTheirDefaultOutcome) {
-  for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     EXPECT_EXIT(
         {
           setup_panic_hook();
