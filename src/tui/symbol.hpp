@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -49,7 +50,7 @@ class Symbol {
       return;
     }
     if (text.size() <= kInline && size_ != kHeap) {
-      std::memcpy(raw_, text.data(), text.size());
+      std::copy_n(text.data(), text.size(), raw_);  // memcpy may not take the null of an empty view
       size_ = static_cast<std::uint8_t>(text.size());
       return;
     }
@@ -85,12 +86,12 @@ class Symbol {
 
   void init_(std::string_view text) {
     if (text.size() <= kInline) {
-      std::memcpy(raw_, text.data(), text.size());
+      std::copy_n(text.data(), text.size(), raw_);
       size_ = static_cast<std::uint8_t>(text.size());
       return;
     }
     char* data = new char[text.size()];
-    std::memcpy(data, text.data(), text.size());
+    std::copy_n(text.data(), text.size(), data);
     const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(raw_, &data, sizeof data);
     std::memcpy(raw_ + sizeof data, &size, sizeof size);
