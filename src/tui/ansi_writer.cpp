@@ -89,14 +89,14 @@ void AnsiWriter::write_move_(Position to, std::string& out) const {
 }
 
 void AnsiWriter::append_color_(const Color& color, bool foreground, std::string& out) const {
-  if (std::holds_alternative<ResetColor>(color)) {
+  if (color.is_reset()) {
     append_number(foreground ? 39 : 49, out);
-  } else if (const auto* named = std::get_if<NamedColor>(&color)) {
-    const auto index = static_cast<unsigned>(*named);
+  } else if (color.kind() == Color::Kind::Named) {
+    const auto index = static_cast<unsigned>(color.named());
     const unsigned base = index < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
     append_number(base + index % 8, out);
   } else {
-    const Rgb rgb = std::get<Rgb>(color);
+    const Rgb rgb = color.rgb();
     out += foreground ? "38;" : "48;";
     if (mode_ == ColorMode::TrueColor) {
       out += "2;";

@@ -60,9 +60,9 @@ std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Graphe
   }
   const std::size_t i = index_(x, y);
   // Keep wide graphemes whole: a half that loses its other half becomes a blank.
-  if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
+  if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol.set_char(' ');
   const std::uint32_t after = std::uint32_t{x} + width;  // first column not written
-  if (after < area_.right() && cells_[i + width].is_continuation()) cells_[i + width].symbol = " ";
+  if (after < area_.right() && cells_[i + width].is_continuation()) cells_[i + width].symbol.set_char(' ');
 
   Cell& first = cells_[i];
   first.symbol.assign(cell_symbol(grapheme.text));
@@ -75,13 +75,42 @@ std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Graphe
   return width;
 }
 
+std::uint16_t Buffer::put_ascii_run(std::uint16_t x, std::uint16_t y, std::string_view run,
+                                    const Style& style, std::uint16_t right_limit) {
+  right_limit = std::min(right_limit, area_.right());
+  if (y < area_.y || y >= area_.bottom() || x < area_.x || x >= right_limit) return x;
+  const std::size_t count = std::min<std::size_t>(run.size(), right_limit - x);
+  if (count == 0) return x;
+  const std::size_t first = index_(x, y);
+  // Only the run's ends can cut a wide grapheme in half.
+  if (cells_[first].is_continuation() && x > area_.x) cells_[first - 1].symbol.set_char(' ');
+  const std::size_t after = first + count;
+  if (x + count < area_.right() && cells_[after].is_continuation()) cells_[after].symbol.set_char(' ');
+  // The style is copied: writes to cells could otherwise alias it and force reloads.
+  const Style patch = style;
+  for (std::size_t i = 0; i < count; ++i) {
+    Cell& cell = cells_[first + i];
+    cell.symbol.set_char(run[i]);
+    cell.set_style(patch);
+  }
+  return static_cast<std::uint16_t>(x + count);
+}
+
 std::uint16_t Buffer::set_stringn(std::uint16_t x, std::uint16_t y, std::string_view text,
                                   std::size_t max_width, const Style& style) {
   const auto limit = static_cast<std::uint16_t>(
       std::min<std::size_t>(std::size_t{x} + max_width, area_.right()));
   std::uint16_t column = x;
   if (y < area_.y || y >= area_.bottom()) return column;
-  for (const Grapheme& g : graphemes(text)) {
+  std::size_t pos = 0;
+  while (pos < text.size() && column < limit) {
+    if (const std::size_t run = ascii_run_length(text, pos); run > 0) {
+      column = put_ascii_run(column, y, text.substr(pos, run), style, limit);
+      pos += run;
+      continue;
+    }
+    const Grapheme g = *GraphemeRange::iterator(text, pos);
+    pos += g.text.size();
     if (g.width == 0) continue;
     if (std::uint32_t{column} + g.width > limit) break;
     column = static_cast<std::uint16_t>(column + put_grapheme(column, y, g, style, limit));
@@ -133,7 +162,7 @@ void Buffer::fill(const Rect& area, const Cell& cell) {
 
 void Buffer::reset() {
   for (Cell& c : cells_) {
-    c.symbol.assign(" ");
+    c.symbol.set_char(' ');
     c.fg = colors::kReset;
     c.bg = colors::kReset;
     c.modifier = Modifier::None;

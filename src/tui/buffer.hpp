@@ -31,18 +31,8 @@ struct Cell {
   Style style() const { return Style{fg, bg, modifier, Modifier::None}; }
   void reset() { *this = Cell{}; }
 
-  // Frames are compared cell by cell, so this avoids the generic variant comparison.
   friend bool operator==(const Cell& a, const Cell& b) {
-    return a.modifier == b.modifier && a.symbol == b.symbol && same_color(a.fg, b.fg) &&
-           same_color(a.bg, b.bg);
-  }
-
- private:
-  static bool same_color(const Color& a, const Color& b) {
-    if (a.index() != b.index()) return false;
-    if (const auto* named = std::get_if<NamedColor>(&a)) return *named == *std::get_if<NamedColor>(&b);
-    if (const auto* rgb = std::get_if<Rgb>(&a)) return *rgb == *std::get_if<Rgb>(&b);
-    return true;
+    return a.fg == b.fg && a.bg == b.bg && a.modifier == b.modifier && a.symbol == b.symbol;
   }
 };
 
@@ -87,6 +77,12 @@ class Buffer {
   // `right_limit`; keeps wide graphemes whole. Returns its width, 0 when nothing was written.
   std::uint8_t put_grapheme(std::uint16_t x, std::uint16_t y, const Grapheme& grapheme,
                             const Style& style, std::uint16_t right_limit);
+  // Writes `run`, whose bytes must each be printable ASCII and a cluster of their own (see
+  // `ascii_run_length`), one cell per byte from (x, y), as far as it fits before column
+  // `right_limit`. The same as one put_grapheme per byte, at a fraction of the cost.
+  // Returns the column after the last cell written.
+  std::uint16_t put_ascii_run(std::uint16_t x, std::uint16_t y, std::string_view run,
+                              const Style& style, std::uint16_t right_limit);
 
   // Patches the style of every cell of `area` (clipped).
   void set_style(const Rect& area, const Style& style);
@@ -106,8 +102,8 @@ class Buffer {
   // Before (x, y) is overwritten: a wide grapheme cut in half becomes a blank.
   void unlink_wide_(std::uint16_t x, std::uint16_t y) {
     const std::size_t i = index_(x, y);
-    if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol = " ";
-    if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol = " ";
+    if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol.set_char(' ');
+    if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol.set_char(' ');
   }
 
   Rect area_;

@@ -19,11 +19,11 @@ constexpr std::array<std::string_view, 9> kModifierNames = {
 }  // namespace
 
 std::string to_string(const Color& color) {
-  if (std::holds_alternative<ResetColor>(color)) return "Reset";
-  if (const auto* named = std::get_if<NamedColor>(&color)) {
-    return std::string(kNamedColorNames.at(static_cast<std::size_t>(*named)));
+  if (color.is_reset()) return "Reset";
+  if (color.kind() == Color::Kind::Named) {
+    return std::string(kNamedColorNames.at(static_cast<std::size_t>(color.named())));
   }
-  const auto& rgb = std::get<Rgb>(color);
+  const Rgb rgb = color.rgb();
   return "Rgb(" + std::to_string(rgb.r) + ", " + std::to_string(rgb.g) + ", " +
          std::to_string(rgb.b) + ")";
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace verdrift::tui {
 
@@ -40,7 +40,37 @@ struct ResetColor {
   friend bool operator==(const ResetColor&, const ResetColor&) = default;
 };
 
-using Color = std::variant<ResetColor, NamedColor, Rgb>;
+// The terminal's default colour, one of the 16 named ones, or a 24-bit one. Four bytes, all
+// of them always set, so that comparing colours (and the cells holding them) is a plain
+// byte comparison: frames compare every cell on every tick.
+class Color {
+ public:
+  enum class Kind : std::uint8_t { Reset, Named, Rgb };
+
+  constexpr Color() noexcept = default;
+  constexpr Color(ResetColor /*reset*/) noexcept {}  // NOLINT: implicit by design
+  constexpr Color(NamedColor named) noexcept  // NOLINT: implicit by design
+      : kind_(Kind::Named), a_(static_cast<std::uint8_t>(named)) {}
+  constexpr Color(Rgb rgb) noexcept : kind_(Kind::Rgb), a_(rgb.r), b_(rgb.g), c_(rgb.b) {}  // NOLINT
+
+  constexpr Kind kind() const noexcept { return kind_; }
+  constexpr bool is_reset() const noexcept { return kind_ == Kind::Reset; }
+  // Meaningful only for the matching kind.
+  constexpr NamedColor named() const noexcept { return static_cast<NamedColor>(a_); }
+  constexpr Rgb rgb() const noexcept { return Rgb{a_, b_, c_}; }
+
+  friend constexpr bool operator==(const Color& a, const Color& b) noexcept {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
+
+ private:
+  Kind kind_ = Kind::Reset;
+  std::uint8_t a_ = 0;
+  std::uint8_t b_ = 0;
+  std::uint8_t c_ = 0;
+};
+
+static_assert(sizeof(Color) == 4);
 
 namespace colors {
 inline constexpr Color kReset = ResetColor{};

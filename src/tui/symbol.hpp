@@ -12,27 +12,28 @@ namespace verdrift::tui {
 // and nearly every cluster) live inline, longer clusters on the heap. Sixteen bytes with an
 // alignment of one keep a cell small, and a frame is a large array of cells that is reset,
 // written and compared every tick.
+//
+// The sixteen bytes are canonical: unused inline bytes are always zero, so two symbols are
+// equal when their bytes are (or, both on the heap, when their texts are).
 class Symbol {
  public:
-  Symbol() noexcept : Symbol(" ") {}
+  Symbol() noexcept : Symbol(' ') {}
+  explicit Symbol(char c) noexcept { set_char(c); }
   Symbol(std::string_view text) { init_(text); }  // NOLINT: implicit, like std::string
   Symbol(const char* text) : Symbol(std::string_view(text)) {}  // NOLINT: implicit
-  Symbol(const Symbol& other) { init_(other.view()); }
-  Symbol(Symbol&& other) noexcept {
-    std::memcpy(raw_, other.raw_, sizeof raw_);
-    size_ = other.size_;
-    other.size_ = 0;  // the heap block, if any, now belongs to this one
-  }
+  Symbol(const Symbol& other) { copy_(other); }
+  Symbol(Symbol&& other) noexcept { take_(other); }
   Symbol& operator=(const Symbol& other) {
-    if (this != &other) assign(other.view());
+    if (this != &other) {
+      release_();
+      copy_(other);
+    }
     return *this;
   }
   Symbol& operator=(Symbol&& other) noexcept {
     if (this != &other) {
       release_();
-      std::memcpy(raw_, other.raw_, sizeof raw_);
-      size_ = other.size_;
-      other.size_ = 0;
+      take_(other);
     }
     return *this;
   }
@@ -43,21 +44,21 @@ class Symbol {
   Symbol& operator=(const char* text) { return *this = std::string_view(text); }
   ~Symbol() { release_(); }
 
+  // One byte, the most common symbol by far.
+  void set_char(char c) noexcept {
+    release_();
+    raw_[0] = c;
+    std::memset(raw_ + 1, 0, kInline - 1);
+    size_ = 1;
+  }
   void assign(std::string_view text) {
-    if (text.size() == 1 && size_ != kHeap) {  // by far the most common case
-      raw_[0] = text[0];
-      size_ = 1;
-      return;
-    }
-    if (text.size() <= kInline && size_ != kHeap) {
-      std::copy_n(text.data(), text.size(), raw_);  // memcpy may not take the null of an empty view
-      size_ = static_cast<std::uint8_t>(text.size());
-      return;
-    }
     release_();
     init_(text);
   }
-  void clear() { assign({}); }
+  void clear() noexcept {
+    release_();
+    store_inline_(nullptr, 0);
+  }
 
   std::string_view view() const noexcept {
     if (size_ != kHeap) return {raw_, size_};
@@ -72,9 +73,8 @@ class Symbol {
   std::size_t size() const noexcept { return view().size(); }
 
   friend bool operator==(const Symbol& a, const Symbol& b) noexcept {
-    if (a.size_ != b.size_) return false;
-    if (a.size_ == 1) return a.raw_[0] == b.raw_[0];
-    return a.view() == b.view();
+    if (std::memcmp(&a, &b, sizeof(Symbol)) == 0) return true;
+    return a.size_ == kHeap && b.size_ == kHeap && a.view() == b.view();
   }
   friend bool operator==(const Symbol& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const Symbol& a, const char* b) noexcept { return a.view() == b; }
@@ -84,18 +84,39 @@ class Symbol {
   static constexpr std::size_t kInline = 15;
   static constexpr std::uint8_t kHeap = 0xFF;
 
+  // Writes every byte, so the unused ones are zero. Stores only: building the bytes elsewhere
+  // and copying them would read back stores still in flight, which stalls.
+  void store_inline_(const char* text, std::size_t size) noexcept {
+    std::memset(raw_, 0, kInline);
+    std::copy_n(text, size, raw_);  // memcpy may not take the null of an empty view
+    size_ = static_cast<std::uint8_t>(size);
+  }
   void init_(std::string_view text) {
     if (text.size() <= kInline) {
-      std::copy_n(text.data(), text.size(), raw_);
-      size_ = static_cast<std::uint8_t>(text.size());
+      store_inline_(text.data(), text.size());
       return;
     }
     char* data = new char[text.size()];
     std::copy_n(text.data(), text.size(), data);
     const auto size = static_cast<std::uint32_t>(text.size());
+    std::memset(raw_, 0, sizeof raw_);
     std::memcpy(raw_, &data, sizeof data);
     std::memcpy(raw_ + sizeof data, &size, sizeof size);
     size_ = kHeap;
+  }
+  void copy_(const Symbol& other) {
+    if (other.size_ == kHeap) {
+      init_(other.view());
+      return;
+    }
+    std::memcpy(raw_, other.raw_, kInline);  // canonical already
+    size_ = other.size_;
+  }
+  // Takes over `other`'s bytes (and heap block, if any); leaves it empty.
+  void take_(Symbol& other) noexcept {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    size_ = other.size_;
+    other.store_inline_(nullptr, 0);
   }
   void release_() noexcept {
     if (size_ != kHeap) return;

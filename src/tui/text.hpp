@@ -97,6 +97,15 @@ class GraphemeRange {
 
 inline GraphemeRange graphemes(std::string_view text) { return GraphemeRange(text); }
 
+// Number of bytes from `pos` on that are each printable ASCII and a cluster of their own
+// (a printable ASCII byte followed by a non-ASCII one may start a longer cluster).
+inline std::size_t ascii_run_length(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+  if (end > pos && end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) --end;
+  return end - pos;
+}
+
 // Length in bytes of the cluster starting at byte `pos` of `text` (0 at the end).
 std::size_t next_grapheme_length(std::string_view text, std::size_t pos);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,43 @@ TEST(BufferWrite, LinesPatchSpanStylesOverTheLineStyle) {
   EXPECT_EQ(buffer.at(1, 0).modifier, Modifier::None);
 }
 
+TEST(BufferWrite, AsciiBeforeACombiningMarkStaysOneCluster) {
+  Buffer buffer(Rect{0, 0, 6, 1});
+  EXPECT_EQ(buffer.set_string(0, 0, "abe\u0301cd", {}), 5);
+  EXPECT_EQ(buffer.at(2, 0).symbol, "e\u0301");
+  EXPECT_EQ(buffer.at(3, 0).symbol, "c");
+}
+
+// Writing a run of ASCII at once must leave exactly what writing it byte by byte leaves, over
+// any mix of narrow, wide and styled cells, at any position, with any limit.
+TEST(BufferWrite, AsciiRunsMatchWritingOneGraphemeAtATime) {
+  std::mt19937 random(20261216);
+  const std::vector<std::string> fillers = {"x", "\u2B50", "\u65E5", "e\u0301", " "};
+  const Style styles[] = {kBold, kRed, Style{}.set_bg(colors::rgb(1, 2, 3)).remove(Modifier::Bold)};
+  const Rect area{3, 2, 9, 2};
+  for (int round = 0; round < 3000; ++round) {
+    Buffer base(area);
+    for (int i = 0; i < 6; ++i) {
+      const auto x = static_cast<std::uint16_t>(area.x + random() % area.width);
+      const auto y = static_cast<std::uint16_t>(area.y + random() % area.height);
+      base.set_string(x, y, fillers[random() % fillers.size()], styles[random() % 3]);
+    }
+    const auto x = static_cast<std::uint16_t>(area.x - 1 + random() % (area.width + 2));
+    const auto y = static_cast<std::uint16_t>(area.y - 1 + random() % (area.height + 2));
+    const auto limit = static_cast<std::uint16_t>(area.x + random() % (area.width + 3));
+    const std::string run = std::string("abcdefghijk").substr(0, random() % 12);
+    const Style& style = styles[random() % 3];
+
+    Buffer by_run = base;
+    const std::uint16_t end = by_run.put_ascii_run(x, y, run, style, limit);
+    Buffer by_grapheme = base;
+    std::uint16_t column = x;
+    for (char c : run) column += by_grapheme.put_grapheme(column, y, {std::string_view(&c, 1), 1}, style, limit);
+    ASSERT_EQ(by_run, by_grapheme) << "round " << round << " at " << x << "," << y << " limit " << limit;
+    ASSERT_EQ(end, column) << "round " << round;
+  }
+}
+
 TEST(BufferAccess, WorksForAreasAwayFromTheOrigin) {
   Buffer buffer(Rect{10, 5, 3, 2});
   buffer.set_string(11, 6, "xyz", {});
@@ -114,6 +152,23 @@ TEST(BufferDiff, ResendsCellsThatAWideGraphemeUsedToCover) {
   Buffer moved(Rect{0, 0, 4, 1});
   moved.set_string(0, 0, "\u2B50x", {});
   EXPECT_EQ(changes(previous, moved), (std::vector<std::pair<Position, std::string>>{{{2, 0}, "x"}}));
+}
+
+TEST(BufferDiff, ComparesSymbolsByTextNotByHistory) {
+  // A long cluster lives on the heap; two equal ones are equal cells however they were made.
+  std::string heavy = "e";
+  for (int i = 0; i < 8; ++i) heavy += "\u0301";  // 17 bytes
+  Buffer previous(Rect{0, 0, 3, 1});
+  previous.set_string(0, 0, "ab", {});  // the shorter symbol written over a longer one
+  previous.at(0, 0).symbol = "\u65E5";
+  previous.at(0, 0).symbol = "c";
+  previous.set_string(1, 0, heavy, {});
+  Buffer next(Rect{0, 0, 3, 1});
+  next.set_string(0, 0, "c", {});
+  next.set_string(1, 0, heavy, {});
+  EXPECT_TRUE(changes(previous, next).empty());
+  next.at(1, 0).symbol = heavy.substr(0, heavy.size() - 2) + "\u0300";
+  EXPECT_EQ(changes(previous, next).size(), 1U);
 }
 
 TEST(BufferDiff, DifferentAreasDifferEverywhere) {

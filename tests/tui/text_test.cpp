@@ -72,6 +72,23 @@ TEST(TextGraphemes, StepsForwardAndBackwardByCluster) {
   EXPECT_EQ(previous_grapheme_start(text, 0), 0U);
 }
 
+TEST(TextGraphemes, AsciiRunsStopWhereAClusterCouldGrow) {
+  struct Case {
+    std::string text;
+    std::size_t pos;
+    std::size_t run;
+  };
+  const std::vector<Case> cases = {
+      {"hello", 0, 5},        {"hello", 2, 3},         {"", 0, 0},
+      {"ab\x1b c", 0, 2},     {"ab\x7f", 0, 2},        {"abe\u0301", 0, 2},
+      {"e\u0301", 0, 0},      {"ab\u2B50", 0, 1},      {"\u2B50ab", 0, 0},
+      {"\u2B50ab", 3, 2},     {"a\xff", 0, 0},         {"ab cd\tx", 0, 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ascii_run_length(c.text, c.pos), c.run) << c.text << " from " << c.pos;
+  }
+}
+
 TEST(TextCellSymbol, ReplacesEverythingThatCouldDriveTheTerminal) {
   struct Case {
     std::string cluster;

@@ -6,7 +6,52 @@ namespace verdrift::tui::widgets {
 
 namespace {
 
-bool is_space(std::string_view symbol) { return symbol.size() == 1 && symbol[0] == ' '; }
+struct Cluster {
+  std::size_t size;
+  std::uint32_t width;
+};
+
+// The cluster starting at byte `pos` of `content` (not at its end). Printable ASCII followed
+// by ASCII, nearly all text, is decided here without the full segmentation.
+Cluster cluster_at(std::string_view content, std::size_t pos) {
+  const auto c = static_cast<unsigned char>(content[pos]);
+  if (c >= 0x20 && c < 0x7F &&
+      (pos + 1 == content.size() || static_cast<unsigned char>(content[pos + 1]) < 0x80)) {
+    return {1, 1};
+  }
+  const Grapheme g = *GraphemeRange::iterator(content, pos);
+  return {g.text.size(), g.width};
+}
+
+std::size_t byte_count(const Line& line) {
+  std::size_t bytes = 0;
+  for (const Span& span : line.spans) bytes += span.content.size();
+  return bytes;
+}
+
+// Room for the graphemes of one line at the end of `out.graphemes`: a line has at most one
+// cluster per byte. The destructor gives back what was not used.
+class LineStore {
+ public:
+  LineStore(Reflow& out, std::size_t line_bytes) : out_(out), size_(out.graphemes.size()) {
+    out.graphemes.resize(size_ + line_bytes);
+    data_ = out.graphemes.data();
+  }
+  LineStore(const LineStore&) = delete;
+  LineStore& operator=(const LineStore&) = delete;
+  ~LineStore() { out_.graphemes.resize(size_); }
+
+  std::size_t size() const { return size_; }
+  StyledGrapheme& operator[](std::size_t i) { return data_[i]; }
+  void push(const char* data, std::size_t size, std::uint32_t style, std::uint32_t width) {
+    data_[size_++] = {data, size, style, width};
+  }
+
+ private:
+  Reflow& out_;
+  StyledGrapheme* data_;
+  std::size_t size_;
+};
 
 // Lays out one line, grapheme by grapheme. Graphemes go straight into the output; the
 // current word and the spaces before it stay pending (as index ranges) until it is known
@@ -14,46 +59,54 @@ bool is_space(std::string_view symbol) { return symbol.size() == 1 && symbol[0] 
 // between two rows.
 class LineWrapper {
  public:
-  LineWrapper(Reflow& out, std::uint16_t width, Alignment alignment, std::size_t max_rows)
-      : out_(out), width_(width), alignment_(alignment), max_rows_(max_rows),
-        row_begin_(out.graphemes.size()), spaces_begin_(row_begin_), word_begin_(row_begin_) {}
+  LineWrapper(Reflow& out, std::uint16_t width, Alignment alignment, std::size_t max_rows,
+              std::size_t line_bytes)
+      : out_(out),
+        store_(out, line_bytes),
+        width_(width),
+        alignment_(alignment),
+        max_rows_(max_rows),
+        row_begin_(store_.size()),
+        spaces_begin_(row_begin_),
+        word_begin_(row_begin_) {}
 
   // False once enough rows are complete.
-  bool push(const StyledGrapheme& g) {
-    if (is_space(g.symbol)) {
+  bool push(const char* data, std::size_t size, std::uint32_t style, std::uint32_t width) {
+    if (size == 1 && *data == ' ') {
       if (leading_) {
         // Indentation is kept, and broken like any text when it is wider than the area.
-        out_.graphemes.push_back(g);
-        place(out_.graphemes.size() - 1);
-        spaces_begin_ = word_begin_ = out_.graphemes.size();
+        store_.push(data, size, style, width);
+        place(store_.size() - 1);
+        spaces_begin_ = word_begin_ = store_.size();
       } else {
         if (word_width_ > 0) flush_word();
-        out_.graphemes.push_back(g);
-        spaces_width_ += g.width;
-        word_begin_ = out_.graphemes.size();
+        store_.push(data, size, style, width);
+        spaces_width_ += width;
+        word_begin_ = store_.size();
       }
     } else {
       leading_ = false;
-      out_.graphemes.push_back(g);
-      word_width_ += g.width;
+      store_.push(data, size, style, width);
+      word_width_ += width;
     }
-    return out_.rows.size() < max_rows_;
+    return !full_;
   }
 
   void finish() {
     if (word_width_ > 0) flush_word();
     // Spaces at the end of the line stay while they fit.
     std::size_t end = spaces_begin_;
-    while (end < out_.graphemes.size() && row_width_ + out_.graphemes[end].width <= width_) {
-      row_width_ += out_.graphemes[end++].width;
+    while (end < store_.size() && row_width_ + store_[end].width <= width_) {
+      row_width_ += store_[end++].width;
     }
-    if (out_.rows.size() < max_rows_) end_row(end, out_.graphemes.size());
+    if (!full_) end_row(end, store_.size());
   }
 
  private:
   // Ends the current row before index `end`; the next one starts at `next`.
   void end_row(std::size_t end, std::size_t next) {
     out_.rows.push_back({row_begin_, end, row_width_, alignment_});
+    full_ = out_.rows.size() >= max_rows_;
     row_begin_ = next;
     row_width_ = 0;
   }
@@ -62,7 +115,7 @@ class LineWrapper {
   // new row first when it does not fit. A grapheme wider than the whole area cannot be shown
   // and gets width 0, which drawing skips.
   void place(std::size_t i) {
-    StyledGrapheme& g = out_.graphemes[i];
+    StyledGrapheme& g = store_[i];
     if (row_width_ + g.width > width_) {
       if (row_width_ > 0) end_row(i, i);
       if (g.width > width_) {
@@ -74,7 +127,7 @@ class LineWrapper {
   }
 
   void flush_word() {
-    const std::size_t end = out_.graphemes.size();
+    const std::size_t end = store_.size();
     if (row_width_ + spaces_width_ + word_width_ <= width_) {
       row_width_ += spaces_width_ + word_width_;
     } else if (word_width_ <= width_) {
@@ -102,65 +155,80 @@ class LineWrapper {
   }
 
   Reflow& out_;
-  std::uint16_t width_;
+  LineStore store_;
+  std::size_t width_;
   Alignment alignment_;
   std::size_t max_rows_;
+  bool full_ = false;
   std::size_t row_begin_;
   std::size_t row_width_ = 0;
   bool leading_ = true;
   std::size_t spaces_begin_;  // pending spaces: [spaces_begin_, word_begin_)
   std::size_t spaces_width_ = 0;
-  std::size_t word_begin_;    // pending word: [word_begin_, end of the output)
+  std::size_t word_begin_;  // pending word: [word_begin_, end of the output)
   std::size_t word_width_ = 0;
 };
+
+// One row per line, cut where the next grapheme would not fit.
+void cut_line(Reflow& out, const Line& line, const Style& line_style, std::uint16_t width,
+              Alignment alignment) {
+  LineStore store(out, byte_count(line));
+  const std::size_t first = store.size();
+  std::size_t line_width = 0;
+  bool cut = false;
+  for (auto span = line.spans.begin(); !cut && span != line.spans.end(); ++span) {
+    const auto style = static_cast<std::uint32_t>(out.styles.size());
+    out.styles.push_back(line_style.patch(span->style));
+    const std::string_view content = span->content;
+    for (std::size_t pos = 0; pos < content.size();) {
+      const Cluster c = cluster_at(content, pos);
+      if (c.width != 0) {
+        if (line_width + c.width > width) {
+          cut = true;  // the rest could not be shown
+          break;
+        }
+        store.push(content.data() + pos, c.size, style, c.width);
+        line_width += c.width;
+      }
+      pos += c.size;
+    }
+  }
+  // A cut row counts as full, so that it is shown from its start whatever its alignment.
+  out.rows.push_back({first, store.size(), cut ? std::size_t{width} : line_width, alignment});
+}
+
+// False once `max_rows` rows are complete.
+bool wrap_line(Reflow& out, const Line& line, const Style& line_style, std::uint16_t width,
+               Alignment alignment, std::size_t max_rows) {
+  LineWrapper wrapper(out, width, alignment, max_rows, byte_count(line));
+  for (const Span& span : line.spans) {
+    const auto style = static_cast<std::uint32_t>(out.styles.size());
+    out.styles.push_back(line_style.patch(span.style));
+    const std::string_view content = span.content;
+    for (std::size_t pos = 0; pos < content.size();) {
+      const Cluster c = cluster_at(content, pos);
+      if (c.width != 0 && !wrapper.push(content.data() + pos, c.size, style, c.width)) return false;
+      pos += c.size;
+    }
+  }
+  wrapper.finish();
+  return true;
+}
 
 }  // namespace
 
 Reflow reflow(const Text& text, std::uint16_t width, bool wrap, std::size_t max_rows) {
   Reflow out;
-  std::size_t bytes = 0;
-  for (const Line& line : text.lines) {
-    for (const Span& span : line.spans) bytes += span.content.size();
-  }
-  // No more graphemes than bytes, nor than the rows asked for can hold.
-  out.graphemes.reserve(std::min(bytes, max_rows > bytes ? bytes : max_rows * std::size_t{width}));
   out.rows.reserve(std::min(text.lines.size(), max_rows));
   for (const Line& line : text.lines) {
     if (out.rows.size() >= max_rows) break;
     const Alignment alignment = line.alignment.value_or(text.alignment.value_or(Alignment::Left));
     const Style line_style = text.style.patch(line.style);
     if (!wrap) {
-      const std::size_t first = out.graphemes.size();
-      std::size_t line_width = 0;
-      bool cut = false;
-      for (auto span = line.spans.begin(); !cut && span != line.spans.end(); ++span) {
-        const auto style = static_cast<std::uint32_t>(out.styles.size());
-        out.styles.push_back(line_style.patch(span->style));
-        for (const Grapheme& g : graphemes(span->content)) {
-          if (g.width == 0) continue;
-          if (line_width + g.width > width) {
-            cut = true;  // the rest could not be shown
-            break;
-          }
-          out.graphemes.push_back({g.text, style, g.width});
-          line_width += g.width;
-        }
-      }
-      // A cut row counts as full, so that it is shown from its start whatever its alignment.
-      out.rows.push_back({first, out.graphemes.size(), cut ? std::size_t{width} : line_width, alignment});
-      continue;
+      cut_line(out, line, line_style, width, alignment);
+    } else if (!wrap_line(out, line, line_style, width, alignment, max_rows)) {
+      break;
     }
-    LineWrapper wrapper(out, width, alignment, max_rows);
-    bool more = true;
-    for (auto span = line.spans.begin(); more && span != line.spans.end(); ++span) {
-      const auto style = static_cast<std::uint32_t>(out.styles.size());
-      out.styles.push_back(line_style.patch(span->style));
-      for (const Grapheme& g : graphemes(span->content)) {
-        if (g.width == 0) continue;
-        if (!(more = wrapper.push({g.text, style, g.width}))) break;
-      }
-    }
-    if (more) wrapper.finish();
   }
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +14,15 @@ namespace verdrift::tui::widgets {
 
 // One cluster of a text and the style it is drawn in (text, line and span styles combined).
 // The style is an index into `Reflow::styles`: one per span rather than one per cluster.
+// Trivial on purpose (see `Reflow::graphemes`), and without byte-sized fields: those may alias
+// anything, which keeps the compiler from holding the layout state in registers.
 struct StyledGrapheme {
-  std::string_view symbol;  // points into the text being laid out
-  std::uint32_t style = 0;
-  std::uint8_t width = 0;
+  const char* data;  // points into the text being laid out
+  std::size_t size;
+  std::uint32_t style;
+  std::uint32_t width;
+
+  std::string_view symbol() const { return {data, size}; }
 };
 
 // One screen row: graphemes [begin, end) of `Reflow::graphemes`.
@@ -26,9 +33,31 @@ struct ReflowRow {
   Alignment alignment = Alignment::Left;
 };
 
+// An allocator whose `resize` leaves new trivial elements uninitialised: each line is laid
+// out into room for its worst case (one cluster per byte), most of which is given back.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>& /*other*/) noexcept {
+  }  // NOLINT: rebinding
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct Reflow {
   std::vector<Style> styles;
-  std::vector<StyledGrapheme> graphemes;
+  std::vector<StyledGrapheme, UninitializedAllocator<StyledGrapheme>> graphemes;
   std::vector<ReflowRow> rows;
 };
 

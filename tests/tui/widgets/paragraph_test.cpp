@@ -34,6 +34,8 @@ TEST(ParagraphWrap, BreaksAtSpacesKeepingIndentation) {
       {"wide graphemes are never split", "\u2B50\u2B50\u2B50", 5, {"\u2B50\u2B50 ", "\u2B50   "}},
       {"empty lines stay", Text{Line("a"), Line(""), Line("b")}, 3, {"a  ", "   ", "b  "}},
       {"spaces inside a row are kept", "a  b c", 6, {"a  b c"}},
+      {"controls, bad bytes and combining marks inside words", "ab\x1b\xff" "e\u0301 x\ty", 6,
+       {"ab\u241B\uFFFDe\u0301 ", "x\u2409y   "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -49,6 +51,16 @@ TEST(ParagraphRender, AlignsScrollsAndCutsWithoutWrapping) {
   expect_lines(draw(Paragraph(text).alignment(Alignment::Right), {0, 0, 9, 1}), {"     left"});
   expect_lines(draw(Paragraph(text).scroll(2), {0, 0, 9, 3}), {"    right", "a line to", "         "});
   expect_lines(draw(Paragraph(text).scroll(9), {0, 0, 3, 1}), {"   "});
+}
+
+TEST(ParagraphRender, KeepsEachSpansStyleInsideAWord) {
+  const Style red = Style{}.set_fg(NamedColor::Red);
+  const Text text{Line{Span("ab"), Span("cd", red), Span("ef gh")}};
+  const Buffer buffer = draw(Paragraph(text).wrap(), {0, 0, 6, 2});
+  expect_lines(buffer, {"abcdef", "gh    "});
+  for (std::uint16_t x = 0; x < 6; ++x) {
+    EXPECT_EQ(buffer.at(x, 0).fg, x == 2 || x == 3 ? Color{NamedColor::Red} : colors::kReset) << x;
+  }
 }
 
 TEST(ParagraphRender, DrawsInsideItsBlockWithStylesLayered) {
