@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "tui/bit_flags.hpp"
+
 namespace verdrift::tui {
 
 // Which key was pressed. Character keys carry the code point, function keys their number.
@@ -52,12 +54,9 @@ enum class KeyModifiers : std::uint8_t {
   Meta = 1U << 5U,
 };
 
-constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
-  return static_cast<KeyModifiers>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr KeyModifiers operator&(KeyModifiers a, KeyModifiers b) {
-  return static_cast<KeyModifiers>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
-}
+template <>
+inline constexpr bool kIsBitFlags<KeyModifiers> = true;
+
 constexpr bool has(KeyModifiers set, KeyModifiers flag) {
   return flag != KeyModifiers::None && (set & flag) == flag;
 }

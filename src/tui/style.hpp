@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "tui/bit_flags.hpp"
+
 namespace verdrift::tui {
 
 // The 16 colours every terminal names, in SGR order (30-37, then 90-97).
@@ -90,15 +92,9 @@ enum class Modifier : std::uint16_t {
   CrossedOut = 1U << 8U,
 };
 
-constexpr Modifier operator|(Modifier a, Modifier b) {
-  return static_cast<Modifier>(static_cast<std::uint16_t>(a) | static_cast<std::uint16_t>(b));
-}
-constexpr Modifier operator&(Modifier a, Modifier b) {
-  return static_cast<Modifier>(static_cast<std::uint16_t>(a) & static_cast<std::uint16_t>(b));
-}
-constexpr Modifier operator~(Modifier a) {
-  return static_cast<Modifier>(static_cast<std::uint16_t>(~static_cast<std::uint16_t>(a)));
-}
+template <>
+inline constexpr bool kIsBitFlags<Modifier> = true;
+
 constexpr bool contains(Modifier set, Modifier flag) { return (set & flag) == flag; }
 
 // A style is a patch: unset colours leave what lies below unchanged, and modifiers are

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tui/bit_flags.hpp"
+
 namespace verdrift::tui::widgets {
 
 // Which sides of a block have a border.
@@ -15,12 +17,17 @@ enum class Borders : std::uint8_t {
   All = 0x0F,
 };
 
-constexpr Borders operator|(Borders a, Borders b) {
-  return static_cast<Borders>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr Borders operator&(Borders a, Borders b) {
-  return static_cast<Borders>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
-}
+}  // namespace verdrift::tui::widgets
+
+template <>
+inline constexpr bool verdrift::tui::kIsBitFlags<verdrift::tui::widgets::Borders> = true;
+
+namespace verdrift::tui::widgets {
+
+// Borders lives in its own namespace, where argument-dependent lookup looks for operators.
+using tui::operator|;
+using tui::operator&;
+
 constexpr bool has(Borders set, Borders side) { return (set & side) == side; }
 
 // The glyphs of a frame. Each must be one column wide; the views must stay valid while the
