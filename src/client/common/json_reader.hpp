@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <tl/expected.hpp>
 
 namespace verdrift::client {
@@ -100,6 +101,30 @@ class JsonReader {
   int depth_ = 0;
   std::string key_buffer_;
 };
+
+// Reads an array, each element with `read_one`.
+template <typename T, typename ReadOne>
+std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
+  std::vector<T> out;
+  r.array("a sequence", [&] { out.push_back(read_one(r)); });
+  return out;
+}
+
+// Reads an object of which only one key matters; it must be there, once.
+template <typename ReadValue>
+void read_single_key_object(JsonReader& r, std::string_view record, std::string_view wanted,
+                            ReadValue read_value) {
+  bool seen = false;
+  r.object(record, [&](std::string_view key) {
+    if (key == wanted) {
+      r.mark_seen(seen, key);
+      read_value();
+    } else {
+      r.skip();
+    }
+  });
+  r.require(seen, wanted);
+}
 
 // Runs `read` over the document and checks that nothing follows it. The error is the
 // decoding error text, with line and column.

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "client/common/access_token.hpp"
+#include "client/common/decode_response.hpp"
 #include "client/github/github_decode.hpp"
 #include "client/github/github_urls.hpp"
-#include "logging/log.hpp"
 
 namespace verdrift::client::github {
 
@@ -17,20 +17,11 @@ std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
   return std::string(base_url) + "/orgs/" + std::to_string(org_id) + "/repos";
 }
 
-// Sends one request and decodes its body whatever the status: error answers simply fail to
-// decode. Each failure is logged once, with the transport's or the decoder's text.
+// Sends one request; every failure is logged once, inside decode_response.
 template <typename T, typename Decode>
 GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
-  auto response = http.get(request);
-  if (!response) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
-    return tl::unexpected(GithubClientError::Generic);
-  }
-  auto decoded = decode(response->body);
-  if (!decoded) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
-    return tl::unexpected(GithubClientError::Generic);
-  }
+  auto decoded = decode_response(http.get(request), decode, kTarget);
+  if (!decoded) return tl::unexpected(GithubClientError::Generic);
   return std::move(*decoded);
 }
 
@@ -77,14 +68,8 @@ GithubResult<std::vector<std::vector<ProjectContract>>> GithubClient::list_orgs_
   std::vector<std::vector<ProjectContract>> projects(org_ids.size());
   bool failed = false;
   http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
-    if (!result) {
-      VERDRIFT_LOG_ERROR(kTarget, "{}", result.error().message);
-      failed = true;
-      return false;
-    }
-    auto decoded = decode_projects(result->body);
+    auto decoded = decode_response(result, decode_projects, kTarget);
     if (!decoded) {
-      VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
       failed = true;
       return false;
     }

@@ -6,22 +6,6 @@ namespace verdrift::client::github {
 
 namespace {
 
-// Reads an object that has exactly one wanted key.
-template <typename ReadValue>
-void read_single_key_object(JsonReader& r, std::string_view record, std::string_view wanted,
-                            ReadValue read_value) {
-  bool seen = false;
-  r.object(record, [&](std::string_view key) {
-    if (key == wanted) {
-      r.mark_seen(seen, key);
-      read_value();
-    } else {
-      r.skip();
-    }
-  });
-  r.require(seen, wanted);
-}
-
 OrganizationContract read_organization(JsonReader& r) {
   OrganizationContract org;
   bool id = false;
@@ -117,13 +101,6 @@ CommitContract read_commit(JsonReader& r) {
   r.require(info, "commit");
   r.require(parents, "parents");
   return commit;
-}
-
-template <typename T, typename ReadOne>
-std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
-  std::vector<T> out;
-  r.array("a sequence", [&] { out.push_back(read_one(r)); });
-  return out;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "client/common/access_token.hpp"
+#include "client/common/decode_response.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/gitlab/gitlab_urls.hpp"
-#include "logging/log.hpp"
 
 namespace verdrift::client::gitlab {
 
@@ -13,20 +13,11 @@ namespace {
 
 constexpr const char* kTarget = "client::gitlab";
 
-// Sends one request and decodes its body whatever the status: error answers simply fail to
-// decode. Each failure is logged once, with the transport's or the decoder's text.
+// Sends one request; every failure is logged once, inside decode_response.
 template <typename T, typename Decode>
 GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
-  auto response = http.get(request);
-  if (!response) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}", response.error().message);
-    return tl::unexpected(GitlabClientError::Generic);
-  }
-  auto decoded = decode(response->body);
-  if (!decoded) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
-    return tl::unexpected(GitlabClientError::Generic);
-  }
+  auto decoded = decode_response(http.get(request), decode, kTarget);
+  if (!decoded) return tl::unexpected(GitlabClientError::Generic);
   return std::move(*decoded);
 }
 
@@ -80,14 +71,8 @@ GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_group
   std::vector<std::vector<ProjectContract>> projects(group_ids.size());
   bool failed = false;
   http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
-    if (!result) {
-      VERDRIFT_LOG_ERROR(kTarget, "{}", result.error().message);
-      failed = true;
-      return false;
-    }
-    auto decoded = decode_projects(result->body);
+    auto decoded = decode_response(result, decode_projects, kTarget);
     if (!decoded) {
-      VERDRIFT_LOG_ERROR(kTarget, "{}", decoded.error());
       failed = true;
       return false;
     }

@@ -96,13 +96,6 @@ CommitContract read_commit(JsonReader& r) {
   return commit;
 }
 
-template <typename T, typename ReadOne>
-std::vector<T> read_list(JsonReader& r, ReadOne read_one) {
-  std::vector<T> out;
-  r.array("a sequence", [&] { out.push_back(read_one(r)); });
-  return out;
-}
-
 }  // namespace
 
 Decoded<std::vector<GroupContract>> decode_groups(std::string_view body) {
@@ -122,16 +115,8 @@ Decoded<ProjectContract> decode_project(std::string_view body) {
 Decoded<BranchContract> decode_branch(std::string_view body) {
   return decode_json<BranchContract>(body, [](JsonReader& r) {
     BranchContract branch;
-    bool commit = false;
-    r.object("struct BranchContract", [&](std::string_view key) {
-      if (key == "commit") {
-        r.mark_seen(commit, key);
-        branch.commit = read_commit(r);
-      } else {
-        r.skip();
-      }
-    });
-    r.require(commit, "commit");
+    read_single_key_object(r, "struct BranchContract", "commit",
+                           [&] { branch.commit = read_commit(r); });
     return branch;
   });
 }
@@ -139,16 +124,8 @@ Decoded<BranchContract> decode_branch(std::string_view body) {
 Decoded<CommitsContract> decode_commits(std::string_view body) {
   return decode_json<CommitsContract>(body, [](JsonReader& r) {
     CommitsContract compare;
-    bool commits = false;
-    r.object("struct CommitsContract", [&](std::string_view key) {
-      if (key == "commits") {
-        r.mark_seen(commits, key);
-        compare.commits = read_list<CommitContract>(r, read_commit);
-      } else {
-        r.skip();
-      }
-    });
-    r.require(commits, "commits");
+    read_single_key_object(r, "struct CommitsContract", "commits",
+                           [&] { compare.commits = read_list<CommitContract>(r, read_commit); });
     return compare;
   });
 }
