@@ -52,8 +52,12 @@ class Symbol {
     size_ = 1;
   }
   void assign(std::string_view text) {
-    release_();
-    init_(text);
+    if (size_ != kHeap) {
+      init_(text);
+      return;
+    }
+    Symbol fresh(text);  // before the old block goes: `text` may lie in it
+    *this = std::move(fresh);
   }
   void clear() noexcept {
     release_();
@@ -86,9 +90,10 @@ class Symbol {
 
   // Writes every byte, so the unused ones are zero. Stores only: building the bytes elsewhere
   // and copying them would read back stores still in flight, which stalls.
+  // `text` may be this symbol's own bytes.
   void store_inline_(const char* text, std::size_t size) noexcept {
-    std::memset(raw_, 0, kInline);
-    std::copy_n(text, size, raw_);  // memcpy may not take the null of an empty view
+    if (size > 0) std::memmove(raw_, text, size);  // not with the null of an empty view
+    std::memset(raw_ + size, 0, kInline - size);
     size_ = static_cast<std::uint8_t>(size);
   }
   void init_(std::string_view text) {
@@ -96,14 +101,10 @@ class Symbol {
       store_inline_(text.data(), text.size());
       return;
     }
-    char* data = new char[text.size()];
-    std::copy_n(text.data(), text.size(), data);
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memset(raw_, 0, sizeof raw_);
-    std::memcpy(raw_, &data, sizeof data);
-    std::memcpy(raw_ + sizeof data, &size, sizeof size);
-    size_ = kHeap;
+    init_heap_(text);
   }
+  // Rare, so out of line.
+  void init_heap_(std::string_view text);
   void copy_(const Symbol& other) {
     if (other.size_ == kHeap) {
       init_(other.view());
