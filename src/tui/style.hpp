@@ -53,7 +53,8 @@ class Color {
   constexpr Color(ResetColor /*reset*/) noexcept {}  // NOLINT: implicit by design
   constexpr Color(NamedColor named) noexcept  // NOLINT: implicit by design
       : kind_(Kind::Named), a_(static_cast<std::uint8_t>(named)) {}
-  constexpr Color(Rgb rgb) noexcept : kind_(Kind::Rgb), a_(rgb.r), b_(rgb.g), c_(rgb.b) {}  // NOLINT
+  constexpr Color(Rgb rgb) noexcept  // NOLINT: implicit by design
+      : kind_(Kind::Rgb), a_(rgb.r), b_(rgb.g), c_(rgb.b) {}
 
   constexpr Kind kind() const noexcept { return kind_; }
   constexpr bool is_reset() const noexcept { return kind_ == Kind::Reset; }
