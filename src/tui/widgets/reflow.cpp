@@ -6,23 +6,6 @@ namespace verdrift::tui::widgets {
 
 namespace {
 
-struct Cluster {
-  std::size_t size;
-  std::uint32_t width;
-};
-
-// The cluster starting at byte `pos` of `content` (not at its end). Printable ASCII followed
-// by ASCII, nearly all text, is decided here without the full segmentation.
-Cluster cluster_at(std::string_view content, std::size_t pos) {
-  const auto c = static_cast<unsigned char>(content[pos]);
-  if (c >= 0x20 && c < 0x7F &&
-      (pos + 1 == content.size() || static_cast<unsigned char>(content[pos + 1]) < 0x80)) {
-    return {1, 1};
-  }
-  const Grapheme g = *GraphemeRange::iterator(content, pos);
-  return {g.text.size(), g.width};
-}
-
 std::size_t byte_count(const Line& line) {
   std::size_t bytes = 0;
   for (const Span& span : line.spans) bytes += span.content.size();
@@ -179,18 +162,14 @@ void cut_line(Reflow& out, const Line& line, const Style& line_style, std::uint1
   for (auto span = line.spans.begin(); !cut && span != line.spans.end(); ++span) {
     const auto style = static_cast<std::uint32_t>(out.styles.size());
     out.styles.push_back(line_style.patch(span->style));
-    const std::string_view content = span->content;
-    for (std::size_t pos = 0; pos < content.size();) {
-      const Cluster c = cluster_at(content, pos);
-      if (c.width != 0) {
-        if (line_width + c.width > width) {
-          cut = true;  // the rest could not be shown
-          break;
-        }
-        store.push(content.data() + pos, c.size, style, c.width);
-        line_width += c.width;
+    for (const Grapheme& g : graphemes(span->content)) {
+      if (g.width == 0) continue;
+      if (line_width + g.width > width) {
+        cut = true;  // the rest could not be shown
+        break;
       }
-      pos += c.size;
+      store.push(g.text.data(), g.text.size(), style, g.width);
+      line_width += g.width;
     }
   }
   // A cut row counts as full, so that it is shown from its start whatever its alignment.
@@ -204,11 +183,8 @@ bool wrap_line(Reflow& out, const Line& line, const Style& line_style, std::uint
   for (const Span& span : line.spans) {
     const auto style = static_cast<std::uint32_t>(out.styles.size());
     out.styles.push_back(line_style.patch(span.style));
-    const std::string_view content = span.content;
-    for (std::size_t pos = 0; pos < content.size();) {
-      const Cluster c = cluster_at(content, pos);
-      if (c.width != 0 && !wrapper.push(content.data() + pos, c.size, style, c.width)) return false;
-      pos += c.size;
+    for (const Grapheme& g : graphemes(span.content)) {
+      if (g.width != 0 && !wrapper.push(g.text.data(), g.text.size(), style, g.width)) return false;
     }
   }
   wrapper.finish();
