@@ -8,16 +8,20 @@
 
 namespace verdrift::app {
 
-AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_pool) {
+AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_pool,
+                                       std::shared_ptr<platform::Clipboard> clipboard) {
+  auto http = std::make_shared<net::HttpClient>();
   auto gitlab = std::make_shared<const client::gitlab::GitlabClient>(
-      client::gitlab::GitlabClient::from_environment());
+      client::gitlab::GitlabClient::from_environment(http));
   auto github = std::make_shared<const client::github::GithubClient>(
-      client::github::GithubClient::from_environment());
+      client::github::GithubClient::from_environment(http));
   auto deployed_version =
-      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>();
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(
+          http);
   auto commit_diff = std::make_shared<const services::commit_diff::CommitDiffService>(
       gitlab, github, deployed_version);
-  return AppDependencies{std::move(commit_diff), std::move(task_pool)};
+  return AppDependencies{std::move(commit_diff), std::move(task_pool), std::move(clipboard),
+                         std::move(http)};
 }
 
 }  // namespace verdrift::app

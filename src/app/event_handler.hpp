@@ -30,6 +30,8 @@ class EventHandler {
 
   // The next event, in the order events were queued. Must not be called after shutdown().
   Event next();
+  // Whether another event is already waiting.
+  bool has_pending() const { return !queue_->empty(); }
   // As next(), giving up after `timeout`.
   std::optional<Event> next_for(std::chrono::milliseconds timeout);
 

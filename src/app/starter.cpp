@@ -9,6 +9,7 @@
 #include "app/key_mapping.hpp"
 #include "app/verdrift_app/ui.hpp"
 #include "client/service_config/service_config_client.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/terminal_input.hpp"
 #include "tui/terminal_posix.hpp"
 
@@ -44,15 +45,34 @@ class TerminalGuard {
   bool done_ = false;
 };
 
+class CancelOnExit {
+ public:
+  explicit CancelOnExit(std::shared_ptr<net::HttpClient> http) : http_(std::move(http)) {}
+  ~CancelOnExit() {
+    if (http_) http_->cancel_all();
+  }
+  CancelOnExit(const CancelOnExit&) = delete;
+  CancelOnExit& operator=(const CancelOnExit&) = delete;
+
+ private:
+  std::shared_ptr<net::HttpClient> http_;
+};
+
 }  // namespace
 
 tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& events,
                                          VerdriftApp& app,
                                          const std::function<void()>& restore_terminal) {
-  if (auto first = draw(terminal, app); !first) {
-    restore_terminal();
-    return first;
-  }
+  // A frame is drawn only when something may look different: right after a key or a
+  // result once no other event waits (a burst of keys makes one frame), and on a tick
+  // after a resize. An idle program draws nothing.
+  const auto redraw = [&]() -> tl::expected<void, Report> {
+    auto drawn = draw(terminal, app);
+    if (!drawn) restore_terminal();
+    return drawn;
+  };
+  if (auto first = redraw(); !first) return first;
+  bool changed = false;
   while (true) {
     if (app.should_quit()) {
       events.shutdown();
@@ -61,25 +81,35 @@ tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& 
     }
     Event event = events.next();
     if (std::holds_alternative<event::Tick>(event)) {
-      if (auto drawn = draw(terminal, app); !drawn) {
-        restore_terminal();
-        return drawn;
-      }
-    } else if (auto* key = std::get_if<event::Key>(&event)) {
-      if (auto action = map_key(key->key)) app.manage_event(*action);
+      if (!changed && !terminal.size_changed()) continue;
     } else {
-      app.manage_async_task_result(std::move(std::get<AsyncTaskResult>(event)));
+      if (auto* key = std::get_if<event::Key>(&event)) {
+        if (auto action = map_key(key->key)) app.manage_event(*action);
+      } else {
+        app.manage_async_task_result(std::move(std::get<AsyncTaskResult>(event)));
+      }
+      changed = true;
+      if (events.has_pending() || app.should_quit()) continue;
     }
+    if (auto drawn = redraw(); !drawn) return drawn;
+    changed = false;
   }
 }
 
 tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_pool) {
-  AppDependencies dependencies = build_app_dependencies(std::move(task_pool));
+  AppDependencies dependencies = build_app_dependencies(std::move(task_pool), nullptr);
+  // Whatever way this ends, requests still in flight are failed at once, so that no
+  // background task holds the exit up waiting on the network.
+  const CancelOnExit cancel_requests(dependencies.http);
 
   auto taken = tui::PosixTerminal::take_over();
   if (!taken) return tl::unexpected(Report(std::string(tui::to_string(taken.error()))));
   std::unique_ptr<tui::PosixTerminal> posix = std::move(*taken);
   TerminalGuard guard(*posix);
+  // Without a clipboard tool the text reaches the terminal's clipboard as an escape
+  // sequence, written between two frames.
+  dependencies.clipboard = platform::make_system_clipboard(
+      [terminal = posix.get()](std::string_view bytes) { return terminal->write(bytes); });
 
   EventHandler events(kTickInterval, platform::make_terminal_input());
   AsyncTaskEventSender sender = events.sender();
@@ -91,7 +121,7 @@ tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_
         Report(std::string(client::service_config::to_string(services.error()))));
   }
 
-  VerdriftApp app(std::move(dependencies), std::move(*services), std::move(sender));
+  VerdriftApp app(dependencies, std::move(*services), std::move(sender), Preferences::load());
   tui::Terminal terminal(*posix, posix->options());
   return run_main_loop(terminal, events, app, [&] { guard.restore(); });
 }

@@ -1,6 +1,7 @@
 #include "net/http_client.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,7 @@ using Clock = Transfer::Clock;
 constexpr std::size_t kMaxIdleMultis = 8;
 // Upper bound of one wait for socket activity; the stall check runs at least this often.
 constexpr std::chrono::milliseconds kMaxPollWait{1000};
+constexpr const char* kCancelled = "request cancelled: the program is closing";
 
 std::string environment_value(const char* name) {
   const char* value = std::getenv(name);
@@ -126,6 +128,7 @@ struct HttpClient::Impl {
   CurlShare share;
   TransferConfig config;
   MultiPool pool{kMaxIdleMultis};
+  std::atomic<bool> cancelled{false};
 };
 
 HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()) {
@@ -135,6 +138,11 @@ HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()) 
 }
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::cancel_all() {
+  impl_->cancelled.store(true);
+  impl_->pool.wake_all();
+}
 
 void HttpClient::perform_all(std::span<const HttpRequest> requests,
                              const DoneCallback& on_done) const {
@@ -151,6 +159,9 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
 
   BorrowedMulti multi(impl_->pool);
   ActiveTransfers active(multi.get());  // declared after `transfers`: removed before freed
+  // Checked once the multi handle is on loan, so a cancellation either is seen here or
+  // wakes the wait below.
+  const auto cancelled = [this] { return impl_->cancelled.load(); };
   const auto start = Clock::now();
   for (std::size_t i = 0; i < transfers.size(); ++i) {
     if (!transfers[i]) continue;
@@ -162,6 +173,10 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
   }
 
   while (!active.empty()) {
+    if (cancelled()) {
+      fail_all(active, kCancelled, on_done);
+      return;
+    }
     int running = 0;
     const CURLMcode performed = curl_multi_perform(multi.get(), &running);
     if (performed != CURLM_OK) {

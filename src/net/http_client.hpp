@@ -62,6 +62,10 @@ class HttpClient {
 
   HttpResult get(const HttpRequest& request) const;
 
+  // Fails every request in flight at once and every later one without sending it, so that
+  // no thread is left waiting on the network when the program ends. Safe from any thread.
+  void cancel_all();
+
   // Runs every request at once. `on_done(index, result)` is called on the calling thread
   // as each one finishes; returning false stops the transfers still running.
   void perform_all(std::span<const HttpRequest> requests,

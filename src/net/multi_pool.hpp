@@ -18,10 +18,15 @@ class MultiPool {
   CurlMulti acquire();
   void release(CurlMulti multi);
 
+  // Interrupts the wait of every multi handle on loan, so that its batch looks at the
+  // cancellation flag at once.
+  void wake_all();
+
  private:
   std::size_t max_idle_;
   std::mutex mutex_;
   std::vector<CurlMulti> idle_;
+  std::vector<CURLM*> on_loan_;
 };
 
 // Borrows a multi handle and gives it back when it goes out of scope.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -18,5 +21,37 @@ class Clipboard {
   // The clipboard's text, or nothing when it cannot be read.
   virtual std::optional<std::string> get_text() = 0;
 };
+
+// A program (full path) with its arguments.
+struct ToolCommand {
+  std::string program;
+  std::vector<std::string> arguments;
+  friend bool operator==(const ToolCommand&, const ToolCommand&) = default;
+};
+
+// The commands that write and read the clipboard.
+struct ClipboardTool {
+  ToolCommand copy;
+  ToolCommand paste;
+  friend bool operator==(const ClipboardTool&, const ClipboardTool&) = default;
+};
+
+// The tool for the session: wl-copy/wl-paste under Wayland, else xclip or xsel under X11,
+// else none. `find` looks a program up on PATH; `has_variable` tells whether a variable of
+// the environment is set and not empty.
+std::optional<ClipboardTool> choose_clipboard_tool(
+    const std::function<bool(const char*)>& has_variable,
+    const std::function<std::optional<std::string>(std::string_view)>& find);
+
+// Sends bytes to the terminal between two frames; false when they could not be written.
+using TerminalWriter = std::function<bool(std::string_view)>;
+
+// The terminal escape that asks the terminal to put `text` on the clipboard (OSC 52).
+std::string osc52_sequence(std::string_view text);
+
+// The system clipboard through the session's clipboard tool; with no usable tool (no
+// display, none installed) the text goes to the terminal as OSC 52, which works over SSH
+// and inside tmux, and reading gives nothing.
+std::shared_ptr<Clipboard> make_system_clipboard(TerminalWriter terminal);
 
 }  // namespace verdrift::platform

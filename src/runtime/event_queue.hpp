@@ -48,6 +48,12 @@ class EventQueue {
     ready_.notify_all();
   }
 
+  // Whether nothing is waiting to be taken.
+  bool empty() const {
+    std::scoped_lock lock(mutex_);
+    return items_.empty();
+  }
+
   bool is_closed() const {
     std::scoped_lock lock(mutex_);
     return closed_;

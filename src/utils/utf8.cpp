@@ -79,4 +79,41 @@ std::string to_utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    out.append(kReplacement);
+    return;
+  }
+  const auto byte = [](char32_t value) { return static_cast<char>(value); };
+  if (code_point < 0x80) {
+    out.push_back(byte(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(byte(0xC0 | (code_point >> 6)));
+    out.push_back(byte(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(byte(0xE0 | (code_point >> 12)));
+    out.push_back(byte(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(byte(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(byte(0xF0 | (code_point >> 18)));
+    out.push_back(byte(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(byte(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(byte(0x80 | (code_point & 0x3F)));
+  }
+}
+
+void pop_back_code_point(std::string& text) {
+  if (text.empty()) return;
+  // Step back over continuation bytes to the lead byte, at most three of them.
+  std::size_t start = text.size() - 1;
+  const std::size_t lowest = text.size() >= 4 ? text.size() - 4 : 0;
+  while (start > lowest && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  const std::size_t length = text.size() - start;
+  if (scan(text, start).length == length && scan(text, start).valid) {
+    text.resize(start);
+  } else {
+    text.pop_back();
+  }
+}
+
 }  // namespace verdrift::utils

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/starter.hpp"
+#include "support/screen_fixture.hpp"
 #include "support/scripted_input.hpp"
 
 namespace verdrift::app {
@@ -27,13 +28,15 @@ struct LoopFixture {
   LoopFixture()
       : state(std::make_shared<testing::ScriptedInput::State>()),
         events(5ms, std::make_unique<testing::ScriptedInput>(state)),
-        app(AppDependencies{}, {}, events.sender()),
+        app(fixture.dependencies(), verdrift::testing::services_named({"billing"}),
+            events.sender(), fixture.preferences()),
         terminal(output, tui::TerminalOptions{}) {}
 
   tl::expected<void, Report> run() {
     return run_main_loop(terminal, events, app, [this] { ++restores; });
   }
 
+  verdrift::testing::ScreenFixture fixture;
   std::shared_ptr<testing::ScriptedInput::State> state;
   EventHandler events;
   VerdriftApp app;

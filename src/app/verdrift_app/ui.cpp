@@ -1,6 +1,7 @@
 #include "app/verdrift_app/ui.hpp"
 
 #include "app/verdrift_app/common/about_popup.hpp"
+#include "app/verdrift_app/main_screen/ui.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/big_text.hpp"
 #include "tui/widgets/block.hpp"
@@ -28,6 +29,7 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
                         .split(area);
   const tui::Rect top_line = rows[0];
   const tui::Rect header = rows[1];
+  const tui::Rect body = rows[2];
 
   const auto columns =
       Layout::horizontal({Constraint::min(0), Constraint::min(120), Constraint::min(0)})
@@ -44,6 +46,7 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
                       title_rows[1]);
   frame.render_widget(Block().borders(Borders::Right), columns[2]);
 
+  main_screen::ui::draw(frame.buffer(), app.main_screen(), body);
   // On top of everything.
   if (app.about_popup().visible()) common::draw_about_popup(frame.buffer(), app.about_popup());
 }

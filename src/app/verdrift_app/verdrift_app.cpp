@@ -1,60 +1,55 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 
 #include <utility>
+#include <variant>
 
 #include "app/verdrift_app/common/about_popup.hpp"
 
 namespace verdrift::app {
 
-VerdriftApp::VerdriftApp(AppDependencies dependencies, std::vector<service::Service> services,
-                         AsyncTaskEventSender sender, states::TerminalSizeQuery terminal_size)
-    : dependencies_(std::move(dependencies)),
-      services_(std::move(services)),
-      sender_(std::move(sender)),
-      about_popup_(common::about_popup_lines(), std::move(terminal_size),
-                   states::kAboutPopupHeightPercent) {}
+VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
+                         std::vector<service::Service> services, AsyncTaskEventSender sender,
+                         Preferences preferences, const states::TerminalSizeQuery& terminal_size)
+    : main_screen_(dependencies, std::move(services), std::move(sender), std::move(preferences),
+                   terminal_size),
+      about_popup_(common::about_popup_lines(), terminal_size, states::kAboutPopupHeightPercent) {}
 
 void VerdriftApp::manage_event(const Action& action) {
-  // The About popup takes every key while it is open.
   if (about_popup_.visible()) {
     manage_about_popup_event(action);
-    return;
-  }
-  if (action == Action::Esc) {
-    should_quit_ = true;
-    return;
-  }
-  if (action == Action::F1) {
+  } else if (main_screen_.help_popup().visible() || main_screen_.discovery_help_popup_visible()) {
+    main_screen_.manage_event(action);
+  } else if (action == Action::Esc) {
+    // The wizard can only be left with Esc once there is a main window to go back to.
+    if (!main_screen_.discovery_active() || main_screen_.first_time_setup()) {
+      should_quit_ = true;
+    } else {
+      main_screen_.manage_event(action);
+    }
+  } else if (action == Action::F1) {
     about_popup_.open();
+  } else {
+    main_screen_.manage_event(action);
   }
 }
 
 void VerdriftApp::manage_about_popup_event(const Action& action) {
-  switch (action.kind) {
-    case ActionKind::Up:
-      about_popup_.arrow_up();
-      break;
-    case ActionKind::Down:
-      about_popup_.arrow_down();
-      break;
-    case ActionKind::PageUp:
-      about_popup_.page_up();
-      break;
-    case ActionKind::PageDown:
-      about_popup_.page_down();
-      break;
-    case ActionKind::F1:
-    case ActionKind::Esc:
-      about_popup_.close();
-      break;
-    default:
-      break;
-  }
+  common::manage_about_popup_event(about_popup_, action);
 }
 
 void VerdriftApp::manage_async_task_result(AsyncTaskResult result) {
-  // Every result belongs to a screen below this one; none of them is shown yet.
-  (void)result;
+  std::visit(
+      [this](auto&& payload) {
+        using T = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<T, CommitDiffResultRetrieved>) {
+          main_screen_.commit_diff_result_retrieved(std::forward<decltype(payload)>(payload));
+        } else if constexpr (std::is_same_v<T, ReturnToVerdriftMainAndRefresh>) {
+          main_screen_.return_to_verdrift_main_and_refresh();
+        } else if constexpr (std::is_same_v<T, ResetDiscoveryScreen>) {
+          main_screen_.reset_discovery_screen();
+        }
+      },
+      std::move(result));
 }
 
 }  // namespace verdrift::app

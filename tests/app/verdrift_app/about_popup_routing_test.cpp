@@ -7,17 +7,15 @@
 #include "app/verdrift_app/ui.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "support/expect_lines.hpp"
+#include "support/screen_fixture.hpp"
 
 namespace verdrift::app {
 namespace {
 
-states::TerminalSizeQuery rows(std::uint16_t height) {
-  return [height]() -> std::optional<tui::Size> { return tui::Size{120, height}; };
-}
-
 VerdriftApp make_app(std::uint16_t terminal_rows) {
-  return VerdriftApp(AppDependencies{}, {}, AsyncTaskEventSender(std::make_shared<EventQueue>()),
-                     rows(terminal_rows));
+  verdrift::testing::ScreenFixture f;
+  f.terminal_rows = terminal_rows;
+  return f.app({"billing"});
 }
 
 TEST(AboutPopupRouting, F1OpensAndEscClosesWithoutQuitting) {

@@ -5,19 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "support/expect_lines.hpp"
+#include "support/screen_fixture.hpp"
 
 namespace verdrift::app {
 namespace {
 
-VerdriftApp make_app() {
-  return VerdriftApp(AppDependencies{}, {},
-                     AsyncTaskEventSender(std::make_shared<EventQueue>()));
-}
-
 tui::Buffer draw_at(std::uint16_t width, std::uint16_t height) {
   tui::Buffer buffer(tui::Rect{0, 0, width, height});
   tui::Frame frame(buffer);
-  VerdriftApp app = make_app();
+  verdrift::testing::ScreenFixture f;
+  VerdriftApp app = f.app({"billing"});
   ui::draw(frame, app);
   return buffer;
 }
@@ -31,7 +28,9 @@ TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
   ASSERT_EQ(lines.size(), 8U);
   EXPECT_EQ(lines[0], "┌" + [] { std::string s; for (int i = 0; i < 118; ++i) s += "─"; return s; }() + "┐");
   EXPECT_EQ(lines[1], std::string(120, ' ')) << "spacer row above the title";
-  for (int row = 6; row < 8; ++row) EXPECT_EQ(lines[static_cast<std::size_t>(row)], std::string(120, ' '));
+  // The body below the header belongs to the main screen.
+  EXPECT_NE(lines[6].find("Search"), std::string::npos);
+  EXPECT_NE(lines[6].find("Status"), std::string::npos);
 
   // 15 glyphs of 8 columns, centred in 120 columns: columns 0 to 119 are all title, with
   // the "V" starting in column 0 and the "t" ending in column 119.

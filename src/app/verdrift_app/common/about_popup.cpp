@@ -1,6 +1,7 @@
 #include "app/verdrift_app/common/about_popup.hpp"
 
 #include "app/verdrift_app/common/scrolling_popup.hpp"
+#include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 
 namespace verdrift::app::common {
@@ -36,6 +37,12 @@ tui::Line about_popup_footer() {
                    tui::Span(" jump \u2500 "),
                    tui::Span("F1/Esc", accent_style()),
                    tui::Span(" close ")};
+}
+
+void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action) {
+  manage_scrolling_popup_event(state, action, [](const Action& key) {
+    return key == Action::F1 || key == Action::Esc;
+  });
 }
 
 void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state) {

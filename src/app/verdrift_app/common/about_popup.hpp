@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/action.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "tui/buffer.hpp"
 #include "tui/text.hpp"
@@ -16,6 +17,9 @@ std::vector<tui::Line> about_popup_lines();
 tui::Line about_popup_footer();
 
 // The About popup over the whole frame: 56 % wide, 48 % high, centred.
+// Keys while the About popup is open: scrolling, and F1 or Esc to close it.
+void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action);
+
 void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state);
 
 }  // namespace verdrift::app::common

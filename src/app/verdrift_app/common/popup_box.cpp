@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/verdrift_app/common/popup_frame.hpp"
 #include "tui/widgets/block.hpp"
-#include "tui/widgets/clear.hpp"
 #include "tui/widgets/paragraph.hpp"
 
 namespace verdrift::app::common {
@@ -22,11 +22,9 @@ tui::Rect PopupBox::box_area(const tui::Rect& area) const {
 }
 
 void PopupBox::render(const tui::Rect& area, tui::Buffer& buffer) const {
-  const tui::Rect box = box_area(area);
-  tui::widgets::Clear().render(box, buffer);
-  tui::widgets::Paragraph(tui::Text(body_))
-      .block(tui::widgets::Block::bordered().style(style_).title(title_))
-      .render(box, buffer);
+  const tui::Rect inner = render_popup_frame(
+      box_area(area), tui::widgets::Block::bordered().style(style_).title(title_), buffer);
+  tui::widgets::Paragraph(tui::Text(body_)).render(inner, buffer);
 }
 
 }  // namespace verdrift::app::common

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/verdrift_app/common/popup_frame.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/block.hpp"
-#include "tui/widgets/clear.hpp"
 #include "tui/widgets/paragraph.hpp"
 
 namespace verdrift::app::common {
@@ -13,16 +13,14 @@ void scrolling_popup(tui::Buffer& frame, std::string_view title,
                      const states::ScrollingPopupState& state, const tui::Line& footer,
                      std::uint16_t height_percent, std::uint16_t width_percent) {
   const tui::Rect popup = tui::centered_rect(width_percent, height_percent, frame.area());
-  tui::widgets::Clear().render(popup, frame);
   const auto block = tui::widgets::Block::bordered()
                          .border_style(tui::Style{}.set_fg(tui::NamedColor::LightCyan))
                          .title(tui::Line(" " + std::string(title) + " "))
                          .title_bottom(footer);
   tui::widgets::Paragraph(tui::Text(state.lines()))
-      .block(block)
       .wrap(true)
       .scroll(state.scroll_offset())
-      .render(popup, frame);
+      .render(render_popup_frame(popup, block, frame), frame);
 }
 
 }  // namespace verdrift::app::common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,17 @@ namespace verdrift::app::common {
 // show the highlighted row; a highlight past the end highlights the last row.
 class VerdriftSingleSelectList {
  public:
+  // Builds the row at an index; only the rows in view are built, so long lists cost what
+  // a screenful costs.
+  using RowAt = std::function<tui::Line(std::size_t)>;
+
   VerdriftSingleSelectList(tui::widgets::Block block, std::vector<tui::Line> items,
+                           std::size_t selected_index, bool focused);
+  VerdriftSingleSelectList(tui::widgets::Block block, std::size_t row_count, RowAt row_at,
                            std::size_t selected_index, bool focused)
       : block_(std::move(block)),
-        items_(std::move(items)),
+        row_count_(row_count),
+        row_at_(std::move(row_at)),
         selected_index_(selected_index),
         focused_(focused) {}
 
@@ -30,7 +38,8 @@ class VerdriftSingleSelectList {
 
  private:
   tui::widgets::Block block_;
-  std::vector<tui::Line> items_;
+  std::size_t row_count_;
+  RowAt row_at_;
   std::size_t selected_index_;
   bool focused_;
 };

@@ -91,6 +91,12 @@ void VerdriftSingleSelectListWithSearch::render(const tui::Rect& area, tui::Buff
       tui::Text{tui::Line{}, search_line(fields_.search_text, fields_.search_active)})
       .block(fields_.search_block)
       .render(parts[0], buffer);
+  if (fields_.matching_rows) {
+    VerdriftSingleSelectList(fields_.list_block, fields_.matching_rows->count,
+                             fields_.matching_rows->row_at, fields_.selected_index, fields_.focused)
+        .render(parts[1], buffer);
+    return;
+  }
   VerdriftSingleSelectList(fields_.list_block, filter_rows(fields_.items, fields_.search_text),
                            fields_.selected_index, fields_.focused)
       .render(parts[1], buffer);

@@ -1,0 +1,42 @@
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+
+#include <type_traits>
+#include <variant>
+
+namespace verdrift::app::main_screen {
+
+std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff) {
+  std::string log;
+  log.append("Service: ").append(diff.service_name).append("\n");
+  log.append("QA: ").append(diff.qa_hash).append("\n");
+  log.append("Production: ").append(diff.prod_hash).append("\n");
+  log.append("Commits in QA not released in production:\n");
+  for (const auto& item : diff.items) {
+    log.append("[").append(item.author_name).append("] - ").append(item.title);
+    log.append(" (").append(item.short_id).append(")\n");
+  }
+  return log;
+}
+
+std::string_view commit_diff_error_message(const services::commit_diff::CommitDiffError& error) {
+  using client::github::GithubClientError;
+  using client::gitlab::GitlabClientError;
+  return std::visit(
+      [](auto detail) -> std::string_view {
+        using T = decltype(detail);
+        if constexpr (std::is_same_v<T, GitlabClientError>) {
+          return detail == GitlabClientError::AccessTokenNotPresent
+                     ? "GITLAB_ACCESS_TOKEN not found"
+                     : "Error when calling Gitlab!";
+        } else if constexpr (std::is_same_v<T, GithubClientError>) {
+          return detail == GithubClientError::AccessTokenNotPresent
+                     ? "GITHUB_ACCESS_TOKEN not found"
+                     : "Error when calling Github!";
+        } else {
+          return "Error when calling URL to get service deployed hashes!";
+        }
+      },
+      error.detail);
+}
+
+}  // namespace verdrift::app::main_screen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "services/commit_diff_service/commit_diff.hpp"
+#include "services/commit_diff_service/commit_diff_error.hpp"
+
+namespace verdrift::app::main_screen {
+
+// The plain-text log of a difference, as it goes to the clipboard: the service and both
+// deployed commits, a title line, then "[author] - title (short id)" per item. Nothing is
+// trimmed or escaped.
+std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff);
+
+// What the error popup says about a failed retrieval.
+std::string_view commit_diff_error_message(const services::commit_diff::CommitDiffError& error);
+
+}  // namespace verdrift::app::main_screen

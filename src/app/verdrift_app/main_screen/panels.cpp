@@ -1,0 +1,136 @@
+#include "app/verdrift_app/main_screen/panels.hpp"
+
+#include <string>
+
+#include "app/verdrift_app/common/styles.hpp"
+#include "app/verdrift_app/common/verdrift_single_select_list.hpp"
+#include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
+#include "tui/widgets/block.hpp"
+#include "tui/widgets/paragraph.hpp"
+
+namespace verdrift::app::main_screen::ui {
+
+namespace {
+
+using tui::Modifier;
+using tui::NamedColor;
+using tui::Span;
+using tui::Style;
+using tui::widgets::Block;
+using tui::widgets::BorderSet;
+using tui::widgets::Borders;
+
+constexpr std::string_view kStar = "\u2B50 ";
+constexpr std::string_view kQaWarning =
+    " \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F";
+constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
+constexpr BorderSet kGitBorders{"├", "┤", "┴", "┘", "│", "│", "─", "─"};
+
+Style fg(NamedColor color) { return Style{}.set_fg(color); }
+Style bold(NamedColor color) { return Style{}.set_fg(color).add(Modifier::Bold); }
+
+tui::Line centred_title(std::string_view text) {
+  return tui::Line(text).aligned(tui::Alignment::Center);
+}
+
+tui::Line no_service_selected() {
+  return tui::Line::styled("No service selected", bold(NamedColor::Magenta))
+      .aligned(tui::Alignment::Center);
+}
+
+tui::Line labelled(std::string_view label, const std::string& value, NamedColor color) {
+  return tui::Line{Span(std::string(label), fg(NamedColor::Cyan)), Span(value, bold(color))};
+}
+
+tui::Line git_panel_hints() {
+  const Style word = bold(NamedColor::Blue);
+  return tui::Line{Span("< \u2B05 >"),   Span(" To services list", word),
+                   Span(" \u2500 < \u2B95 >"), Span(" To diff item details", word),
+                   Span(" \u2500 < D >"),  Span(" Discovery", word),
+                   Span(" \u2500 < C >"),  Span(" Copy diff log into clipboard", word),
+                   Span(" \u2500 < F1 >"), Span(" About", word)}
+      .aligned(tui::Alignment::Center);
+}
+
+}  // namespace
+
+std::vector<tui::Line> build_git_widget(const services::commit_diff::CommitDiff& diff) {
+  std::vector<tui::Line> rows;
+  rows.reserve(diff.items.size());
+  const Style title = fg(NamedColor::LightYellow).add(Modifier::Italic);
+  for (const auto& item : diff.items) {
+    rows.push_back(tui::Line{Span("["), Span(item.author_name, fg(NamedColor::LightBlue)),
+                             Span("]"), Span(" - "), Span(item.title, title), Span(" ("),
+                             Span(item.short_id, bold(NamedColor::LightGreen)), Span(")")});
+  }
+  return rows;
+}
+
+void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
+  const MainScreen& screen = *screen_;
+  // filtered_services already holds exactly the rows that pass the search text.
+  const auto row_at = [&screen](std::size_t row) {
+    const std::string& name = screen.filtered_service(row).name;
+    if (!screen.preferences().is_favorite(name)) return tui::Line(name);
+    std::string starred(kStar);
+    starred += name;
+    return tui::Line(std::move(starred));
+  };
+  common::VerdriftSingleSelectListWithSearch({
+      .search_block = Block().borders(Borders::Top | Borders::Left).title(centred_title("Search")),
+      .list_block = Block()
+                        .borders(Borders::Top | Borders::Bottom | Borders::Left)
+                        .title(centred_title("Services"))
+                        .title_bottom(common::bottom_generic_instruction().aligned(
+                            tui::Alignment::Center)),
+      .search_text = screen.search_query(),
+      .items = {},
+      .matching_rows =
+          common::VerdriftSingleSelectListWithSearch::MatchingRows{
+              screen.filtered_services().size(), row_at},
+      .selected_index = screen.selected_service(),
+      .focused = !screen.diff_panel_focused(),
+      .search_active = screen.search_mode(),
+  })
+      .render(area, buffer);
+}
+
+void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
+  const auto& diff = screen_->commit_diff();
+  tui::Text text;
+  if (!diff) {
+    text.lines.push_back(no_service_selected());
+  } else {
+    text.lines.push_back(labelled("Service: ", diff->service_name, NamedColor::LightGreen));
+    tui::Line main = labelled("Main/Master: ", diff->default_branch_hash, NamedColor::LightYellow);
+    if (diff->default_branch_hash != diff->qa_hash) {
+      main.spans.emplace_back(std::string(kQaWarning), bold(NamedColor::LightRed));
+    }
+    text.lines.push_back(std::move(main));
+    text.lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
+    text.lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
+  }
+  tui::widgets::Paragraph(std::move(text))
+      .block(Block()
+                 .borders(Borders::Top | Borders::Right | Borders::Left)
+                 .border_set(kStatusBorders)
+                 .title(centred_title("Status")))
+      .render(area, buffer);
+}
+
+void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
+  const Block block = Block::bordered()
+                          .border_set(kGitBorders)
+                          .title(centred_title("Git"))
+                          .title_bottom(git_panel_hints());
+  const auto& diff = screen_->commit_diff();
+  if (!diff) {
+    tui::widgets::Paragraph(tui::Text(no_service_selected())).block(block).render(area, buffer);
+    return;
+  }
+  common::VerdriftSingleSelectList(block, build_git_widget(*diff), screen_->selected_commit(),
+                                   screen_->diff_panel_focused())
+      .render(area, buffer);
+}
+
+}  // namespace verdrift::app::main_screen::ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "services/commit_diff_service/commit_diff.hpp"
+#include "tui/buffer.hpp"
+#include "tui/layout.hpp"
+#include "tui/text.hpp"
+
+namespace verdrift::app::main_screen::ui {
+
+// One row per item: "[author] - title (short id)".
+std::vector<tui::Line> build_git_widget(const services::commit_diff::CommitDiff& diff);
+
+// The services list with its search box, on the left.
+class ServicesPanel {
+ public:
+  explicit ServicesPanel(const MainScreen& screen) : screen_(&screen) {}
+  void render(const tui::Rect& area, tui::Buffer& buffer) const;
+
+ private:
+  const MainScreen* screen_;
+};
+
+// Which service the difference belongs to and the three commits, with the warning when QA
+// does not run the default branch's last commit.
+class StatusPanel {
+ public:
+  explicit StatusPanel(const MainScreen& screen) : screen_(&screen) {}
+  void render(const tui::Rect& area, tui::Buffer& buffer) const;
+
+ private:
+  const MainScreen* screen_;
+};
+
+// The commits in QA not yet in Production.
+class GitPanel {
+ public:
+  explicit GitPanel(const MainScreen& screen) : screen_(&screen) {}
+  void render(const tui::Rect& area, tui::Buffer& buffer) const;
+
+ private:
+  const MainScreen* screen_;
+};
+
+}  // namespace verdrift::app::main_screen::ui

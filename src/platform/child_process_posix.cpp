@@ -1,0 +1,254 @@
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/child_process.hpp"
+#include "platform/environment.hpp"
+
+extern char** environ;
+
+namespace verdrift::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string system_error(std::string_view what, int error) {
+  return std::string(what) + ": " + std::strerror(error);
+}
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+tl::expected<Pipe, std::string> make_pipe() {
+  std::array<int, 2> fds{};
+  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return tl::unexpected(system_error("pipe", errno));
+  return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+// Blocks SIGPIPE on this thread while it writes to a child that may already have gone, and
+// swallows the signal if one became pending.
+class SigpipeBlock {
+ public:
+  SigpipeBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SigpipeBlock() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE) == 1) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGPIPE);
+      const timespec zero{0, 0};
+      sigtimedwait(&set, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeBlock(const SigpipeBlock&) = delete;
+  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+int remaining_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// Feeds the input and drains the output until both are done or the deadline passes.
+bool exchange(Fd& input, Fd& output, std::string_view data, ChildRun& run,
+              const ChildOptions& options, Clock::time_point deadline) {
+  std::size_t written = 0;
+  if (data.empty()) input.reset();
+  while (input.get() >= 0 || output.get() >= 0) {
+    std::array<pollfd, 2> fds{{{input.get(), POLLOUT, 0}, {output.get(), POLLIN, 0}}};
+    const int wait = remaining_ms(deadline);
+    if (wait == 0) return false;
+    const int ready = ::poll(fds.data(), fds.size(), wait);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    if (input.get() >= 0 && fds[0].revents != 0) {
+      const ssize_t n = ::write(input.get(), data.data() + written, data.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) input.reset();  // the child closed it
+      if (written == data.size()) input.reset();
+    }
+    if (output.get() >= 0 && fds[1].revents != 0) {
+      std::array<char, 4096> buffer{};
+      const ssize_t n = ::read(output.get(), buffer.data(), buffer.size());
+      if (n > 0) {
+        const std::size_t room = options.max_output - std::min(options.max_output, run.output.size());
+        run.output.append(buffer.data(), std::min(static_cast<std::size_t>(n), room));
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        output.reset();
+      }
+    }
+  }
+  return true;
+}
+
+// Waits for the child until the deadline; kills it after that.
+tl::expected<int, std::string> reap(pid_t pid, Clock::time_point deadline) {
+  while (true) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + WTERMSIG(status);
+    }
+    if (done < 0 && errno != EINTR) return tl::unexpected(system_error("waitpid", errno));
+    if (Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return tl::unexpected(std::string("did not finish in time and was stopped"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& arguments,
+                           std::vector<std::string>& storage) {
+  storage.clear();
+  storage.push_back(program);
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& item : storage) argv.push_back(item.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+  void dup_to(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
+  void null_to(int target, int flags) {
+    posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", flags, 0);
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+tl::expected<pid_t, std::string> spawn(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       SpawnActions& actions) {
+  std::vector<std::string> storage;
+  auto argv = argv_of(program, arguments, storage);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
+  return pid;
+}
+
+}  // namespace
+
+tl::expected<ChildRun, std::string> run_child(const std::string& program,
+                                              const std::vector<std::string>& arguments,
+                                              const ChildOptions& options) {
+  auto input = make_pipe();
+  if (!input) return tl::unexpected(input.error());
+  Pipe output;
+  if (options.capture_output) {
+    auto made = make_pipe();
+    if (!made) return tl::unexpected(made.error());
+    output = std::move(*made);
+  }
+  SpawnActions actions;
+  actions.dup_to(input->read.get(), STDIN_FILENO);
+  if (options.capture_output) {
+    actions.dup_to(output.write.get(), STDOUT_FILENO);
+  } else {
+    actions.null_to(STDOUT_FILENO, O_WRONLY);
+  }
+  actions.null_to(STDERR_FILENO, O_WRONLY);
+  const auto deadline = Clock::now() + options.timeout;
+  auto pid = spawn(program, arguments, actions);
+  if (!pid) return tl::unexpected(pid.error());
+  input->read.reset();
+  output.write.reset();
+  ::fcntl(input->write.get(), F_SETFL, O_NONBLOCK);
+
+  ChildRun run;
+  bool exchanged = false;
+  {
+    SigpipeBlock no_sigpipe;
+    exchanged = exchange(input->write, output.read, options.input, run, options, deadline);
+  }
+  auto status = reap(*pid, exchanged ? deadline : Clock::now());
+  if (!status) return tl::unexpected(program + " " + status.error());
+  run.exit_status = *status;
+  return run;
+}
+
+std::optional<std::string> find_executable(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  const auto path = read_env_var("PATH");
+  if (!path) return std::nullopt;
+  std::string_view rest = *path;
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (!dir.empty()) {
+      std::string candidate = dir + "/" + std::string(name);
+      struct stat info {};
+      if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace verdrift::platform
+
+#endif

@@ -1,0 +1,56 @@
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+
+#include <gtest/gtest.h>
+
+namespace verdrift::app::main_screen {
+namespace {
+
+using services::commit_diff::CommitDiff;
+using services::commit_diff::CommitDiffError;
+
+TEST(BuildCommitDiffLog, HeaderTitleLineAndOneLinePerItem) {
+  const CommitDiff diff{"payments",
+                        "a1b2c3d",
+                        "9f8e7d6",
+                        "ffffff0",
+                        {{"a1", "Fix rounding", "build-bot", "a1b2c3d4", {}},
+                         {"77", "Add refunds", "release-team", "77aa88bb", {"p1", "p2"}}}};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: payments\n"
+            "QA: a1b2c3d\n"
+            "Production: 9f8e7d6\n"
+            "Commits in QA not released in production:\n"
+            "[build-bot] - Fix rounding (a1b2c3d4)\n"
+            "[release-team] - Add refunds (77aa88bb)\n");
+}
+
+TEST(BuildCommitDiffLog, NoItemsEndsWithTheTitleLineAndTextStaysAsItIs) {
+  EXPECT_EQ(build_commit_diff_log(CommitDiff{"shop", "q", "p", "m", {}}),
+            "Service: shop\nQA: q\nProduction: p\nCommits in QA not released in production:\n");
+  const CommitDiff odd{"s", "q", "p", "m", {{"i", "two\nlines [x] (y)", "[a]", "s1", {}}}};
+  EXPECT_EQ(build_commit_diff_log(odd),
+            "Service: s\nQA: q\nProduction: p\nCommits in QA not released in production:\n"
+            "[[a]] - two\nlines [x] (y) (s1)\n");
+}
+
+TEST(CommitDiffErrorMessage, OneMessagePerKind) {
+  using client::github::GithubClientError;
+  using client::gitlab::GitlabClientError;
+  using client::service_deployed_version::ServiceDeployedVersionClientError;
+  const std::vector<std::pair<CommitDiffError, std::string>> cases = {
+      {CommitDiffError::gitlab(GitlabClientError::AccessTokenNotPresent),
+       "GITLAB_ACCESS_TOKEN not found"},
+      {CommitDiffError::gitlab(GitlabClientError::Generic), "Error when calling Gitlab!"},
+      {CommitDiffError::github(GithubClientError::AccessTokenNotPresent),
+       "GITHUB_ACCESS_TOKEN not found"},
+      {CommitDiffError::github(GithubClientError::Generic), "Error when calling Github!"},
+      {CommitDiffError::service_deployed_version(ServiceDeployedVersionClientError::Generic),
+       "Error when calling URL to get service deployed hashes!"},
+  };
+  for (const auto& [error, message] : cases) {
+    EXPECT_EQ(commit_diff_error_message(error), message) << error;
+  }
+}
+
+}  // namespace
+}  // namespace verdrift::app::main_screen

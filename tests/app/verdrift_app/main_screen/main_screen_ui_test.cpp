@@ -1,0 +1,233 @@
+#include "app/verdrift_app/main_screen/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/expect_lines.hpp"
+#include "support/screen_fixture.hpp"
+
+namespace verdrift::app::main_screen {
+namespace {
+
+using services::commit_diff::CommitDiff;
+using tui::Color;
+using tui::Modifier;
+using tui::NamedColor;
+using verdrift::testing::buffer_lines;
+using verdrift::testing::expect_lines;
+using verdrift::testing::ScreenFixture;
+
+tui::Buffer draw(const MainScreen& screen, std::uint16_t width = 100, std::uint16_t height = 16) {
+  tui::Buffer buffer(tui::Rect{0, 0, width, height});
+  ui::draw(buffer, screen, buffer.area());
+  return buffer;
+}
+
+CommitDiff payments_diff(std::string main_hash) {
+  return CommitDiff{"payments",
+                    "a1b2c3d",
+                    "9f8e7d6",
+                    std::move(main_hash),
+                    {{"a1", "Fix rounding", "build-bot", "a1b2c3d4", {}},
+                     {"77", "Add refunds", "release-team", "77aa88bb", {}}}};
+}
+
+// The column where `text` starts in a row as buffer_lines gives it.
+std::size_t column_of(const std::string& row, std::string_view text) {
+  const std::size_t byte = row.find(text);
+  if (byte == std::string::npos) return std::string::npos;
+  return tui::Line(row.substr(0, byte)).width();
+}
+
+TEST(MainScreenUi, BeforeAnyRetrieval) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"shop", "billing"});
+  expect_lines(draw(screen), {
+      "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
+      "│                                       │                   No service selected                    │",
+      "│ 🔍 Press \\ to search...               │                                                          │",
+      "│                                       │                                                          │",
+      "┌───────────────Services────────────────│                                                          │",
+      "│> billing                              ├───────────────────────────Git────────────────────────────┤",
+      "│  shop                                 │                   No service selected                    │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "│                                       │                                                          │",
+      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+  });
+}
+
+TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"payments"});
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
+  auto lines = buffer_lines(draw(screen, 160));
+  EXPECT_NE(lines[1].find("│Service: payments "), std::string::npos);
+  EXPECT_NE(lines[2].find("│Main/Master: a1b2c3d "), std::string::npos) << "no warning";
+  EXPECT_EQ(lines[2].find("⚠"), std::string::npos);
+  EXPECT_NE(lines[3].find("│QA: a1b2c3d "), std::string::npos);
+  EXPECT_NE(lines[4].find("│Production: 9f8e7d6 "), std::string::npos);
+
+  // A short hash against a full one differs byte for byte.
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d4e5")});
+  const tui::Buffer buffer = draw(screen, 160);
+  lines = buffer_lines(buffer);
+  const std::string warning =
+      " ⚠️ Service deployed in QA is not the latest version in Main/Master ⚠️";
+  ASSERT_EQ(warning.size(), 78U);
+  EXPECT_NE(lines[2].find("│Main/Master: a1b2c3d4e5" + warning), std::string::npos) << lines[2];
+
+  const auto x = static_cast<std::uint16_t>(column_of(lines[2], "Main/Master"));
+  EXPECT_EQ(buffer.at(x, 2).fg, Color(NamedColor::Cyan));
+  EXPECT_EQ(buffer.at(x, 2).modifier, Modifier::None);
+  const auto hash = static_cast<std::uint16_t>(x + 13);
+  EXPECT_EQ(buffer.at(hash, 2).fg, Color(NamedColor::LightYellow));
+  EXPECT_EQ(buffer.at(hash, 2).modifier, Modifier::Bold);
+  const auto warn = static_cast<std::uint16_t>(hash + 12);
+  EXPECT_EQ(buffer.at(warn, 2).fg, Color(NamedColor::LightRed));
+  EXPECT_EQ(buffer.at(warn, 2).modifier, Modifier::Bold);
+  const auto service = static_cast<std::uint16_t>(column_of(lines[1], "payments"));
+  EXPECT_EQ(buffer.at(service, 1).fg, Color(NamedColor::LightGreen));
+}
+
+TEST(MainScreenUi, GitRowsAndTheirPieces) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"payments"});
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
+  const tui::Buffer buffer = draw(screen, 200, 20);
+  const auto lines = buffer_lines(buffer);
+  EXPECT_NE(lines[6].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
+      << lines[6];
+  EXPECT_NE(lines[7].find("│  [release-team] - Add refunds (77aa88bb)"), std::string::npos);
+  const auto y = std::uint16_t{7};
+  const auto at = [&](std::string_view text) {
+    return buffer.at(static_cast<std::uint16_t>(column_of(lines[7], text)), y);
+  };
+  EXPECT_EQ(at("[release").fg, Color(tui::colors::kReset));
+  EXPECT_EQ(at("release-team").fg, Color(NamedColor::LightBlue));
+  EXPECT_EQ(at("Add refunds").fg, Color(NamedColor::LightYellow));
+  EXPECT_EQ(at("Add refunds").modifier, Modifier::Italic);
+  EXPECT_EQ(at("77aa88bb").fg, Color(NamedColor::LightGreen));
+  EXPECT_EQ(at("77aa88bb").modifier, Modifier::Bold);
+  // The bottom title's description pieces are blue and bold.
+  const auto bottom = static_cast<std::uint16_t>(column_of(lines[19], "To services list"));
+  EXPECT_EQ(buffer.at(bottom, 19).fg, Color(NamedColor::Blue));
+  EXPECT_NE(lines[19].find("< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D > "
+                           "Discovery ─ < C > Copy diff log into clipboard ─ < F1 > About"),
+            std::string::npos);
+}
+
+TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"shop", "billing"});
+  screen.manage_event(Action::Down);
+  screen.manage_event(Action::Char('f'));
+  screen.manage_event(Action::Char('\\'));
+  screen.manage_event(Action::Char('o'));
+  const auto lines = buffer_lines(draw(screen));
+  EXPECT_NE(lines[2].find("│ 🔍 o█"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[5].find("│> ⭐ shop"), std::string::npos) << lines[5];
+  EXPECT_EQ(lines[6].find("billing"), std::string::npos) << "filtered out";
+}
+
+// Each overlay is drawn over the ones before it.
+TEST(MainScreenUi, OverlaysInTheirOrder) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"payments"});
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
+  screen.manage_event(Action::Char('c'));
+  const tui::Buffer copied = draw(screen, 60, 12);
+  expect_lines(copied, {
+      "┌────────────────Search─────────────────┬──────Status──────┤",
+      "│                                       │Service: payments │",
+      "│ 🔍 Press \\ to search...               │Main/Master: x ⚠️ │",
+      "│                                       │QA: a1b2c3d       │",
+      "┌──────────────┌Copied to clipboard!───────┐duction: 9f8e7d│",
+      "│> payments    │ Press any key to continue │────Git────────┤",
+      "│              └───────────────────────────┘build-bot] - Fi│",
+      "│                                       │  [release-team] -│",
+      "│                                       │                  │",
+      "│                                       │                  │",
+      "│                                       │                  │",
+      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
+  });
+  EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
+  EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
+
+  screen.manage_event(Action::Down);
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{tl::unexpected(
+      services::commit_diff::CommitDiffError::github(
+          client::github::GithubClientError::AccessTokenNotPresent))});
+  const tui::Buffer error = draw(screen, 60, 12);
+  expect_lines(error, {
+      "┌────────────────Search─────────────────┬──────Status──────┤",
+      "│                                       │No service selecte│",
+      "│ 🔍 Press \\ to search...               │                  │",
+      "│           ┌   Error   ──────────────────────┐            │",
+      "┌───────────│ GITHUB_ACCESS_TOKEN not found   │            │",
+      "│> payments │                                 │─Git────────┤",
+      "│           │ Click any button to continue... │vice selecte│",
+      "│           └─────────────────────────────────┘            │",
+      "│                                       │                  │",
+      "│                                       │                  │",
+      "│                                       │                  │",
+      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
+  });
+  EXPECT_EQ(error.at(14, 4).fg, Color(NamedColor::LightRed));
+  EXPECT_EQ(error.at(14, 4).bg, Color(NamedColor::Black));
+  EXPECT_EQ(error.at(14, 4).modifier, Modifier::Underlined);
+  EXPECT_EQ(error.at(13, 4).modifier, Modifier::None) << "the padding is not underlined";
+
+  screen.manage_event(Action::Char('H'));
+  auto lines = buffer_lines(draw(screen, 100, 40));
+  bool help_shown = false;
+  for (const auto& line : lines) help_shown |= line.find("┌ Help ") != std::string::npos;
+  EXPECT_TRUE(help_shown);
+}
+
+TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({});
+  const tui::Buffer buffer = draw(screen, 100, 20);
+  expect_lines(buffer, {
+      "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
+      "│                                       │                   No service selected                    │",
+      "│ 🔍 Press \\ to search┌ First-time setup ────────────────────────────────────┐                     │",
+      "│                     │Initial configuration required                        │                     │",
+      "┌───────────────Servic│                                                      │                     │",
+      "│                     │No services or configuration were found.              │─────────────────────┤",
+      "│                     │                                                      │d                    │",
+      "│                     │Verdrift will guide you through the service discovery │                     │",
+      "│                     │process to configure the application.                 │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │Press any key to continue.                            │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │                                                      │                     │",
+      "│                     │                                                      │                     │",
+      "│                     └──────────────────────────────────────────────────────┘                     │",
+      "│                                       │                                                          │",
+      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+  });
+  const std::uint16_t left = 22;
+  EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));
+  EXPECT_EQ(buffer.at(static_cast<std::uint16_t>(left + 1), 3).modifier, Modifier::Bold);
+
+  screen.manage_event(Action::Enter);
+  ASSERT_TRUE(screen.discovery_active());
+  for (const auto& line : buffer_lines(draw(screen, 100, 20))) {
+    EXPECT_EQ(line.find("First-time setup"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace verdrift::app::main_screen

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The main screen against a fake GitLab/GitHub: list order and favorites, search, a
+# retrieval with its panels, copying the diff log (through a stand-in xclip, its failure,
+# and OSC 52 into tmux's buffer), every retrieval error, missing tokens, hostile text shown
+# inert, and Esc quitting at once while a request hangs.
+set -euo pipefail
+
+binary="$(realpath "$1")"
+fake_host="$(dirname "$binary")/tools/verdrift-fake-host"
+fixtures="$(realpath "$(dirname "$0")/../fixtures/scenarios")"
+work="$(mktemp -d)"
+socket="verdrift-main-$$-${RANDOM}"
+host_pid=""
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/port"
+"$fake_host" "$fixtures/main_screen.json" --record "$work/requests" >"$work/port" &
+host_pid=$!
+read -r port <"$work/port"
+base="http://127.0.0.1:$port"
+mkdir -p "$work/home/.verdrift" "$work/bin"
+sed "s|{base_url}|$base|g" "$fixtures/main_screen.yaml.in" >"$work/home/.verdrift/verdrift.yaml"
+
+# Stands in for xclip: keeps what it was given, or fails while the flag file exists.
+cat >"$work/bin/xclip" <<SCRIPT
+#!/bin/sh
+[ -e "$work/clip_fail" ] && exit 1
+cat >"$work/clip"
+SCRIPT
+chmod +x "$work/bin/xclip"
+
+screen() { tmux_ capture-pane -p -t e2e; }
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- screen ---" >&2
+  screen >&2 || true
+  echo "--- verdrift.log ---" >&2
+  cat "$work/verdrift.log" >&2 2>/dev/null || true
+  exit 1
+}
+wait_for() {
+  for _ in $(seq 1 100); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for '$1'"
+}
+wait_gone() {
+  for _ in $(seq 1 100); do
+    if ! screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "'$1' is still shown"
+}
+expect_absent() { if screen | grep -qF -- "$1"; then fail "'$1' should not be shown"; fi; }
+keys() { tmux_ send-keys -t e2e "$@"; }
+row_of() { screen | grep -nF -- "$1" | head -1 | cut -d: -f1 || true; }
+expect_order() {
+  local previous=0 row
+  for name in "$@"; do
+    row="$(row_of "│  $name")"
+    [[ -z "$row" ]] && row="$(row_of "│> $name")"
+    [[ -n "$row" && "$row" -gt "$previous" ]] || fail "'$name' is not in order ($*)"
+    previous="$row"
+  done
+}
+
+# $1: extra environment, as NAME=value words.
+start() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "$work/verdrift.log"
+  tmux_ new-session -d -s e2e -x 160 -y 40 -c "$work" \
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN \
+     HOME='$work/home' TERM=xterm-256color PATH='$work/bin:$PATH' VERDRIFT_NO_SELF_UPDATE=1 \
+     $1 '$binary'; echo \"EXITED \$?\"; sleep 60"
+  wait_for "Services"
+}
+
+retrieve() {  # highlights the row of service $1 and presses Enter
+  if ! screen | grep -qF -- "│> $1"; then
+    local from to
+    from="$(row_of "│> ")"
+    to="$(row_of "│  $1")"
+    [[ -n "$from" && -n "$to" ]] || fail "no row for $1"
+    while (( from < to )); do keys Down; from=$((from + 1)); done
+    while (( from > to )); do keys Up; from=$((from - 1)); done
+    wait_for "│> $1"
+  fi
+  keys Enter
+}
+
+# ---- run 1: tokens and a stand-in clipboard tool -------------------------------------
+start "DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
+wait_for "No service selected"
+expect_order Api billing ledger Orders Slowpoke zeta-broken
+
+# Favorites come first; the highlight keeps its row.
+keys Down Down f
+wait_for "⭐ ledger"
+expect_order "⭐ ledger" Api billing Orders
+grep -q '"ledger"' "$work/home/.verdrift/preferences.json" || fail "favorite not saved"
+wait_for "│> billing"  # the highlight keeps its row, which now shows billing
+keys Up Up f
+wait_gone "⭐ ledger"
+expect_order Api billing ledger Orders Slowpoke zeta-broken
+
+retrieve billing
+wait_for "Service: billing"
+# tmux draws the warning sign one column wide, so only the pieces around it are compared.
+wait_for "Main/Master: 0000beef ⚠️"
+wait_for "Service deployed in QA is not the latest version in Main/Master ⚠️"
+wait_for "QA: c3d4e5f6"
+wait_for "Production: 9f8e7d6c"
+merge_row="$(row_of "[Merge Bot] - Merge branch 'topic' into 'main' (aa55")"
+vat_row="$(row_of "[Dana Ruiz] - Add VAT rounding rules (c3d4e5f6)")"
+[[ -n "$merge_row" && -n "$vat_row" && "$merge_row" -lt "$vat_row" ]] || fail "git rows newest first"
+expect_absent "Topic work that was merged"
+
+keys c
+wait_for "Copied to clipboard!"
+expected_log="Service: billing
+QA: c3d4e5f6
+Production: 9f8e7d6c
+Commits in QA not released in production:
+$(screen | grep -o "\[Merge Bot\] - Merge branch 'topic' into 'main' ([0-9a-f]*)")
+[Dana Ruiz] - Add VAT rounding rules (c3d4e5f6)"
+[[ "$(cat "$work/clip")" == "$expected_log" ]] || fail "clipboard holds: $(cat "$work/clip")"
+[[ "$(tail -c 1 "$work/clip" | od -An -c | tr -d ' ')" == '\n' ]] || fail "log ends with a line feed"
+keys x
+wait_gone "Copied to clipboard!"
+touch "$work/clip_fail"
+keys c
+wait_for "Clipboard Error"
+wait_for "Could not copy the diff log into the clipboard."
+grep -q "Could not copy diff log into clipboard: " "$work/verdrift.log" || fail "no log record"
+keys x
+wait_gone "Clipboard Error"
+rm "$work/clip_fail"
+
+# Search: letters filter, h opens the help, Enter closes and clamps.
+keys '\'
+keys o r
+wait_for "🔍 or█"
+expect_absent "│  ledger"
+expect_absent "│  billing"
+keys h
+wait_for "┌ Help"
+keys Escape
+wait_gone "┌ Help"
+keys BSpace
+wait_for "🔍 o█"
+keys Enter
+keys x  # no longer typed into the box
+sleep 0.3
+wait_for "🔍 o█"
+
+retrieve Orders
+wait_for "Error when calling Github!"
+keys x
+wait_gone "Error when calling Github!"
+wait_for "No service selected"
+keys '\'
+keys BSpace Enter
+retrieve ledger
+wait_for "Error when calling Gitlab!"
+keys x
+retrieve zeta-broken
+wait_for "Error when calling URL to get service deployed hashes!"
+keys x
+
+# Hostile text from the host is shown as visible stand-ins, never run by the terminal.
+retrieve Api
+wait_for "Service: Api"
+wait_for "␛[31mred␛[0m ␇bell␛]0;pwned␇ title"
+wait_for "[␛[2JEve]"
+[[ "$(tmux_ display -p -t e2e '#{pane_title}')" != *pwned* ]] || fail "the title escape ran"
+
+# Esc quits at once while a request hangs.
+retrieve Slowpoke
+wait_for "Data is being retrieved..."
+keys h
+sleep 0.2
+expect_absent "┌ Help"
+start_ms=$(date +%s%3N)
+keys Escape
+wait_for "EXITED 0"
+elapsed=$(( $(date +%s%3N) - start_ms ))
+(( elapsed < 1500 )) || fail "quitting took ${elapsed} ms"
+[[ "$(tail -1 "$work/verdrift.log")" == *"Verdrift closed successfully"* ]] || fail "last log line"
+grep -q "gl-secret-token\|gh-secret-token" "$work/verdrift.log" && fail "a token reached the log"
+
+# ---- run 2: no tokens ------------------------------------------------------------------
+start ""
+retrieve billing
+wait_for "GITLAB_ACCESS_TOKEN not found"
+keys x
+retrieve Api
+wait_for "GITHUB_ACCESS_TOKEN not found"
+keys x
+keys Escape
+wait_for "EXITED 0"
+
+# ---- run 3: no clipboard tool: OSC 52 into tmux's buffer -------------------------------
+tmux_ kill-server 2>/dev/null || true
+rm -f "$work/bin/xclip"
+start "GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
+tmux_ set -s set-clipboard on
+retrieve billing
+wait_for "Service: billing"
+keys c
+wait_for "Copied to clipboard!"
+for _ in $(seq 1 50); do
+  [[ "$(tmux_ show-buffer 2>/dev/null || true)" == "$expected_log" ]] && break
+  sleep 0.1
+done
+[[ "$(tmux_ show-buffer)" == "$expected_log" ]] || fail "tmux buffer holds: $(tmux_ show-buffer)"
+keys x Escape
+wait_for "EXITED 0"
+echo "PASS"

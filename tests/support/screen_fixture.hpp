@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_dependencies.hpp"
+#include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "app/verdrift_app/verdrift_app.hpp"
+#include "platform/clipboard.hpp"
+#include "support/temp_dir.hpp"
+
+namespace verdrift::testing {
+
+using app::main_screen::MainScreen;
+
+// Remembers what was put on it; fails on demand.
+class FakeClipboard final : public platform::Clipboard {
+ public:
+  tl::expected<void, std::string> set_text(std::string_view text) override {
+    if (fail) return tl::unexpected(std::string("the clipboard is locked"));
+    copied = std::string(text);
+    return {};
+  }
+  std::optional<std::string> get_text() override { return copied; }
+
+  std::optional<std::string> copied;
+  bool fail = false;
+};
+
+inline service::Service gitlab_service(std::string name, std::uint64_t project_id = 1) {
+  // Nothing listens on port 9: a retrieval fails at once instead of reaching a network.
+  return service::Service{std::move(name), "http://127.0.0.1:9/qa", "http://127.0.0.1:9/prod",
+                          service::GitlabRepository{"http://127.0.0.1:9", project_id}};
+}
+
+inline std::vector<service::Service> services_named(const std::vector<std::string>& names) {
+  std::vector<service::Service> services;
+  for (const auto& name : names) services.push_back(gitlab_service(name));
+  return services;
+}
+
+inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
+                                                         std::string name = "billing") {
+  services::commit_diff::CommitDiff diff{std::move(name), "a1b2c3d", "9f8e7d6", "a1b2c3d", {}};
+  for (std::size_t i = 0; i < count; ++i) {
+    diff.items.push_back({"id" + std::to_string(i), "Title " + std::to_string(i), "author",
+                          "short" + std::to_string(i), {}});
+  }
+  return diff;
+}
+
+// Screens over real services (nothing they ask for can be reached), a fake clipboard, the
+// preferences in a temporary folder and a terminal of a fixed size.
+struct ScreenFixture {
+  TempDir home;
+  std::shared_ptr<app::EventQueue> queue = std::make_shared<app::EventQueue>();
+  std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+  std::shared_ptr<runtime::TaskPool> pool = std::make_shared<runtime::TaskPool>(1);
+  std::uint16_t terminal_rows = 40;
+
+  app::AppDependencies dependencies() { return app::build_app_dependencies(pool, clipboard); }
+  app::Preferences preferences() {
+    return app::Preferences::load(home.path() / "preferences.json");
+  }
+  app::states::TerminalSizeQuery terminal_size() const {
+    return [rows = terminal_rows] { return std::optional<tui::Size>(tui::Size{120, rows}); };
+  }
+
+  MainScreen screen(const std::vector<std::string>& names) {
+    return MainScreen(dependencies(), services_named(names), app::AsyncTaskEventSender(queue),
+                      preferences(), terminal_size());
+  }
+  app::VerdriftApp app(const std::vector<std::string>& names) {
+    return app::VerdriftApp(dependencies(), services_named(names),
+                            app::AsyncTaskEventSender(queue), preferences(), terminal_size());
+  }
+};
+
+}  // namespace verdrift::testing
