@@ -10,7 +10,7 @@
 
 The self-update is switched off. Figures are medians over the runs.
 """
-import json, os, pty, resource, select, signal, statistics, subprocess, sys, tempfile, time
+import fcntl, json, os, pty, struct, termios, resource, select, signal, statistics, subprocess, sys, tempfile, time
 
 def read_until(fd, needle, timeout=30.0):
     buf = b""
@@ -24,7 +24,7 @@ def read_until(fd, needle, timeout=30.0):
             try:
                 chunk = os.read(fd, 65536)
             except OSError:
-                raise RuntimeError("the program ended")
+                raise RuntimeError(f"the program ended; it wrote: {buf[-400:]!r}")
             buf += chunk
             # Answer the terminal queries the program makes at start-up (DA1 fence).
             if b"\x1b[c" in chunk:
@@ -37,10 +37,10 @@ def spawn(binary, home, cwd, env_extra=None):
     env.update(env_extra or {})
     pid, fd = pty.fork()
     if pid == 0:
+        # The size is set before the program starts: it reads it at once.
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 160, 0, 0))
         os.chdir(cwd)
         os.execve(binary, [binary], env)
-    import fcntl, termios, struct
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 160, 0, 0))
     return pid, fd
 
 def quit_and_reap(pid, fd):
@@ -63,7 +63,7 @@ def gitlab_entry(name, base, pid):
             f"      repository_url: {base}\n      project_id: {pid}\n")
 
 def startup(build, services=10000, runs=10):
-    binary = os.path.join(build, "verdrift")
+    binary = os.path.abspath(os.path.join(build, "verdrift"))
     times, rss = [], []
     with tempfile.TemporaryDirectory() as work:
         home = os.path.join(work, "home")
@@ -86,8 +86,8 @@ def startup(build, services=10000, runs=10):
     print(f"peak RSS (largest child so far): {max(rss) / 1024:.1f} MiB")
 
 def retrieval(build, delay_ms=100, runs=10):
-    binary = os.path.join(build, "verdrift")
-    host = os.path.join(build, "tools", "verdrift-fake-host")
+    binary = os.path.abspath(os.path.join(build, "verdrift"))
+    host = os.path.abspath(os.path.join(build, "tools", "verdrift-fake-host"))
     scenario_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                  "fixtures", "scenarios", "commit_diff.json")
     scenario = json.load(open(scenario_file))
@@ -104,8 +104,9 @@ def retrieval(build, delay_ms=100, runs=10):
             home = os.path.join(work, "home")
             os.makedirs(os.path.join(home, ".verdrift"))
             with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
-                f.write("services:\n" + gitlab_entry("billing", base, 7).replace(
-                    "/versions/billing/", "/billing/"))
+                f.write("services:\n" + gitlab_entry("billing", base, 7)
+                        .replace("/versions/billing/qa", "/billing/qa/version")
+                        .replace("/versions/billing/prod", "/billing/prod/version"))
             q = "9f8e7d6c5b4a39281706f5e4d3c2b1a098765432"
             c = "c3d4e5f60718293a4b5c6d7e8f90123456789012"
             urls = [f"{base}/billing/qa/version", f"{base}/billing/prod/version",
