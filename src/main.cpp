@@ -18,7 +18,10 @@ constexpr const char* kTarget = "verdrift";
 
 tl::expected<void, verdrift::app::Report> run_tui_app(
     std::shared_ptr<verdrift::runtime::TaskPool> task_pool) {
-  auto result = verdrift::app::run_verdrift(std::move(task_pool));
+  auto result = verdrift::app::run_verdrift(task_pool);
+  // The requests still in flight were cancelled on the way out; the tasks waiting on them
+  // end at once, and their last words reach the log before the closing line.
+  task_pool.reset();
   if (!result) return tl::unexpected(std::move(result.error()).context("run failed"));
   VERDRIFT_LOG_INFO(kTarget, "Verdrift closed successfully");
   return {};
@@ -51,8 +54,7 @@ int main() {
     return 1;
   }
 
-  auto result = run_tui_app(task_pool);
-  task_pool.reset();
+  auto result = run_tui_app(std::move(task_pool));
   logging::flush();
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().render().c_str());

@@ -150,19 +150,27 @@ void AnsiWriter::write_style(const Cell& from, const Cell& to, std::string& out)
 
 void AnsiWriter::write_cell_(const CellUpdate& update, std::string& out) {
   const Cell& cell = *update.cell;
-  if (!cursor_ || *cursor_ != update.position) write_move_(update.position, out);
+  const Position at = update.position;
+  // Terminals disagree on the width of a cluster of several code points (emoji sequences,
+  // variation selectors). One that takes it for a single column would leave the next cell
+  // as it was, so that cell is blanked first, and the next write gets an explicit move.
+  const bool disputed = update.width > 1 && !is_single_code_point(cell.symbol);
+  const Position first = disputed ? Position{static_cast<std::uint16_t>(at.x + 1), at.y} : at;
+  if (!cursor_ || *cursor_ != first) write_move_(first, out);
   write_style(pen_, cell, out);
   pen_.fg = cell.fg;
   pen_.bg = cell.bg;
   pen_.modifier = cell.modifier;
-  out += cell.symbol;
-  // After a cluster of several code points (emoji sequences, variation selectors) terminals
-  // disagree on the width, so the next cell gets an explicit move.
-  if (update.width > 1 && !is_single_code_point(cell.symbol)) {
+  if (disputed) {
+    out += ' ';
+    cursor_ = Position{static_cast<std::uint16_t>(at.x + 2), at.y};
+    write_move_(at, out);
+    out += cell.symbol;
     cursor_.reset();
-  } else {
-    cursor_ = Position{static_cast<std::uint16_t>(update.position.x + update.width), update.position.y};
+    return;
   }
+  out += cell.symbol;
+  cursor_ = Position{static_cast<std::uint16_t>(at.x + update.width), at.y};
 }
 
 }  // namespace verdrift::tui

@@ -93,9 +93,11 @@ TEST(AnsiWriterFrame, WideGraphemesAdvanceTwoColumnsUnlessTheirWidthIsDisputed) 
   const Buffer previous(Rect{0, 0, 10, 1});
   Buffer next = previous;
   next.set_string(0, 0, "\u2B50x\u26A0\uFE0Fy", {});
-  // After the star the cursor is known to be at column 2; after the warning sign with its
-  // variation selector it is placed explicitly.
-  EXPECT_EQ(frame(previous, next), "\x1b[1;1H\u2B50x\u26A0\uFE0F\x1b[1;6Hy\x1b[0m");
+  // After the star the cursor is known to be at column 2. The warning sign with its
+  // variation selector is written after blanking the cell behind it (a terminal may draw
+  // it one column wide), and the cursor is placed explicitly after it.
+  EXPECT_EQ(frame(previous, next),
+            "\x1b[1;1H\u2B50x\x1b[C \x1b[1;4H\u26A0\uFE0F\x1b[1;6Hy\x1b[0m");
 }
 
 }  // namespace
