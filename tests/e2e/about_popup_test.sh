@@ -6,51 +6,19 @@ set -euo pipefail
 binary="$(realpath "$1")"
 work="$(mktemp -d)"
 socket="verdrift-about-$$-${RANDOM}"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
 mkdir -p "$work/home"
 # 12 rows: the popup shows three of its ten lines, so there is something to scroll.
 tmux_ new-session -d -s e2e -x 120 -y 12 -c "$work" \
   "env -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN HOME='$work/home' TERM=xterm-256color \
    '$binary'; echo \"EXITED \$?\"; sleep 60"
-
-screen() { tmux_ capture-pane -p -t e2e; }
-
-fail() {
-  echo "FAIL: $1" >&2
-  echo "--- screen ---" >&2
-  screen >&2 || true
-  echo "--- verdrift.log ---" >&2
-  cat "$work/verdrift.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-wait_for() {
-  for _ in $(seq 1 100); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-
-wait_gone() {
-  for _ in $(seq 1 100); do
-    if ! screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "'$1' is still shown"
-}
-
-expect_absent() {
-  if screen | grep -qF -- "$1"; then fail "'$1' should not be shown"; fi
-}
-
-keys() { tmux_ send-keys -t e2e "$@"; }
 
 # The window frame is up once its top corner is drawn.
 wait_for "┌"

@@ -11,13 +11,14 @@ fixtures="$(realpath "$(dirname "$0")/../fixtures/scenarios")"
 work="$(mktemp -d)"
 socket="verdrift-main-$$-${RANDOM}"
 host_pid=""
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
   [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
 mkfifo "$work/port"
 "$fake_host" "$fixtures/main_screen.json" --record "$work/requests" >"$work/port" &
@@ -35,31 +36,6 @@ cat >"$work/clip"
 SCRIPT
 chmod +x "$work/bin/xclip"
 
-screen() { tmux_ capture-pane -p -t e2e; }
-fail() {
-  echo "FAIL: $1" >&2
-  echo "--- screen ---" >&2
-  screen >&2 || true
-  echo "--- verdrift.log ---" >&2
-  cat "$work/verdrift.log" >&2 2>/dev/null || true
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 1 100); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-wait_gone() {
-  for _ in $(seq 1 100); do
-    if ! screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "'$1' is still shown"
-}
-expect_absent() { if screen | grep -qF -- "$1"; then fail "'$1' should not be shown"; fi; }
-keys() { tmux_ send-keys -t e2e "$@"; }
 row_of() { screen | grep -nF -- "$1" | head -1 | cut -d: -f1 || true; }
 expect_order() {
   local previous=0 row
