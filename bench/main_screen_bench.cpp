@@ -17,8 +17,8 @@ namespace {
 using verdrift::app::Action;
 
 std::vector<std::string> service_names(std::size_t count) {
-  static const char* const kWords[] = {"payments", "Checkout", "billing", "ledger", "Search",
-                                       "inventory", "user",    "orders",  "Shipping", "auth"};
+  static const char* const kWords[] = {"payments",  "Checkout", "billing", "ledger",   "Search",
+                                       "inventory", "user",     "orders",  "Shipping", "auth"};
   std::vector<std::string> names;
   names.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -53,7 +53,9 @@ void BM_SearchKeystroke10kServices(benchmark::State& state) {
     std::swap(previous, next);
   }
 }
-BENCHMARK(BM_SearchKeystroke10kServices)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_SearchKeystroke10kServices)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-
 #include <tl/expected.hpp>
 
 #include "app/panic_hook.hpp"

@@ -16,8 +16,7 @@ AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_p
   auto github = std::make_shared<const client::github::GithubClient>(
       client::github::GithubClient::from_environment(http));
   auto deployed_version =
-      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(
-          http);
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http);
   auto commit_diff = std::make_shared<const services::commit_diff::CommitDiffService>(
       gitlab, github, deployed_version);
   return AppDependencies{std::move(commit_diff), std::move(task_pool), std::move(clipboard),

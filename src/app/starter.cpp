@@ -117,8 +117,7 @@ tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_
   auto services = client::service_config::load_services();
   if (!services) {
     guard.restore();
-    return tl::unexpected(
-        Report(std::string(client::service_config::to_string(services.error()))));
+    return tl::unexpected(Report(std::string(client::service_config::to_string(services.error()))));
   }
 
   VerdriftApp app(dependencies, std::move(*services), std::move(sender), Preferences::load());

@@ -98,8 +98,7 @@ bool report_finished(CURLM* multi, ActiveTransfers& active, const DoneCallback& 
 
 // Ends every transfer that received nothing for the stall time-out and returns the
 // time of the next deadline, or false once the callback asks to stop.
-std::optional<Clock::time_point> end_stalled(ActiveTransfers& active,
-                                             const DoneCallback& on_done) {
+std::optional<Clock::time_point> end_stalled(ActiveTransfers& active, const DoneCallback& on_done) {
   const auto now = Clock::now();
   auto next_deadline = now + kMaxPollWait;
   for (CURL* easy : active.handles()) {
@@ -187,8 +186,8 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
     const auto next_deadline = end_stalled(active, on_done);
     if (!next_deadline) return;
     if (active.empty()) break;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        *next_deadline - Clock::now());
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*next_deadline - Clock::now());
     const int wait_ms = static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, INT_MAX));
     const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
     if (polled != CURLM_OK) {

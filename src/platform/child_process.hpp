@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace verdrift::platform {
 
@@ -17,7 +16,7 @@ struct ChildRun {
 };
 
 struct ChildOptions {
-  std::string_view input;      // written to standard input, which is then closed
+  std::string_view input;       // written to standard input, which is then closed
   bool capture_output = false;  // otherwise standard output goes to /dev/null
   std::size_t max_output = std::size_t{1} << 20U;
   std::chrono::milliseconds timeout{2000};

@@ -121,7 +121,8 @@ bool exchange(Fd& input, Fd& output, std::string_view data, ChildRun& run,
       std::array<char, 4096> buffer{};
       const ssize_t n = ::read(output.get(), buffer.data(), buffer.size());
       if (n > 0) {
-        const std::size_t room = options.max_output - std::min(options.max_output, run.output.size());
+        const std::size_t room =
+            options.max_output - std::min(options.max_output, run.output.size());
         run.output.append(buffer.data(), std::min(static_cast<std::size_t>(n), room));
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         output.reset();
@@ -183,7 +184,8 @@ tl::expected<pid_t, std::string> spawn(const std::string& program,
   std::vector<std::string> storage;
   auto argv = argv_of(program, arguments, storage);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  const int failed =
+      posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
   if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
   return pid;
 }

@@ -19,7 +19,8 @@ class SystemClipboard final : public Clipboard {
   tl::expected<void, std::string> set_text(std::string_view text) override {
     if (!tool_) {
       if (terminal_ && terminal_(osc52_sequence(text))) return {};
-      return tl::unexpected(std::string("no clipboard tool, and the terminal could not be written"));
+      return tl::unexpected(
+          std::string("no clipboard tool, and the terminal could not be written"));
     }
     const ToolCommand& copy = tool_->copy;
     ChildOptions options;
@@ -64,7 +65,8 @@ std::optional<ClipboardTool> choose_clipboard_tool(
                            {*xclip, {"-selection", "clipboard", "-o"}}};
     }
     if (auto xsel = find("xsel")) {
-      return ClipboardTool{{*xsel, {"--clipboard", "--input"}}, {*xsel, {"--clipboard", "--output"}}};
+      return ClipboardTool{{*xsel, {"--clipboard", "--input"}},
+                           {*xsel, {"--clipboard", "--output"}}};
     }
   }
   return std::nullopt;

@@ -45,7 +45,8 @@ constexpr std::array<unsigned, 9> kModifierCodes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 }  // namespace
 
 ColorMode color_mode_from_colorterm(std::optional<std::string_view> colorterm) {
-  if (colorterm && (*colorterm == "truecolor" || *colorterm == "24bit")) return ColorMode::TrueColor;
+  if (colorterm && (*colorterm == "truecolor" || *colorterm == "24bit"))
+    return ColorMode::TrueColor;
   return ColorMode::Palette256;
 }
 

@@ -24,9 +24,9 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
   const tui::Rect area = frame.area();
   frame.render_widget(Block().style(tui::Style{}.set_bg(tui::Rgb{0, 0, 0})), area);
 
-  const auto rows = Layout::vertical({Constraint::length(1), Constraint::length(5),
-                                      Constraint::percentage(100)})
-                        .split(area);
+  const auto rows =
+      Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)})
+          .split(area);
   const tui::Rect top_line = rows[0];
   const tui::Rect header = rows[1];
   const tui::Rect body = rows[2];

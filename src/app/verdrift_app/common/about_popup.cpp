@@ -40,9 +40,8 @@ tui::Line about_popup_footer() {
 }
 
 void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action) {
-  manage_scrolling_popup_event(state, action, [](const Action& key) {
-    return key == Action::F1 || key == Action::Esc;
-  });
+  manage_scrolling_popup_event(
+      state, action, [](const Action& key) { return key == Action::F1 || key == Action::Esc; });
 }
 
 void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state) {

@@ -1,10 +1,10 @@
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 
-#include "app/verdrift_app/common/styles.hpp"
-#include "tui/widgets/list.hpp"
-
 #include <algorithm>
 #include <memory>
+
+#include "app/verdrift_app/common/styles.hpp"
+#include "tui/widgets/list.hpp"
 
 namespace verdrift::app::common {
 

@@ -40,9 +40,9 @@ class VerdriftSingleSelectListWithSearch {
     tui::widgets::Block search_block;
     tui::widgets::Block list_block;
     std::string search_text;
-    std::vector<tui::Line> items{};  // filtered here by the search text
+    std::vector<tui::Line> items{};               // filtered here by the search text
     std::optional<MatchingRows> matching_rows{};  // used instead of `items` when given
-    std::size_t selected_index = 0;  // counted in the filtered rows
+    std::size_t selected_index = 0;               // counted in the filtered rows
     bool focused = false;
     bool search_active = false;
   };

@@ -18,12 +18,12 @@ common::PopupBox build_copied_popup() {
 
 void FirstTimePopup::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const tui::Style bold = tui::Style{}.add(tui::Modifier::Bold);
-  const tui::Rect inner = common::render_popup_frame(
-      tui::centered_rect_of_size(kFirstTimePopupSize, area),
-      tui::widgets::Block::bordered()
-          .border_style(tui::Style{}.set_fg(tui::NamedColor::LightCyan))
-          .title(tui::Line(" First-time setup ")),
-      buffer);
+  const tui::Rect inner =
+      common::render_popup_frame(tui::centered_rect_of_size(kFirstTimePopupSize, area),
+                                 tui::widgets::Block::bordered()
+                                     .border_style(tui::Style{}.set_fg(tui::NamedColor::LightCyan))
+                                     .title(tui::Line(" First-time setup ")),
+                                 buffer);
   tui::widgets::Paragraph(
       tui::Text(std::vector<tui::Line>{
           tui::Line::styled("Initial configuration required", bold),

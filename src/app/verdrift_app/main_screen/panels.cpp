@@ -17,8 +17,8 @@ using tui::NamedColor;
 using tui::Span;
 using tui::Style;
 using tui::widgets::Block;
-using tui::widgets::BorderSet;
 using tui::widgets::Borders;
+using tui::widgets::BorderSet;
 
 constexpr std::string_view kStar = "\u2B50 ";
 constexpr std::string_view kQaWarning =
@@ -44,11 +44,11 @@ tui::Line labelled(std::string_view label, const std::string& value, NamedColor 
 
 tui::Line git_panel_hints() {
   const Style word = bold(NamedColor::Blue);
-  return tui::Line{Span("< \u2B05 >"),   Span(" To services list", word),
+  return tui::Line{Span("< \u2B05 >"),         Span(" To services list", word),
                    Span(" \u2500 < \u2B95 >"), Span(" To diff item details", word),
-                   Span(" \u2500 < D >"),  Span(" Discovery", word),
-                   Span(" \u2500 < C >"),  Span(" Copy diff log into clipboard", word),
-                   Span(" \u2500 < F1 >"), Span(" About", word)}
+                   Span(" \u2500 < D >"),      Span(" Discovery", word),
+                   Span(" \u2500 < C >"),      Span(" Copy diff log into clipboard", word),
+                   Span(" \u2500 < F1 >"),     Span(" About", word)}
       .aligned(tui::Alignment::Center);
 }
 
@@ -76,22 +76,24 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
     starred += name;
     return tui::Line(std::move(starred));
   };
-  common::VerdriftSingleSelectListWithSearch({
-      .search_block = Block().borders(Borders::Top | Borders::Left).title(centred_title("Search")),
-      .list_block = Block()
-                        .borders(Borders::Top | Borders::Bottom | Borders::Left)
-                        .title(centred_title("Services"))
-                        .title_bottom(common::bottom_generic_instruction().aligned(
-                            tui::Alignment::Center)),
-      .search_text = screen.search_query(),
-      .items = {},
-      .matching_rows =
-          common::VerdriftSingleSelectListWithSearch::MatchingRows{
-              screen.filtered_services().size(), row_at},
-      .selected_index = screen.selected_service(),
-      .focused = !screen.diff_panel_focused(),
-      .search_active = screen.search_mode(),
-  })
+  common::VerdriftSingleSelectListWithSearch(
+      {
+          .search_block =
+              Block().borders(Borders::Top | Borders::Left).title(centred_title("Search")),
+          .list_block = Block()
+                            .borders(Borders::Top | Borders::Bottom | Borders::Left)
+                            .title(centred_title("Services"))
+                            .title_bottom(common::bottom_generic_instruction().aligned(
+                                tui::Alignment::Center)),
+          .search_text = screen.search_query(),
+          .items = {},
+          .matching_rows =
+              common::VerdriftSingleSelectListWithSearch::MatchingRows{
+                  screen.filtered_services().size(), row_at},
+          .selected_index = screen.selected_service(),
+          .focused = !screen.diff_panel_focused(),
+          .search_active = screen.search_mode(),
+      })
       .render(area, buffer);
 }
 
