@@ -4,6 +4,9 @@
   bench/pty_timing.py startup <build-dir> [services=10000] [runs=10]
       start-up to the first frame, and peak RSS, with a configuration of N services in the
       writer's own layout
+  bench/pty_timing.py keys <build-dir> [presses=40]
+      a key press (F1, opening or closing the About popup) to the first byte written back,
+      on a 160x50 terminal
   bench/pty_timing.py retrieval <build-dir> [delay_ms=100] [runs=10]
       Enter to the difference on screen against a host answering every request after the
       delay, beside the same five requests made as five `curl` calls one after another
@@ -136,8 +139,35 @@ def retrieval(build, delay_ms=100, runs=10):
           f"(min {min(ours):.0f}, max {max(ours):.0f}, {runs} runs)")
     print(f"five sequential curl calls: median {c:.0f} ms; ratio {o / c:.2f}")
 
+def keys(build, presses=40):
+    binary = os.path.abspath(os.path.join(build, "verdrift"))
+    waits = []
+    with tempfile.TemporaryDirectory() as work:
+        home = os.path.join(work, "home")
+        os.makedirs(os.path.join(home, ".verdrift"))
+        with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
+            f.write("services:\n" + gitlab_entry("billing", "https://gitlab.example.com", 1))
+        pid, fd = spawn(binary, home, work)
+        read_until(fd, b"Services")
+        time.sleep(0.3)
+        while select.select([fd], [], [], 0.05)[0]:
+            os.read(fd, 65536)
+        for _ in range(int(presses)):
+            start = time.monotonic()
+            os.write(fd, b"\x1bOP")
+            select.select([fd], [], [], 5)
+            waits.append((time.monotonic() - start) * 1000)
+            time.sleep(0.1)  # let the frame finish and the terminal settle
+            while select.select([fd], [], [], 0.02)[0]:
+                os.read(fd, 65536)
+        quit_and_reap(pid, fd)
+        os.close(fd)
+    print(f"key press to first byte written, 160x50: median {statistics.median(waits):.2f} ms "
+          f"(min {min(waits):.2f}, max {max(waits):.2f}, {presses} presses)")
+
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1] not in ("startup", "retrieval"):
+    modes = {"startup": startup, "keys": keys, "retrieval": retrieval}
+    if len(sys.argv) < 3 or sys.argv[1] not in modes:
         print(__doc__)
         sys.exit(2)
-    {"startup": startup, "retrieval": retrieval}[sys.argv[1]](sys.argv[2], *[int(a) for a in sys.argv[3:]])
+    modes[sys.argv[1]](sys.argv[2], *[int(a) for a in sys.argv[3:]])
