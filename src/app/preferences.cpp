@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "logging/log.hpp"
 #include "platform/files.hpp"
 #include "utils/dirs.hpp"
 
@@ -93,8 +94,13 @@ void Preferences::read_or_create() {
   }
   // A file that cannot be read or parsed counts as no favorites and is left as it is
   // until the next change rewrites it.
-  const std::string text = platform::read_file(file).value_or(std::string());
-  if (auto parsed = parse_preferences(text)) favorites = std::move(*parsed);
+  auto text = platform::read_file(file);
+  if (!text) {
+    VERDRIFT_LOG_WARN("app::preferences", "{}",
+                      logging::with_error("Failure when reading preferences:", text.error()));
+    return;
+  }
+  if (auto parsed = parse_preferences(*text)) favorites = std::move(*parsed);
 }
 
 std::filesystem::path Preferences::file_path() const {

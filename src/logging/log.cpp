@@ -1,11 +1,14 @@
 #include "logging/log.hpp"
 
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/dist_sink.h>
+#include "platform/files.hpp"
 
 namespace verdrift::logging {
 
@@ -20,6 +23,23 @@ struct Registry {
       std::make_shared<spdlog::sinks::dist_sink_mt>();
   std::unordered_map<std::string, std::shared_ptr<spdlog::logger>> loggers;
   bool file_installed = false;
+};
+
+// Writes to a file opened by the platform layer, which decides how it may be opened.
+class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit FileSink(platform::FileHandle file) : file_(std::move(file)) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t formatted;
+    formatter_->format(msg, formatted);
+    std::fwrite(formatted.data(), 1, formatted.size(), file_.get());
+  }
+  void flush_() override { std::fflush(file_.get()); }
+
+ private:
+  platform::FileHandle file_;
 };
 
 Registry& registry() {
@@ -49,15 +69,15 @@ tl::expected<void, InstallError> install_file_sink(const std::filesystem::path& 
     if (cause != nullptr) *cause = "a log file is already installed";
     return tl::unexpected(InstallError::AlreadyInstalled);
   }
-  try {
-    auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
-    file->set_formatter(
-        std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::utc));
-    reg.sink->add_sink(file);
-  } catch (const spdlog::spdlog_ex& ex) {
-    if (cause != nullptr) *cause = ex.what();
+  auto file = platform::create_private_file(path);
+  if (!file) {
+    if (cause != nullptr) *cause = file.error();
     return tl::unexpected(InstallError::CannotCreateFile);
   }
+  auto sink = std::make_shared<FileSink>(std::move(*file));
+  sink->set_formatter(
+      std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::utc));
+  reg.sink->add_sink(sink);
   reg.file_installed = true;
   return {};
 }

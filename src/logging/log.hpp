@@ -23,8 +23,9 @@ namespace verdrift::logging {
 // Returns the logger of one target. Cheap after the first call for a target.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
 
-// Creates (truncating) the log file and routes every logger to it. Fails when the file
-// cannot be created, or when a file sink is already installed.
+// Creates (truncating) the log file, readable by the user alone, and routes every logger to
+// it. Fails when the file cannot be created, when the path is a symbolic link, or when a file
+// sink is already installed.
 enum class InstallError { CannotCreateFile, AlreadyInstalled };
 tl::expected<void, InstallError> install_file_sink(const std::filesystem::path& path,
                                                    std::string* cause);

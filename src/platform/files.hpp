@@ -1,16 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 namespace verdrift::platform {
 
 // Errors carry the system's description of the failure, for the log.
 
-// Reads a whole file as bytes. A folder at the path is an error.
+// Local files are small; anything larger is not one of ours (or a device posing as one).
+inline constexpr std::size_t kMaxReadBytes = 32 * 1024 * 1024;
+
+// Reads a whole regular file as bytes. Anything else at the path (a folder, a device, a FIFO)
+// and a file over kMaxReadBytes are errors; the file is not changed.
 tl::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 
 // Replaces the file's contents so that readers only ever see the old or the new bytes:
@@ -21,5 +27,15 @@ tl::expected<std::string, std::string> read_file(const std::filesystem::path& pa
 // file it points to is replaced.
 tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                              std::string_view contents);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for writing from its start: truncated, or created readable and writable by
+// the user alone. A symbolic link at the path is refused rather than followed, so a link
+// planted in a shared folder cannot turn the writes onto another file.
+tl::expected<FileHandle, std::string> create_private_file(const std::filesystem::path& path);
 
 }  // namespace verdrift::platform

@@ -1,12 +1,19 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "platform/files.hpp"
 
@@ -71,13 +78,60 @@ struct TemporaryFile {
   int fd;
 };
 
+// Temporary files are named ".<file>.tmp.<pid>.<counter>".
+std::string temporary_prefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + ".tmp.";
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writing process of a temporary file of ours, if the name is one.
+std::optional<pid_t> writer_of(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = name.substr(0, dot);
+  if (!all_digits(pid) || !all_digits(name.substr(dot + 1))) return std::nullopt;
+  const long long value = std::stoll(std::string(pid));
+  if (value <= 0 || value > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(value);
+}
+
+bool process_is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A save cut short (the process killed between writing and renaming) leaves its temporary
+// file behind. Such files are removed once their writer is gone or they are over a minute
+// old, so a save still running elsewhere is never disturbed. Nothing but regular files of
+// exactly our naming pattern is ever touched.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+  constexpr auto kStaleAfter = std::chrono::minutes(1);
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  const std::string prefix = temporary_prefix(target);
+  const auto now = std::chrono::system_clock::now();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto writer = writer_of(name, prefix);
+    if (!writer) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (now - modified > kStaleAfter || process_is_gone(*writer)) ::unlink(it->path().c_str());
+  }
+}
+
 tl::expected<TemporaryFile, std::string> create_temporary(const std::filesystem::path& target,
                                                           mode_t mode) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path folder = target.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
-                       "." + std::to_string(counter.fetch_add(1));
+    std::string name = temporary_prefix(target) + std::to_string(::getpid()) + "." +
+                       std::to_string(counter.fetch_add(1));
     std::filesystem::path candidate = folder / name;
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return TemporaryFile{std::move(candidate), fd};
@@ -99,14 +153,26 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 tl::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused below anyway.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return tl::unexpected(describe("cannot open " + path.string(), errno));
   struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd.get(), &info) != 0) {
+    return tl::unexpected(describe("cannot read " + path.string(), errno));
+  }
+  if (S_ISDIR(info.st_mode)) {
     return tl::unexpected(describe("cannot read " + path.string(), EISDIR));
   }
+  if (!S_ISREG(info.st_mode)) {
+    return tl::unexpected("cannot read " + path.string() + ": not a regular file");
+  }
+  const auto too_large = [&] {
+    return tl::unexpected("cannot read " + path.string() + ": larger than " +
+                          std::to_string(kMaxReadBytes / (1024 * 1024)) + " MiB");
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) return too_large();
   std::string contents;
-  if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+  contents.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   while (true) {
     const ssize_t count = ::read(fd.get(), chunk, sizeof chunk);
@@ -115,9 +181,23 @@ tl::expected<std::string, std::string> read_file(const std::filesystem::path& pa
       return tl::unexpected(describe("cannot read " + path.string(), errno));
     }
     if (count == 0) break;
+    // A file that grows while it is read, or reports no size at all, is held to the same cap.
+    if (contents.size() + static_cast<std::size_t>(count) > kMaxReadBytes) return too_large();
     contents.append(chunk, static_cast<std::size_t>(count));
   }
   return contents;
+}
+
+tl::expected<FileHandle, std::string> create_private_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return tl::unexpected(describe("cannot open " + path.string(), errno));
+  std::FILE* file = ::fdopen(fd, "w");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return tl::unexpected(describe("cannot open " + path.string(), error));
+  }
+  return FileHandle(file);
 }
 
 tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
@@ -139,6 +219,7 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
     mode = info.st_mode & 07777;
   }
 
+  remove_stale_temporaries(*target);
   auto temporary = create_temporary(*target, existing ? mode_t{0600} : mode);
   if (!temporary) return tl::unexpected(temporary.error());
   FileDescriptor fd(temporary->fd);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace verdrift::app {
 namespace {
 
 namespace fs = std::filesystem;
+using verdrift::testing::LogCapture;
 using verdrift::testing::read_text;
 using verdrift::testing::ScopedEnv;
 using verdrift::testing::TempDir;
@@ -126,11 +128,23 @@ TEST_F(PreferencesTest, ABrokenFileLoadsEmptyAndStaysUntilTheNextToggle) {
   EXPECT_EQ(read_text(file()), serialize_preferences(favorites_of({"b"})));
 }
 
-TEST_F(PreferencesTest, AnUnreadableFileIsLeftAlone) {
+TEST_F(PreferencesTest, AnUnreadableFileIsLeftAloneWithTheReasonInTheLog) {
   fs::create_directories(file() / "inside");
-  const Preferences preferences = Preferences::load();
-  EXPECT_TRUE(preferences.favorites.set.empty());
-  EXPECT_TRUE(fs::is_directory(file() / "inside"));
+  {
+    const LogCapture logs;
+    const Preferences preferences = Preferences::load();
+    EXPECT_TRUE(preferences.favorites.set.empty());
+    EXPECT_TRUE(fs::is_directory(file() / "inside"));
+    ASSERT_EQ(logs.records().size(), 1u);
+    EXPECT_NE(logs.records()[0].message.find("Is a directory"), std::string::npos);
+  }
+  fs::remove_all(file());
+  fs::create_symlink("/dev/zero", file());
+  const LogCapture logs;
+  EXPECT_TRUE(Preferences::load().favorites.set.empty());
+  EXPECT_TRUE(fs::is_symlink(file()));
+  ASSERT_EQ(logs.records().size(), 1u);
+  EXPECT_NE(logs.records()[0].message.find("not a regular file"), std::string::npos);
 }
 
 TEST_F(PreferencesTest, AReadOnlyFileKeepsTogglesForThisRunOnly) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "logging/excerpt.hpp"
 #include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace verdrift::logging {
 namespace {
@@ -20,6 +24,34 @@ TEST(Logging, RecordsCarryTargetAndLevelAndDropDebug) {
 
 TEST(Logging, ErrorFieldStaysOnOneLine) {
   EXPECT_EQ(with_error("m", "a\"b\\c\nd"), "m error=\"a\\\"b\\\\c\\nd\"");
+}
+
+TEST(Logging, ALogFileLinkIsRefusedAndWhatItPointsToIsKept) {
+  verdrift::testing::TempDir dir;
+  const auto precious = dir.path() / "precious";
+  verdrift::testing::write_text(precious, "keep me");
+  std::filesystem::create_symlink(precious, dir.path() / "verdrift.log");
+
+  std::string cause;
+  const auto installed = install_file_sink(dir.path() / "verdrift.log", &cause);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), InstallError::CannotCreateFile);
+  EXPECT_NE(cause.find("symbolic links"), std::string::npos) << cause;
+  EXPECT_EQ(verdrift::testing::read_text(precious), "keep me");
+}
+
+TEST(Logging, ExcerptsOfOutsideTextAreCutBetweenCharacters) {
+  EXPECT_EQ(excerpt("short"), "short");
+  const std::string exact(kExcerptBytes, 'x');
+  EXPECT_EQ(excerpt(exact), exact);
+  // Two-byte characters put the cap inside one; it is left out whole.
+  std::string accents;
+  while (accents.size() < kExcerptBytes + 1) accents += "é";
+  const std::string cut = excerpt("a" + accents);
+  EXPECT_EQ(cut.substr(0, kExcerptBytes - 1), ("a" + accents).substr(0, kExcerptBytes - 1));
+  EXPECT_EQ(cut.substr(kExcerptBytes - 1),
+            "… (cut, " + std::to_string(accents.size() + 1) + " bytes in all)");
+  EXPECT_LT(excerpt(std::string(2'000'000, '7')).size(), kExcerptBytes + 40);
 }
 
 }  // namespace

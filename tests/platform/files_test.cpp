@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 
@@ -148,6 +152,106 @@ TEST(ReadFile, ReadsBytesAndReportsFailures) {
   ASSERT_FALSE(folder);
   EXPECT_THAT(folder.error(), ::testing::HasSubstr("Is a directory"));
   EXPECT_FALSE(read_file(dir.path() / "missing"));
+}
+
+TEST(ReadFile, RefusesWhatIsNotASmallRegularFileAndLeavesItAlone) {
+  TempDir dir;
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero_link = dir.path() / "zero";
+  fs::create_symlink("/dev/zero", zero_link);
+  const auto large = dir.path() / "large";
+  write_text(large, "x");
+  fs::resize_file(large, kMaxReadBytes + 1);  // sparse: costs no disk
+  const auto at_cap = dir.path() / "at-cap";
+  write_text(at_cap, "x");
+  fs::resize_file(at_cap, kMaxReadBytes);
+
+  const std::vector<std::pair<fs::path, std::string>> refused = {
+      {fifo, "not a regular file"},  // with no writer, opening it must not wait
+      {zero_link, "not a regular file"},
+      {large, "larger than 32 MiB"},
+  };
+  for (const auto& [path, reason] : refused) {
+    const auto result = read_file(path);
+    ASSERT_FALSE(result) << path;
+    EXPECT_THAT(result.error(), ::testing::HasSubstr(reason)) << path;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(zero_link));
+  EXPECT_EQ(fs::file_size(large), kMaxReadBytes + 1);
+  EXPECT_EQ(read_file(at_cap).value().size(), kMaxReadBytes);
+}
+
+TEST(ReplaceFile, RemovesOnlyStaleTemporaryFilesOfItsOwnPattern) {
+  TempDir dir;
+  const auto path = dir.path() / "config";
+  write_text(path, "old");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string mine = std::to_string(::getpid());
+  const std::string dead = std::to_string(gone);
+  const auto make = [&](const std::string& name, bool old) {
+    write_text(dir.path() / name, "partial");
+    if (old) {
+      const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+      fs::last_write_time(dir.path() / name, two_minutes_ago);
+    }
+  };
+  make(".config.tmp." + dead + ".0", false);  // its writer is gone
+  make(".config.tmp." + mine + ".1", true);   // over a minute old
+  make(".config.tmp." + mine + ".2", false);  // a save still running
+  make(".config.tmp.1.3", false);             // another live process
+  make(".config.tmp." + dead + ".x", true);   // not our pattern
+  make(".config.tmp." + dead, true);
+  make("config.tmp." + dead + ".4", true);
+  make(".other.tmp." + dead + ".5", true);  // beside another file
+  fs::create_directory(dir.path() / (".config.tmp." + dead + ".6"));
+  fs::create_symlink(path, dir.path() / (".config.tmp." + dead + ".7"));
+
+  ASSERT_TRUE(replace_file(path, "new"));
+  EXPECT_EQ(read_text(path), "new");
+  EXPECT_THAT(names_in(dir.path()),
+              ::testing::UnorderedElementsAre(
+                  "config", ".config.tmp." + mine + ".2", ".config.tmp.1.3",
+                  ".config.tmp." + dead + ".x", ".config.tmp." + dead, "config.tmp." + dead + ".4",
+                  ".other.tmp." + dead + ".5", ".config.tmp." + dead + ".6",
+                  ".config.tmp." + dead + ".7"));
+}
+
+TEST(CreatePrivateFile, CreatesForTheUserAloneAndTruncates) {
+  TempDir dir;
+  const auto path = dir.path() / "verdrift.log";
+  {
+    auto file = create_private_file(path);
+    ASSERT_TRUE(file) << file.error();
+    std::fputs("first run, a longer line", file->get());
+  }
+  EXPECT_EQ(mode_of(path), 0600u);
+  {
+    auto file = create_private_file(path);
+    ASSERT_TRUE(file) << file.error();
+    std::fputs("second", file->get());
+  }
+  EXPECT_EQ(read_text(path), "second");
+}
+
+TEST(CreatePrivateFile, RefusesASymbolicLinkAndLeavesItsTargetAlone) {
+  TempDir dir;
+  const auto precious = dir.path() / "precious";
+  write_text(precious, "keep me");
+  const auto link = dir.path() / "verdrift.log";
+  fs::create_symlink(precious, link);
+  fs::create_symlink(dir.path() / "absent", dir.path() / "dangling.log");
+
+  for (const auto& path : {link, dir.path() / "dangling.log"}) {
+    const auto file = create_private_file(path);
+    ASSERT_FALSE(file) << path;
+    EXPECT_THAT(file.error(), ::testing::HasSubstr("Too many levels of symbolic links"));
+  }
+  EXPECT_EQ(read_text(precious), "keep me");
+  EXPECT_FALSE(fs::exists(dir.path() / "absent"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "logging/excerpt.hpp"
+
 namespace verdrift::client {
 
 namespace {
@@ -249,7 +251,7 @@ std::uint64_t JsonReader::u64() {
   const std::size_t start = pos_;
   if (text_[pos_] == '-') {
     skip_number();
-    fail("invalid value: number `" + std::string(text_.substr(start, pos_ - start)) +
+    fail("invalid value: number `" + logging::excerpt(text_.substr(start, pos_ - start)) +
          "`, expected u64");
   }
   std::uint64_t value = 0;
@@ -264,7 +266,7 @@ std::uint64_t JsonReader::u64() {
   if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) {
     pos_ = start;
     skip_number();
-    fail("invalid type: floating point `" + std::string(text_.substr(start, pos_ - start)) +
+    fail("invalid type: floating point `" + logging::excerpt(text_.substr(start, pos_ - start)) +
          "`, expected u64");
   }
   if (overflow) fail("number out of range for u64");

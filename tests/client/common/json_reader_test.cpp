@@ -116,6 +116,17 @@ TEST(JsonReaderValues, UnsignedIntegersAreStrict) {
   }
 }
 
+TEST(JsonReaderValues, AHugeNumberInAnErrorIsCut) {
+  const std::string digits(2'000'000, '7');
+  for (const std::string& body : {"-" + digits, digits + ".5"}) {
+    const auto result = decode_json<std::uint64_t>(body, [](JsonReader& r) { return r.u64(); });
+    ASSERT_FALSE(result);
+    EXPECT_LT(result.error().size(), 500u);
+    EXPECT_NE(result.error().find("(cut, 200000"), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find("at line 1 column"), std::string::npos) << result.error();
+  }
+}
+
 TEST(JsonReaderValues, EscapedKeysMatchAndErrorsSayWhere) {
   const auto result = decode_json<std::string>(R"({"\u006eame": "x"})", [](JsonReader& r) {
     std::string name;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace verdrift::logging {
+
+inline constexpr std::size_t kExcerptBytes = 300;
+
+// Outside text (a server's answer, a file's content) as it may stand in a log record: at most
+// kExcerptBytes of it, cut between two characters and marked with the size it had, so that a
+// hostile answer cannot fill the log with one line.
+std::string excerpt(std::string_view text);
+
+}  // namespace verdrift::logging
