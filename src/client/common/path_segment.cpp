@@ -2,7 +2,8 @@
 
 namespace verdrift::client {
 
-std::string encode_path_segment(std::string_view text) {
+std::optional<std::string> encode_path_segment(std::string_view text) {
+  if (text == "." || text == "..") return std::nullopt;
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());

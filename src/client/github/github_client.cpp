@@ -4,6 +4,7 @@
 
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/github/github_decode.hpp"
 #include "client/github/github_urls.hpp"
 
@@ -23,6 +24,12 @@ GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& reque
   auto decoded = decode_response(http.get(request), decode, kTarget);
   if (!decoded) return tl::unexpected(GithubClientError::Generic);
   return std::move(*decoded);
+}
+
+// For a URL the builders refused.
+tl::unexpected<GithubClientError> refused_url() {
+  VERDRIFT_LOG_ERROR(kTarget, "{}", kDotSegmentRefused);
+  return tl::unexpected(GithubClientError::Generic);
 }
 
 }  // namespace
@@ -91,16 +98,18 @@ GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_ur
                                                         std::string_view owner,
                                                         std::string_view repository) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<ProjectContract>(*http_, request(project_url(base_url, owner, repository), false),
-                                decode_project);
+  auto url = project_url(base_url, owner, repository);
+  if (!url) return refused_url();
+  return fetch<ProjectContract>(*http_, request(std::move(*url), false), decode_project);
 }
 
 GithubResult<CommitContract> GithubClient::get_branch_last_commit(
     std::string_view base_url, std::string_view owner, std::string_view repository,
     std::string_view branch_name) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  auto branch = fetch<BranchContract>(
-      *http_, request(branch_url(base_url, owner, repository, branch_name), false), decode_branch);
+  auto url = branch_url(base_url, owner, repository, branch_name);
+  if (!url) return refused_url();
+  auto branch = fetch<BranchContract>(*http_, request(std::move(*url), false), decode_branch);
   if (!branch) return tl::unexpected(branch.error());
   return std::move(branch->commit);
 }
@@ -109,9 +118,9 @@ GithubResult<CommitsContract> GithubClient::get_commit_differences(
     std::string_view base_url, std::string_view owner, std::string_view repository,
     std::string_view base_ref, std::string_view head_ref) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<CommitsContract>(
-      *http_, request(commits_compare_url(base_url, owner, repository, base_ref, head_ref), false),
-      decode_commits);
+  auto url = commits_compare_url(base_url, owner, repository, base_ref, head_ref);
+  if (!url) return refused_url();
+  return fetch<CommitsContract>(*http_, request(std::move(*url), false), decode_commits);
 }
 
 }  // namespace verdrift::client::github

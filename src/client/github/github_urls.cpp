@@ -10,22 +10,31 @@ std::string personal_projects_url(std::string_view base_url) {
   return std::string(base_url) + "/user/repos";
 }
 
-std::string project_url(std::string_view base_url, std::string_view owner,
-                        std::string_view repository) {
-  return std::string(base_url) + "/repos/" + encode_path_segment(owner) + "/" +
-         encode_path_segment(repository);
+std::optional<std::string> project_url(std::string_view base_url, std::string_view owner,
+                                       std::string_view repository) {
+  auto owner_segment = encode_path_segment(owner);
+  auto repository_segment = encode_path_segment(repository);
+  if (!owner_segment || !repository_segment) return std::nullopt;
+  return std::string(base_url) + "/repos/" + *owner_segment + "/" + *repository_segment;
 }
 
-std::string branch_url(std::string_view base_url, std::string_view owner,
-                       std::string_view repository, std::string_view branch_name) {
-  return project_url(base_url, owner, repository) + "/branches/" + encode_path_segment(branch_name);
+std::optional<std::string> branch_url(std::string_view base_url, std::string_view owner,
+                                      std::string_view repository, std::string_view branch_name) {
+  auto project = project_url(base_url, owner, repository);
+  auto branch = encode_path_segment(branch_name);
+  if (!project || !branch) return std::nullopt;
+  return *project + "/branches/" + *branch;
 }
 
-std::string commits_compare_url(std::string_view base_url, std::string_view owner,
-                                std::string_view repository, std::string_view base_ref,
-                                std::string_view head_ref) {
-  return project_url(base_url, owner, repository) + "/compare/" + encode_path_segment(base_ref) +
-         "..." + encode_path_segment(head_ref);
+std::optional<std::string> commits_compare_url(std::string_view base_url, std::string_view owner,
+                                               std::string_view repository,
+                                               std::string_view base_ref,
+                                               std::string_view head_ref) {
+  auto project = project_url(base_url, owner, repository);
+  auto base = encode_path_segment(base_ref);
+  auto head = encode_path_segment(head_ref);
+  if (!project || !base || !head) return std::nullopt;
+  return *project + "/compare/" + *base + "..." + *head;
 }
 
 }  // namespace verdrift::client::github

@@ -1,20 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace verdrift::client::github {
 
 // The base URL is used as given (a trailing slash gives a double slash); owner, repository,
-// branch and commit references are each one percent-encoded path segment.
+// branch and commit references are each one percent-encoded path segment. Nothing when one
+// of them is `.` or `..`.
 std::string orgs_url(std::string_view base_url);
 std::string personal_projects_url(std::string_view base_url);
-std::string project_url(std::string_view base_url, std::string_view owner,
-                        std::string_view repository);
-std::string branch_url(std::string_view base_url, std::string_view owner,
-                       std::string_view repository, std::string_view branch_name);
-std::string commits_compare_url(std::string_view base_url, std::string_view owner,
-                                std::string_view repository, std::string_view base_ref,
-                                std::string_view head_ref);
+std::optional<std::string> project_url(std::string_view base_url, std::string_view owner,
+                                       std::string_view repository);
+std::optional<std::string> branch_url(std::string_view base_url, std::string_view owner,
+                                      std::string_view repository, std::string_view branch_name);
+std::optional<std::string> commits_compare_url(std::string_view base_url, std::string_view owner,
+                                               std::string_view repository,
+                                               std::string_view base_ref,
+                                               std::string_view head_ref);
 
 }  // namespace verdrift::client::github

@@ -4,6 +4,7 @@
 
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/gitlab/gitlab_urls.hpp"
 
@@ -19,6 +20,12 @@ GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& reque
   auto decoded = decode_response(http.get(request), decode, kTarget);
   if (!decoded) return tl::unexpected(GitlabClientError::Generic);
   return std::move(*decoded);
+}
+
+// For a URL the builders refused.
+tl::unexpected<GitlabClientError> refused_url() {
+  VERDRIFT_LOG_ERROR(kTarget, "{}", kDotSegmentRefused);
+  return tl::unexpected(GitlabClientError::Generic);
 }
 
 }  // namespace
@@ -86,15 +93,17 @@ GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_group
 GitlabResult<ProjectContract> GitlabClient::get_project(std::string_view base_url,
                                                         std::string_view project_id) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  return fetch<ProjectContract>(*http_, request(project_url(base_url, project_id), {}),
-                                decode_project);
+  auto url = project_url(base_url, project_id);
+  if (!url) return refused_url();
+  return fetch<ProjectContract>(*http_, request(std::move(*url), {}), decode_project);
 }
 
 GitlabResult<CommitContract> GitlabClient::get_branch_last_commit(
     std::string_view base_url, std::string_view project_id, std::string_view branch_name) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  auto branch = fetch<BranchContract>(
-      *http_, request(branch_url(base_url, project_id, branch_name), {}), decode_branch);
+  auto url = branch_url(base_url, project_id, branch_name);
+  if (!url) return refused_url();
+  auto branch = fetch<BranchContract>(*http_, request(std::move(*url), {}), decode_branch);
   if (!branch) return tl::unexpected(branch.error());
   return std::move(branch->commit);
 }
@@ -104,10 +113,11 @@ GitlabResult<CommitsContract> GitlabClient::get_commit_differences(std::string_v
                                                                    std::string_view from,
                                                                    std::string_view to) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  return fetch<CommitsContract>(*http_,
-                                request(commits_compare_url(base_url, project_id),
-                                        {{"from", std::string(from)}, {"to", std::string(to)}}),
-                                decode_commits);
+  auto url = commits_compare_url(base_url, project_id);
+  if (!url) return refused_url();
+  return fetch<CommitsContract>(
+      *http_, request(std::move(*url), {{"from", std::string(from)}, {"to", std::string(to)}}),
+      decode_commits);
 }
 
 }  // namespace verdrift::client::gitlab

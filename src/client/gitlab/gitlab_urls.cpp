@@ -12,18 +12,25 @@ std::string group_projects_url(std::string_view base_url, std::uint64_t group_id
   return std::string(base_url) + "/api/v4/groups/" + std::to_string(group_id) + "/projects";
 }
 
-std::string project_url(std::string_view base_url, std::string_view project_id) {
-  return std::string(base_url) + "/api/v4/projects/" + encode_path_segment(project_id);
+std::optional<std::string> project_url(std::string_view base_url, std::string_view project_id) {
+  auto project = encode_path_segment(project_id);
+  if (!project) return std::nullopt;
+  return std::string(base_url) + "/api/v4/projects/" + *project;
 }
 
-std::string branch_url(std::string_view base_url, std::string_view project_id,
-                       std::string_view branch_name) {
-  return project_url(base_url, project_id) + "/repository/branches/" +
-         encode_path_segment(branch_name);
+std::optional<std::string> branch_url(std::string_view base_url, std::string_view project_id,
+                                      std::string_view branch_name) {
+  auto project = project_url(base_url, project_id);
+  auto branch = encode_path_segment(branch_name);
+  if (!project || !branch) return std::nullopt;
+  return *project + "/repository/branches/" + *branch;
 }
 
-std::string commits_compare_url(std::string_view base_url, std::string_view project_id) {
-  return project_url(base_url, project_id) + "/repository/compare";
+std::optional<std::string> commits_compare_url(std::string_view base_url,
+                                               std::string_view project_id) {
+  auto project = project_url(base_url, project_id);
+  if (!project) return std::nullopt;
+  return *project + "/repository/compare";
 }
 
 }  // namespace verdrift::client::gitlab

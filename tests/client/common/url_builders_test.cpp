@@ -15,8 +15,23 @@ TEST(PathSegment, OnlyUnreservedCharactersStayAsTheyAre) {
   EXPECT_EQ(encode_path_segment("feature/x?y#z"), "feature%2Fx%3Fy%23z");
   EXPECT_EQ(encode_path_segment("a b%+"), "a%20b%25%2B");
   EXPECT_EQ(encode_path_segment("caf\xC3\xA9"), "caf%C3%A9");
-  EXPECT_EQ(encode_path_segment(".."), "..");
+  EXPECT_EQ(encode_path_segment("..."), "...");
+  EXPECT_EQ(encode_path_segment(".x"), ".x");
   EXPECT_EQ(encode_path_segment(""), "");
+}
+
+TEST(PathSegment, DotSegmentsAreRefusedWhereverTheyStand) {
+  for (const std::string dots : {".", ".."}) {
+    EXPECT_FALSE(encode_path_segment(dots));
+    EXPECT_FALSE(gitlab::project_url("https://h", dots)) << dots;
+    EXPECT_FALSE(gitlab::branch_url("https://h", "7", dots)) << dots;
+    EXPECT_FALSE(gitlab::commits_compare_url("https://h", dots)) << dots;
+    EXPECT_FALSE(github::project_url("https://h", dots, "r")) << dots;
+    EXPECT_FALSE(github::project_url("https://h", "o", dots)) << dots;
+    EXPECT_FALSE(github::branch_url("https://h", "o", "r", dots)) << dots;
+    EXPECT_FALSE(github::commits_compare_url("https://h", "o", "r", dots, "main")) << dots;
+    EXPECT_FALSE(github::commits_compare_url("https://h", "o", "r", "main", dots)) << dots;
+  }
 }
 
 TEST(UrlBuilders, GitlabPaths) {

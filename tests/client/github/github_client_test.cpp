@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/client_test_support.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/fixture_loader.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -170,6 +171,23 @@ TEST(GithubClientFailures, ErrorAnswersAreGenericWithOneErrorLineAndNoToken) {
     EXPECT_EQ(records[0].target, "client::github");
     EXPECT_EQ(records[0].message.find(kToken), std::string::npos);
   }
+}
+
+// A host naming its default branch `..` must not steer the next request to another path.
+TEST(GithubClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
+  FakeHost host(scenario_of({}));
+  const GithubClient client(kToken, quick_http());
+  const LogCapture logs;
+  const std::string base = host.base_url();
+  EXPECT_EQ(client.get_project(base, "acme", "..").error(), GithubClientError::Generic);
+  EXPECT_EQ(client.get_branch_last_commit(base, "acme", "shop", "..").error(),
+            GithubClientError::Generic);
+  EXPECT_EQ(client.get_commit_differences(base, ".", "shop", "a", "b").error(),
+            GithubClientError::Generic);
+  EXPECT_EQ(host.request_count(), 0U);
+  const auto records = logs.records();
+  ASSERT_EQ(records.size(), 3U);
+  for (const auto& record : records) EXPECT_EQ(record.message, kDotSegmentRefused);
 }
 
 TEST(GithubClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/client_test_support.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/fixture_loader.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -195,6 +196,22 @@ TEST(GitlabClientFailures, UnreachableHostIsGeneric) {
   const LogCapture logs;
   EXPECT_EQ(client.list_groups(base).error(), GitlabClientError::Generic);
   EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
+}
+
+// A host naming its default branch `..` must not steer the next request to another path.
+TEST(GitlabClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
+  FakeHost host(scenario_of({}));
+  const GitlabClient client(kToken, quick_http());
+  const LogCapture logs;
+  const std::string base = host.base_url();
+  EXPECT_EQ(client.get_project(base, "..").error(), GitlabClientError::Generic);
+  EXPECT_EQ(client.get_branch_last_commit(base, "7", "..").error(), GitlabClientError::Generic);
+  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error(),
+            GitlabClientError::Generic);
+  EXPECT_EQ(host.request_count(), 0U);
+  const auto records = logs.records();
+  ASSERT_EQ(records.size(), 3U);
+  for (const auto& record : records) EXPECT_EQ(record.message, kDotSegmentRefused);
 }
 
 TEST(GitlabClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
