@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "client/service_config/service_config_client.hpp"
@@ -69,24 +70,71 @@ void BM_ReadAndConvert10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndConvert10k)->Unit(benchmark::kMillisecond);
 
-// The same services in a layout only the general YAML reader takes (a document marker on
-// top, as another tool might write it).
-void BM_ReadAndConvert10kGeneralReader(benchmark::State& state) {
-  Folder folder;
-  const std::string text =
-      "---\n" + serialize_services_config(to_services_config(make_services())).value();
-  {
-    std::FILE* file = std::fopen(folder.file().c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+// The same services as people write them by hand: every text value double-quoted, the
+// dash in the first column and a comment on top.
+std::string hand_quoted(const std::vector<verdrift::service::Service>& services) {
+  std::string text = "# services we track\nservices:\n";
+  for (const auto& service : services) {
+    text += "- name: \"" + service.name + "\"\n  qa_url: \"" + service.qa_url +
+            "\"\n  prod_url: \"" + service.prod_url + "\"\n  repository:\n";
+    if (const auto* gitlab =
+            std::get_if<verdrift::service::GitlabRepository>(&service.repository)) {
+      text += "    type: \"gitlab\"\n    repository_url: \"" + gitlab->repository_url +
+              "\"\n    project_id: " + std::to_string(gitlab->project_id) + "\n";
+    } else {
+      const auto& github = std::get<verdrift::service::GithubRepository>(service.repository);
+      text += "    type: \"github\"\n    repository_url: \"" + github.repository_url +
+              "\"\n    owner: \"" + github.owner + "\"\n    project_name: \"" +
+              github.project_name + "\"\n";
+    }
   }
+  return text;
+}
+
+// One flow mapping per line, as another tool might write it.
+std::string flow_layout(const std::vector<verdrift::service::Service>& services) {
+  std::string text = "---\nservices: [\n";
+  for (const auto& service : services) {
+    text += "  {name: '" + service.name + "', qa_url: " + service.qa_url +
+            ", prod_url: " + service.prod_url + ", repository: {";
+    if (const auto* gitlab =
+            std::get_if<verdrift::service::GitlabRepository>(&service.repository)) {
+      text += "type: gitlab, repository_url: " + gitlab->repository_url +
+              ", project_id: " + std::to_string(gitlab->project_id) + "}},\n";
+    } else {
+      const auto& github = std::get<verdrift::service::GithubRepository>(service.repository);
+      text += "type: github, repository_url: " + github.repository_url +
+              ", owner: " + github.owner + ", project_name: " + github.project_name + "}},\n";
+    }
+  }
+  return text + "]\n";
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
+// Reading a file in another layout from disk, parsing it and converting every entry.
+void read_and_convert(benchmark::State& state,
+                      std::string (*layout)(const std::vector<verdrift::service::Service>&)) {
+  Folder folder;
+  const auto services = make_services();
+  write_file(folder.file(), layout(services));
   for (auto _ : state) {
     auto config = retrieve_services_config(folder.file());
-    auto services = to_services(std::move(**config));
-    benchmark::DoNotOptimize(services);
+    if (!config || !config->has_value()) {
+      state.SkipWithError("the file did not read");
+      return;
+    }
+    auto read = to_services(std::move(**config));
+    benchmark::DoNotOptimize(read);
   }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder.file()));
 }
-BENCHMARK(BM_ReadAndConvert10kGeneralReader)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_and_convert, HandQuoted10k, hand_quoted)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_and_convert, FlowLayout10k, flow_layout)->Unit(benchmark::kMillisecond);
 
 // Converting the services, producing the text and replacing the file (with its fsync).
 void BM_ConvertAndWrite10k(benchmark::State& state) {

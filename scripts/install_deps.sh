@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config ccache
-  libexpected-dev libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev
+  libexpected-dev libcurl4-openssl-dev nlohmann-json3-dev libyaml-dev
   libspdlog-dev libfmt-dev libutf8proc-dev libsodium-dev libarchive-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   tmux openssl ca-certificates

@@ -1,236 +1,399 @@
 #include "client/service_config/services_config_parser.hpp"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "client/service_config/canonical_services_config_reader.hpp"
+#include "client/service_config/yaml_event_stream.hpp"
+#include "logging/excerpt.hpp"
 
 namespace verdrift::client::service_config {
 
 namespace {
 
-// yaml-cpp accepts several things the format forbids (repeated keys, quoted numbers, any
-// number of documents), so every node is checked here by hand.
+// The parser hands out events; everything the format forbids (repeated keys, quoted numbers,
+// tags, several documents) is checked here. Every function reads its whole node, also after
+// a breach, so the stream stays in step and a later syntax error still wins.
 
 template <class T>
 using Result = tl::expected<T, std::string>;
 
-constexpr std::string_view kPlainTag = "?";
-constexpr std::string_view kQuotedTag = "!";
 constexpr std::string_view kStringTag = "tag:yaml.org,2002:str";
 
-std::string at(const YAML::Node& node) {
-  const YAML::Mark mark = node.Mark();
-  if (mark.is_null()) return {};
-  return " at line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
+std::string at(YamlMark mark) {
+  return " at line " + std::to_string(mark.line) + ", column " + std::to_string(mark.column);
 }
 
-tl::unexpected<std::string> failure(const std::string& where, std::string_view what,
-                                    const YAML::Node& node) {
-  return tl::unexpected(where + ": " + std::string(what) + at(node));
+std::string describe(std::string_view place, std::string_view what, YamlMark mark) {
+  return std::string(place) + ": " + std::string(what) + at(mark);
 }
 
-std::string kind_of(const YAML::Node& node) {
-  switch (node.Type()) {
-    case YAML::NodeType::Null: return "null";
-    case YAML::NodeType::Sequence: return "a sequence";
-    case YAML::NodeType::Map: return "a mapping";
-    case YAML::NodeType::Scalar: return "`" + node.Scalar() + "`";
-    case YAML::NodeType::Undefined: break;
-  }
-  return "nothing";
+tl::unexpected<std::string> failure(std::string_view place, std::string_view what, YamlMark mark) {
+  return tl::unexpected(describe(place, what, mark));
 }
 
-// The entries of one mapping, checked for repeated keys, looked up by key.
-class Mapping {
- public:
-  static Result<Mapping> of(const YAML::Node& node, std::string where) {
-    if (!node.IsMap()) return failure(where, "expected a mapping, found " + kind_of(node), node);
-    Mapping mapping(node, std::move(where));
-    mapping.entries_.reserve(node.size());
-    for (const auto& pair : node) {
-      // Keys that are not scalars can never be one of ours; they are ignored like any
-      // unknown key.
-      if (!pair.first.IsScalar()) continue;
-      mapping.entries_.push_back({pair.first.Scalar(), pair.first, pair.second});
-    }
-    std::vector<const Entry*> sorted;
-    sorted.reserve(mapping.entries_.size());
-    for (const auto& entry : mapping.entries_) sorted.push_back(&entry);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Entry* a, const Entry* b) { return a->key < b->key; });
-    const auto repeated = std::adjacent_find(
-        sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->key == b->key; });
-    if (repeated != sorted.end()) {
-      const Entry& second = **(repeated + 1);
-      return failure(mapping.where_, "duplicate key `" + std::string(second.key) + "`",
-                     second.key_node);
-    }
-    return mapping;
-  }
+std::string entry_place(std::size_t index, std::string_view inner = {}) {
+  return "services[" + std::to_string(index) + "]" + std::string(inner);
+}
 
-  Result<YAML::Node> required(std::string_view key) const {
-    for (const auto& entry : entries_) {
-      if (entry.key == key) return entry.value;
-    }
-    return failure(where_, "missing key `" + std::string(key) + "`", node_);
-  }
+bool is_null(const YamlEvent& scalar) {
+  if (!scalar.plain || !scalar.tag.empty()) return false;
+  const std::string_view v = scalar.value;
+  return v.empty() || v == "~" || v == "null" || v == "Null" || v == "NULL";
+}
 
-  std::string where(std::string_view key) const { return where_ + "." + std::string(key); }
-
- private:
-  struct Entry {
-    std::string_view key;  // points into the document, which outlives the mapping
-    YAML::Node key_node;
-    YAML::Node value;
-  };
-
-  Mapping(YAML::Node node, std::string where) : node_(std::move(node)), where_(std::move(where)) {}
-
-  YAML::Node node_;
-  std::string where_;
-  std::vector<Entry> entries_;
+// A node kept until its mapping has been read whole: scalars with their text and tag, other
+// nodes only as what they are.
+struct Value {
+  enum class Kind { Null, Scalar, Sequence, Mapping };
+  Kind kind = Kind::Null;
+  std::string text;
+  std::string tag;  // "?" for a plain scalar, "!" for a quoted one, when not tagged
+  YamlMark mark;
 };
 
-Result<std::string> text(const YAML::Node& node, const std::string& where) {
-  if (!node.IsScalar()) return failure(where, "expected text, found " + kind_of(node), node);
-  const std::string& tag = node.Tag();
-  if (tag != kPlainTag && tag != kQuotedTag && tag != kStringTag) {
-    return failure(where, "expected text, found a value tagged `" + tag + "`", node);
+std::string kind_of(const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Sequence:
+      return "a sequence";
+    case Value::Kind::Mapping:
+      return "a mapping";
+    case Value::Kind::Scalar:
+      break;
   }
-  return node.Scalar();
+  return "`" + logging::excerpt(value.text) + "`";
 }
 
-Result<std::string> required_text(const Mapping& mapping, std::string_view key) {
-  auto node = mapping.required(key);
-  if (!node) return tl::unexpected(node.error());
-  return text(*node, mapping.where(key));
+Result<std::string> text(Value&& value, std::string_view place) {
+  if (value.kind != Value::Kind::Scalar) {
+    return failure(place, "expected text, found " + kind_of(value), value.mark);
+  }
+  if (value.tag != "?" && value.tag != "!" && value.tag != kStringTag) {
+    return failure(place, "expected text, found a value tagged `" + value.tag + "`", value.mark);
+  }
+  return std::move(value.text);
 }
 
 // A plain integer scalar: decimal, or 0x / 0o prefixed. Decimal with a leading zero is
 // refused because YAML 1.1 readers take it for octal.
-Result<std::uint64_t> unsigned_integer(const YAML::Node& node, const std::string& where) {
+Result<std::uint64_t> unsigned_integer(const Value& value, std::string_view place) {
   const std::string expected = "expected an unsigned 64-bit integer, found ";
-  if (!node.IsScalar()) return failure(where, expected + kind_of(node), node);
-  if (node.Tag() != kPlainTag) {
-    return failure(where, expected + (node.Tag() == kQuotedTag ? "quoted text " : "a tagged value ") +
-                              kind_of(node),
-                   node);
+  if (value.kind != Value::Kind::Scalar) {
+    return failure(place, expected + kind_of(value), value.mark);
   }
-  std::string_view digits = node.Scalar();
+  if (value.tag != "?") {
+    return failure(
+        place, expected + (value.tag == "!" ? "quoted text " : "a tagged value ") + kind_of(value),
+        value.mark);
+  }
+  std::string_view digits = value.text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   int base = 10;
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'o')) {
     base = digits[1] == 'x' ? 16 : 8;
     digits.remove_prefix(2);
   } else if (digits.size() > 1 && digits[0] == '0') {
-    return failure(where, expected + kind_of(node) + " (ambiguous leading zero)", node);
+    return failure(place, expected + kind_of(value) + " (ambiguous leading zero)", value.mark);
   }
-  std::uint64_t value = 0;
+  std::uint64_t number = 0;
   const char* end = digits.data() + digits.size();
-  const auto [last, error] = std::from_chars(digits.data(), end, value, base);
+  const auto [last, error] = std::from_chars(digits.data(), end, number, base);
   if (error == std::errc::result_out_of_range) {
-    return failure(where, kind_of(node) + " does not fit an unsigned 64-bit integer", node);
+    return failure(place, kind_of(value) + " does not fit an unsigned 64-bit integer", value.mark);
   }
   if (digits.empty() || error != std::errc() || last != end) {
-    return failure(where, expected + kind_of(node), node);
+    return failure(place, expected + kind_of(value), value.mark);
   }
-  return value;
+  return number;
 }
 
-Result<RepositoryConfigContract> repository(const YAML::Node& node, const std::string& where) {
-  auto mapping = Mapping::of(node, where);
-  if (!mapping) return tl::unexpected(mapping.error());
-  auto type_node = mapping->required("type");
-  if (!type_node) return tl::unexpected(type_node.error());
-  const std::string type_where = mapping->where("type");
-  auto type = text(*type_node, type_where);
-  if (!type || (*type != "gitlab" && *type != "github")) {
-    return failure(type_where, "unknown variant " + kind_of(*type_node) +
-                                   ", expected `gitlab` or `github`",
-                   *type_node);
+// The keys of one mapping so far. Mappings of this format hold a handful of keys, kept in
+// place without allocating; a long hand-made one moves to a hash set.
+class KeysSeen {
+ public:
+  // False when the key was there already.
+  bool insert(std::string_view key) {
+    if (many_.empty() && count_ < few_.size()) {
+      const auto end = few_.begin() + static_cast<std::ptrdiff_t>(count_);
+      if (std::find(few_.begin(), end, key) != end) return false;
+      few_[count_++] = key;
+      return true;
+    }
+    if (many_.empty()) many_.insert(few_.begin(), few_.end());
+    return many_.emplace(key).second;
   }
-  auto repository_url = required_text(*mapping, "repository_url");
-  if (!repository_url) return tl::unexpected(repository_url.error());
-  if (*type == "gitlab") {
-    auto id_node = mapping->required("project_id");
-    if (!id_node) return tl::unexpected(id_node.error());
-    auto project_id = unsigned_integer(*id_node, mapping->where("project_id"));
-    if (!project_id) return tl::unexpected(project_id.error());
-    return GitlabRepositoryConfigContract{std::move(*repository_url), *project_id};
-  }
-  auto owner = required_text(*mapping, "owner");
-  if (!owner) return tl::unexpected(owner.error());
-  auto project_name = required_text(*mapping, "project_name");
-  if (!project_name) return tl::unexpected(project_name.error());
-  return GithubRepositoryConfigContract{std::move(*repository_url), std::move(*owner),
-                                        std::move(*project_name)};
-}
 
-Result<ServiceConfigContract> service_entry(const YAML::Node& node, std::string where) {
-  auto mapping = Mapping::of(node, std::move(where));
-  if (!mapping) return tl::unexpected(mapping.error());
-  auto name = required_text(*mapping, "name");
-  if (!name) return tl::unexpected(name.error());
-  auto qa_url = required_text(*mapping, "qa_url");
-  if (!qa_url) return tl::unexpected(qa_url.error());
-  auto prod_url = required_text(*mapping, "prod_url");
-  if (!prod_url) return tl::unexpected(prod_url.error());
-  auto repository_node = mapping->required("repository");
-  if (!repository_node) return tl::unexpected(repository_node.error());
-  auto repo = repository(*repository_node, mapping->where("repository"));
-  if (!repo) return tl::unexpected(repo.error());
-  return ServiceConfigContract{std::move(*name), std::move(*qa_url), std::move(*prod_url),
-                               std::move(*repo)};
-}
+ private:
+  std::array<std::string, 8> few_;
+  std::size_t count_ = 0;
+  std::unordered_set<std::string> many_;
+};
 
-Result<ServicesConfigContract> services_config(const YAML::Node& root) {
-  auto mapping = Mapping::of(root, "configuration");
-  if (!mapping) return tl::unexpected(mapping.error());
-  auto services = mapping->required("services");
-  if (!services) return tl::unexpected(services.error());
-  if (!services->IsSequence()) {
-    return failure("services", "expected a sequence, found " + kind_of(*services), *services);
+// A mapping whose values are read once the whole mapping is known, as the format lets keys
+// stand in any order.
+template <std::size_t N>
+struct KnownKeys {
+  std::array<std::string_view, N> names;
+  std::array<std::optional<Value>, N> values;
+
+  std::optional<std::size_t> index_of(std::string_view key) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names[i] == key) return i;
+    }
+    return std::nullopt;
   }
-  ServicesConfigContract config;
-  config.services.reserve(services->size());
-  std::size_t index = 0;
-  for (const auto& entry_node : *services) {
-    auto entry = service_entry(entry_node, "services[" + std::to_string(index++) + "]");
-    if (!entry) return tl::unexpected(entry.error());
-    config.services.push_back(std::move(*entry));
+};
+
+class Decoder {
+ public:
+  explicit Decoder(YamlEventStream& events) : events_(events) {}
+
+  // The first event of the next node, aliases followed.
+  YamlEvent node() {
+    YamlEvent event = events_.next();
+    if (event.kind == YamlEventKind::Alias) {
+      events_.enter_alias(event);
+      event = events_.next();
+    }
+    return event;
   }
-  return config;
-}
+
+  // Reads the rest of a node without looking at it; aliases in it are not followed.
+  void skip(const YamlEvent& start) {
+    if (start.kind != YamlEventKind::SequenceStart && start.kind != YamlEventKind::MappingStart) {
+      return;
+    }
+    for (std::size_t depth = 1; depth > 0;) {
+      switch (events_.next().kind) {
+        case YamlEventKind::SequenceStart:
+        case YamlEventKind::MappingStart:
+          ++depth;
+          break;
+        case YamlEventKind::SequenceEnd:
+        case YamlEventKind::MappingEnd:
+          --depth;
+          break;
+        case YamlEventKind::StreamEnd:
+          return;
+        default:
+          break;
+      }
+    }
+  }
+
+  Value capture(const YamlEvent& start) {
+    Value value;
+    value.mark = start.mark;
+    if (start.kind == YamlEventKind::Scalar) {
+      if (is_null(start)) return value;
+      value.kind = Value::Kind::Scalar;
+      value.text = start.value;
+      value.tag = !start.tag.empty() ? start.tag : (start.plain ? "?" : "!");
+    } else if (start.kind == YamlEventKind::SequenceStart) {
+      value.kind = Value::Kind::Sequence;
+    } else if (start.kind == YamlEventKind::MappingStart) {
+      value.kind = Value::Kind::Mapping;
+    }
+    skip(start);
+    return value;
+  }
+
+  // Hands each pair with a text key to `on_pair(key, value_start)`, which reads the value.
+  // Pairs with other keys can never be ours and are passed over. Returns the first key given
+  // twice, as an error.
+  template <class OnPair>
+  std::optional<std::string> pairs(std::string_view place, OnPair on_pair) {
+    KeysSeen seen;
+    std::optional<std::string> repeated;
+    for (;;) {
+      const YamlEvent key = node();
+      if (key.kind == YamlEventKind::MappingEnd || key.kind == YamlEventKind::StreamEnd) {
+        return repeated;
+      }
+      if (key.kind != YamlEventKind::Scalar || is_null(key)) {
+        skip(key);
+        skip(node());
+        continue;
+      }
+      const std::string name(key.value);  // the event's text ends with the next event
+      if (!seen.insert(name)) {
+        if (!repeated) {
+          repeated = describe(place, "duplicate key `" + logging::excerpt(name) + "`", key.mark);
+        }
+        skip(node());
+        continue;
+      }
+      on_pair(name, node());
+    }
+  }
+
+  template <std::size_t N>
+  std::optional<std::string> read_known(std::string_view place, KnownKeys<N>& keys) {
+    return pairs(place, [&](std::string_view key, const YamlEvent& value) {
+      if (const auto index = keys.index_of(key)) {
+        keys.values[*index] = capture(value);
+      } else {
+        skip(value);
+      }
+    });
+  }
+
+  Result<ServicesConfigContract> root(const YamlEvent& start) {
+    constexpr std::string_view place = "configuration";
+    if (start.kind != YamlEventKind::MappingStart) {
+      return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
+    }
+    std::optional<Result<std::vector<ServiceConfigContract>>> services;
+    const auto repeated = pairs(place, [&](std::string_view key, const YamlEvent& value) {
+      if (key == "services") {
+        services = service_list(value);
+      } else {
+        skip(value);
+      }
+    });
+    if (repeated) return tl::unexpected(*repeated);
+    if (!services) return failure(place, "missing key `services`", start.mark);
+    if (!*services) return tl::unexpected(services->error());
+    return ServicesConfigContract{std::move(**services)};
+  }
+
+ private:
+  Result<std::vector<ServiceConfigContract>> service_list(const YamlEvent& start) {
+    if (start.kind != YamlEventKind::SequenceStart) {
+      return failure("services", "expected a sequence, found " + kind_of(capture(start)),
+                     start.mark);
+    }
+    std::vector<ServiceConfigContract> entries;
+    std::optional<std::string> broken;
+    for (std::size_t index = 0;; ++index) {
+      const YamlEvent entry = node();
+      if (entry.kind == YamlEventKind::SequenceEnd || entry.kind == YamlEventKind::StreamEnd) {
+        break;
+      }
+      if (broken) {
+        skip(entry);
+        continue;
+      }
+      auto read = service_entry(entry, index);
+      if (read) {
+        entries.push_back(std::move(*read));
+      } else {
+        broken = std::move(read.error());
+      }
+    }
+    if (broken) return tl::unexpected(std::move(*broken));
+    return entries;
+  }
+
+  Result<ServiceConfigContract> service_entry(const YamlEvent& start, std::size_t index) {
+    if (start.kind != YamlEventKind::MappingStart) {
+      return failure(entry_place(index), "expected a mapping, found " + kind_of(capture(start)),
+                     start.mark);
+    }
+    KnownKeys<3> keys{{"name", "qa_url", "prod_url"}, {}};
+    std::optional<Result<RepositoryConfigContract>> repo;
+    const auto repeated =
+        pairs(entry_place(index), [&](std::string_view key, const YamlEvent& value) {
+          if (key == "repository") {
+            repo = repository(value, index);
+          } else if (const auto known = keys.index_of(key)) {
+            keys.values[*known] = capture(value);
+          } else {
+            skip(value);
+          }
+        });
+    if (repeated) return tl::unexpected(*repeated);
+    std::array<std::string, 3> texts;
+    for (std::size_t i = 0; i < 3; ++i) {
+      auto read = required_text(keys, i, entry_place(index), start.mark);
+      if (!read) return tl::unexpected(std::move(read.error()));
+      texts[i] = std::move(*read);
+    }
+    if (!repo) return failure(entry_place(index), "missing key `repository`", start.mark);
+    if (!*repo) return tl::unexpected(std::move(repo->error()));
+    return ServiceConfigContract{std::move(texts[0]), std::move(texts[1]), std::move(texts[2]),
+                                 std::move(**repo)};
+  }
+
+  Result<RepositoryConfigContract> repository(const YamlEvent& start, std::size_t index) {
+    const std::string place = entry_place(index, ".repository");
+    if (start.kind != YamlEventKind::MappingStart) {
+      return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
+    }
+    enum Key : std::size_t { kType, kUrl, kProjectId, kOwner, kProjectName };
+    KnownKeys<5> keys{{"type", "repository_url", "project_id", "owner", "project_name"}, {}};
+    if (auto repeated = read_known(place, keys)) return tl::unexpected(std::move(*repeated));
+
+    auto& type_value = keys.values[kType];
+    if (!type_value) return failure(place, "missing key `type`", start.mark);
+    const std::string type_place = place + ".type";
+    const YamlMark type_mark = type_value->mark;
+    const std::string type_kind = kind_of(*type_value);
+    auto type = text(std::move(*type_value), type_place);
+    if (!type || (*type != "gitlab" && *type != "github")) {
+      return failure(type_place, "unknown variant " + type_kind + ", expected `gitlab` or `github`",
+                     type_mark);
+    }
+    auto url = required_text(keys, kUrl, place, start.mark);
+    if (!url) return tl::unexpected(std::move(url.error()));
+    if (*type == "gitlab") {
+      auto& id_value = keys.values[kProjectId];
+      if (!id_value) return failure(place, "missing key `project_id`", start.mark);
+      auto id = unsigned_integer(*id_value, place + ".project_id");
+      if (!id) return tl::unexpected(std::move(id.error()));
+      return GitlabRepositoryConfigContract{std::move(*url), *id};
+    }
+    auto owner = required_text(keys, kOwner, place, start.mark);
+    if (!owner) return tl::unexpected(std::move(owner.error()));
+    auto project_name = required_text(keys, kProjectName, place, start.mark);
+    if (!project_name) return tl::unexpected(std::move(project_name.error()));
+    return GithubRepositoryConfigContract{std::move(*url), std::move(*owner),
+                                          std::move(*project_name)};
+  }
+
+  template <std::size_t N>
+  static Result<std::string> required_text(KnownKeys<N>& keys, std::size_t index,
+                                           std::string_view place, YamlMark mapping) {
+    const std::string_view key = keys.names[index];
+    if (!keys.values[index]) {
+      return failure(place, "missing key `" + std::string(key) + "`", mapping);
+    }
+    return text(std::move(*keys.values[index]), std::string(place) + "." + std::string(key));
+  }
+
+  YamlEventStream& events_;
+};
 
 }  // namespace
 
 tl::expected<ServicesConfigContract, std::string> parse_services_config(std::string_view text) {
-  if (auto config = read_canonical_services_config(text)) return std::move(*config);
-  return parse_services_config_document(text);
-}
-
-tl::expected<ServicesConfigContract, std::string> parse_services_config_document(
-    std::string_view text) {
-  std::vector<YAML::Node> documents;
-  try {
-    documents = YAML::LoadAll(std::string(text));
-  } catch (const YAML::Exception& error) {
-    return tl::unexpected(std::string(error.what()));
+  YamlEventStream events(text);
+  Decoder decoder(events);
+  std::size_t documents = 0;
+  std::optional<Result<ServicesConfigContract>> config;
+  for (YamlEvent event = events.next(); event.kind != YamlEventKind::StreamEnd;
+       event = events.next()) {
+    if (event.kind != YamlEventKind::DocumentStart) continue;
+    ++documents;
+    const YamlEvent root = decoder.node();
+    if (documents == 1) {
+      config = decoder.root(root);
+    } else {
+      decoder.skip(root);
+    }
   }
-  if (documents.size() != 1) {
-    return tl::unexpected("expected exactly one YAML document, found " +
-                          std::to_string(documents.size()));
+  if (!events.error().empty()) return tl::unexpected(events.error());
+  if (documents != 1) {
+    return tl::unexpected("expected exactly one YAML document, found " + std::to_string(documents));
   }
-  try {
-    return services_config(documents.front());
-  } catch (const YAML::Exception& error) {
-    return tl::unexpected(std::string(error.what()));
-  }
+  return std::move(*config);
 }
 
 }  // namespace verdrift::client::service_config

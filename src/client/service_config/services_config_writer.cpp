@@ -9,9 +9,9 @@ namespace verdrift::client::service_config {
 
 namespace {
 
-// Written by hand rather than through yaml-cpp's emitter, which leaves DEL, U+0085 and
-// U+2028 unescaped: strict readers reject the first, YAML 1.1 readers break lines at the
-// others.
+// Written by hand rather than through a YAML emitter: common ones leave DEL, U+0085 and
+// U+2028 unescaped, and strict readers reject the first while YAML 1.1 readers break lines
+// at the others.
 
 bool is_ascii_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 

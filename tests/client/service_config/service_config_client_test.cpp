@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <yaml-cpp/yaml.h>
 
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "client/service_config/yaml_event_stream.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -126,16 +127,31 @@ TEST_F(ServiceConfigClientTest, WrittenFileQuotesWhatOtherReadersWouldMisread) {
   ASSERT_TRUE(write_services_config(to_services_config(services)));
   const std::string text = read_text(file());
 
-  const YAML::Node root = YAML::Load(text);
+  // Every scalar in file order, with whether it stands plain. The writer's fixed layout gives
+  // each GitLab entry 13 of them after the root key: name, qa_url, prod_url, repository and
+  // its type, repository_url and project_id, each key followed by its value (but repository).
+  struct Scalar {
+    std::string value;
+    bool plain;
+  };
+  std::vector<Scalar> scalars;
+  YamlEventStream events(text);
+  for (auto event = events.next(); event.kind != YamlEventKind::StreamEnd; event = events.next()) {
+    if (event.kind == YamlEventKind::Scalar) scalars.push_back({std::string(event.value), event.plain});
+  }
+  ASSERT_TRUE(events.error().empty()) << events.error();
+  ASSERT_EQ(scalars.size(), 1 + 13 * services.size());
   const std::size_t quoted = must_quote_texts().size();
   for (std::size_t i = 0; i < services.size(); ++i) {
-    const YAML::Node entry = root["services"][i];
-    for (const char* key : {"name", "prod_url"}) {
-      EXPECT_EQ(entry[key].Tag(), i < quoted ? "!" : "?") << key << ": [" << services[i].name << "]";
-      EXPECT_EQ(entry[key].as<std::string>(), services[i].name);
+    const Scalar* entry = &scalars[1 + 13 * i];
+    for (const std::size_t at : {1u, 5u}) {  // name and prod_url
+      EXPECT_EQ(entry[at].plain, i >= quoted) << entry[at - 1].value << ": [" << services[i].name << "]";
+      EXPECT_EQ(entry[at].value, services[i].name);
     }
-    EXPECT_EQ(entry["qa_url"].Tag(), "?");
-    EXPECT_EQ(entry["repository"]["project_id"].Tag(), "?");
+    EXPECT_EQ(entry[2].value, "qa_url");
+    EXPECT_TRUE(entry[3].plain);
+    EXPECT_EQ(entry[11].value, "project_id");
+    EXPECT_TRUE(entry[12].plain);
   }
   EXPECT_THAT(text, HasSubstr("\n      project_id: 1\n"));
   EXPECT_THAT(text, ::testing::Not(StartsWith("---")));
@@ -190,7 +206,8 @@ TEST_F(ServiceConfigClientTest, FailedReadsLogOnceAndLeaveTheFileUntouched) {
       {"not utf-8", "services:\n  - name: \xFF\n", ServiceConfigClientError::ReadingError,
        reading, "valid UTF-8"},
       {"not yaml", "services: [\n", ServiceConfigClientError::ParsingError, parsing,
-       "end of sequence flow not found"},
+       "did not find expected node content at line 2, column 1"},
+      {"a stray comma", ",", ServiceConfigClientError::ParsingError, parsing, "line 1, column 1"},
       {"empty", "", ServiceConfigClientError::ParsingError, parsing, "found 0"},
       {"missing prod_url",
        "services:\n  - {name: a, qa_url: q, repository: {type: gitlab, repository_url: u, "
@@ -220,6 +237,33 @@ TEST_F(ServiceConfigClientTest, FailedReadsLogOnceAndLeaveTheFileUntouched) {
     EXPECT_EQ(logs.records().size(), 2u) << c.label;
     EXPECT_EQ(read_text(file()), c.bytes) << c.label;
   }
+}
+
+// Nothing but a small regular file is read; the thing at the path is left as it is.
+TEST_F(ServiceConfigClientTest, DevicesFifosAndHugeFilesAreReadingErrors) {
+  fs::create_directories(folder());
+  const auto check = [&](const char* label, const char* reason) {
+    LogCapture logs;
+    EXPECT_EQ(retrieve_services_config().error(), ServiceConfigClientError::ReadingError) << label;
+    const auto errors = logs.at_level(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 1u) << label;
+    EXPECT_THAT(errors[0].message, StartsWith("Failure when reading services config:")) << label;
+    EXPECT_THAT(errors[0].message, HasSubstr(reason)) << label;
+  };
+  fs::create_symlink("/dev/zero", file());
+  check("/dev/zero", "not a regular file");
+  EXPECT_TRUE(fs::is_symlink(file()));
+  fs::remove(file());
+
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  check("fifo", "not a regular file");
+  EXPECT_TRUE(fs::is_fifo(file()));
+  fs::remove(file());
+
+  write_text(file(), "services: []\n");
+  fs::resize_file(file(), 33u * 1024 * 1024);
+  check("33 MiB", "larger than 32 MiB");
+  EXPECT_EQ(fs::file_size(file()), 33u * 1024 * 1024);
 }
 
 TEST_F(ServiceConfigClientTest, AFolderAtThePathIsAReadingError) {

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "client/service_config/services_config_writer.hpp"
+#include "utils/utf8.hpp"
 
 namespace verdrift::client::service_config {
 namespace {
@@ -109,7 +113,16 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
   };
   const std::string repo = "    repository: {type: gitlab, repository_url: u, project_id: 1}\n";
   const std::vector<Case> cases = {
-      {"not yaml", "services: [\n", "end of sequence flow not found"},
+      {"not yaml", "services: [\n", "did not find expected node content at line 2, column 1"},
+      {"a stray comma", ",", "did not find expected node content at line 1, column 1"},
+      {"a control character", "services: []\n# \x01\n", "control characters are not allowed at line 2, column 3"},
+      {"an anchored stray comma", "&a ,", "at line 1, column 4"},
+      {"a stray comma in a second document", "services: []\n---\n,", "at line 3, column 1"},
+      {"syntax error after a breach", "services: x\n---\n,", "at line 3, column 1"},
+      {"unknown anchor", "services: [*e]\n", "unknown anchor `e` at line 1, column 12"},
+      {"anchor used inside itself", "services: &e [*e]\n", "unknown anchor `e`"},
+      {"nested too deep", "services: " + std::string(300, '[') + std::string(300, ']'),
+       "nested deeper than 256 levels at line 1, column 266"},
       {"empty file", "", "expected exactly one YAML document, found 0"},
       {"only a comment", "# nothing\n", "found 0"},
       {"two documents", "services: []\n---\nservices: []\n", "found 2"},
@@ -178,6 +191,156 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
     ASSERT_FALSE(result) << c.label;
     EXPECT_THAT(result.error(), HasSubstr(c.error)) << c.label;
   }
+}
+
+TEST(ParseServicesConfig, AliasesCannotMakeASmallFileHuge) {
+  // Each alias replays a 4 KiB entry; a few thousand of them would be a hundred megabytes.
+  std::string text = "e: &e {name: " + std::string(4096, 'n') +
+                     ", qa_url: q, prod_url: p,\n"
+                     "  repository: {type: gitlab, repository_url: u, project_id: 1}}\n"
+                     "services: [";
+  for (int i = 0; i < 5000; ++i) text += "*e, ";
+  text += "]\n";
+  const auto result = parse_services_config(text);
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error(), HasSubstr("aliases repeat more than the text holds at line 3"));
+
+  // Reusing one repository mapping for every entry stays well inside the limit.
+  std::string shared = "repo: &r {type: github, repository_url: u, owner: o, project_name: n}\n"
+                       "services:\n";
+  for (int i = 0; i < 2000; ++i) {
+    shared += "  - {name: s" + std::to_string(i) + ", qa_url: q, prod_url: p, repository: *r}\n";
+  }
+  const auto reused = parse_services_config(shared);
+  ASSERT_TRUE(reused) << reused.error();
+  EXPECT_EQ(reused->services.size(), 2000u);
+  EXPECT_EQ(reused->services.back().repository,
+            RepositoryConfigContract(GithubRepositoryConfigContract{"u", "o", "n"}));
+}
+
+ServicesConfigContract hard_texts() {
+  const std::vector<std::string> texts = {
+      "billing", "true", "0x1F", "~", " padded ", "multi\nline", "a: b", "#tag", "tab\there",
+      "q\"b\\s", "del\x7F", "nel\xC2\x85", "ls\xE2\x80\xA8", "bom\xEF\xBB\xBF", "Zürich ☕",
+      "", "a:b", "key#x", "o'brien", "https://qa.example.com/x?y=1#z", std::string("n\0l", 3)};
+  ServicesConfigContract config;
+  std::uint64_t id = 0;
+  for (const auto& text : texts) {
+    if (id % 2 == 0) {
+      config.services.push_back(
+          {text, "https://qa/x", text, GitlabRepositoryConfigContract{text, id}});
+    } else {
+      config.services.push_back(
+          {text, text, "p", GithubRepositoryConfigContract{text, text, text}});
+    }
+    id = id * 7 + 1;
+  }
+  return config;
+}
+
+TEST(ParseServicesConfig, ReadsBackEveryTextTheWriterProduces) {
+  for (const auto& config : {ServicesConfigContract{}, hard_texts()}) {
+    const std::string text = serialize_services_config(config).value();
+    const auto result = parse_services_config(text);
+    ASSERT_TRUE(result) << text << "\n" << result.error();
+    EXPECT_EQ(*result, config);
+  }
+}
+
+// Layouts that people and other tools produce for the same entry.
+TEST(ParseServicesConfig, ReadsTheSameEntryInEveryLayout) {
+  const std::string entry =
+      "  - name: a\n    qa_url: q\n    prod_url: p\n    repository:\n      type: gitlab\n"
+      "      repository_url: u\n      project_id: 1\n";
+  const std::string fields = entry.substr(entry.find("    qa_url"));
+  const std::vector<std::pair<const char*, std::string>> layouts = {
+      {"written layout", "services:\n" + entry},
+      {"comment and blank lines", "# mine\n\nservices:\n  # first\n" + entry + "   \n#end"},
+      {"windows line ends",
+       "services:\r\n  - name: a\r\n    qa_url: q\r\n    prod_url: p\r\n"
+       "    repository:\r\n      type: gitlab\r\n      repository_url: u\r\n"
+       "      project_id: 1\r\n"},
+      {"no final line feed", "services:\n" + entry.substr(0, entry.size() - 1)},
+      {"dash in the first column",
+       "services:\n- name: a\n  qa_url: q\n  prod_url: p\n  repository:\n"
+       "    type: gitlab\n    repository_url: u\n    project_id: 1\n"},
+      {"comment after a value", "services:\n" + entry.substr(0, 11) + " # c" + entry.substr(11)},
+      {"document marker", "---\nservices:\n" + entry},
+      {"byte order mark", "\xEF\xBB\xBFservices:\n" + entry},
+      {"deeper indentation", "services:\n    - name: a\n      qa_url: q\n      prod_url: p\n"
+                             "      repository: {type: gitlab, repository_url: u, project_id: 1}\n"},
+      {"type last", "services:\n  - name: a\n    qa_url: q\n    prod_url: p\n    repository:\n"
+                    "      repository_url: u\n      project_id: 1\n      type: gitlab\n"},
+      {"single quotes", "services:\n  - name: 'a'\n" + fields},
+      {"double quotes", "services:\n  - name: \"a\"\n" + fields},
+      {"escaped in double quotes", "services:\n  - name: \"\\x61\"\n" + fields},
+      {"folded block", "services:\n  - name: >-\n      a\n" + fields},
+      {"trailing unknown key", "services:\n" + entry + "other: 1\n"},
+  };
+  for (const auto& [label, text] : layouts) {
+    const auto result = parse_services_config(text);
+    ASSERT_TRUE(result) << label << ": " << result.error();
+    ASSERT_EQ(result->services.size(), 1u) << label;
+    EXPECT_EQ(result->services[0],
+              (ServiceConfigContract{"a", "q", "p", GitlabRepositoryConfigContract{"u", 1}}))
+        << label;
+  }
+}
+
+// The written layout moved two columns left, the dash in the first column.
+std::string compact(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    if (line.rfind("  ", 0) == 0) line.erase(0, 2);
+    out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// Random edits of a written file: the reader either refuses the text with a place or reads
+// services that the writer writes and the reader reads back unchanged.
+TEST(ParseServicesConfig, RandomEditsAreReadConsistentlyOrRefusedWithAPlace) {
+  const std::string written = serialize_services_config(hard_texts()).value();
+  const std::vector<std::string> bases = {written, compact(written)};
+  const std::string alphabet = " \n\t\r\"\\'#:-,[]{}&*!|>%@`~?+.0123456789abenrtuxyABF\x7F";
+  const std::vector<std::string> pieces = {"\xC2\x85", "\xE2\x80\xA8", "\xEF\xBB\xBF", "é",
+                                           "\n# c\n", " # c", "\r\n", "\n\n", "- ", "  ",
+                                           "\n  \n", "\\x41", "\\u00e9", "&a ", "*a", "---\n"};
+  std::mt19937 random(20261216);
+  int accepted = 0;
+  int refused = 0;
+  for (int round = 0; round < 6000; ++round) {
+    std::string text = bases[random() % bases.size()];
+    const int edits = 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = random() % (text.size() + 1);
+      std::string piece(1, alphabet[random() % alphabet.size()]);
+      if (random() % 4 == 0) piece = pieces[random() % pieces.size()];
+      switch (random() % 3) {
+        case 0: text.insert(at, piece); break;
+        case 1: if (at < text.size()) text.erase(at, 1); break;
+        default: if (at < text.size()) text.replace(at, 1, piece); break;
+      }
+    }
+    if (!utils::is_valid_utf8(text)) continue;
+    const auto read = parse_services_config(text);
+    if (!read) {
+      ++refused;
+      EXPECT_THAT(read.error(), ::testing::ContainsRegex("(at line [0-9]+, column [0-9]+|found)"))
+          << text;
+      continue;
+    }
+    ++accepted;
+    const auto again = parse_services_config(serialize_services_config(*read).value());
+    ASSERT_TRUE(again) << text;
+    ASSERT_EQ(*again, *read) << text;
+  }
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(refused, 300);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "client/service_config/services_config_writer.hpp"
 
 #include <gtest/gtest.h>
-#include <yaml-cpp/yaml.h>
 
 #include <string>
 #include <vector>
+
+#include "client/service_config/services_config_parser.hpp"
 
 namespace verdrift::client::service_config {
 namespace {
@@ -42,9 +43,7 @@ TEST(SerializeServicesConfig, WritesKeysInTheirFixedOrderWithTypeFirst) {
 TEST(SerializeServicesConfig, WritesAnEmptyListAsAnEmptySequence) {
   const std::string text = serialize_services_config({}).value();
   EXPECT_EQ(text, "services: []\n");
-  const YAML::Node root = YAML::Load(text);
-  EXPECT_TRUE(root["services"].IsSequence());
-  EXPECT_EQ(root["services"].size(), 0u);
+  EXPECT_EQ(parse_services_config(text).value(), ServicesConfigContract{});
 }
 
 TEST(SerializeServicesConfig, RefusesTextThatIsNotUtf8) {
