@@ -57,15 +57,18 @@ TEST(FakeHost, RecordsRawPathAndSubstitutesItsBaseUrl) {
 TEST(FakeHost, StopsPromptlyWithHangingAnswersAndIdleConnections) {
   FakeHost host(scenario_from(R"({"routes": [
       {"path": "/ok", "text": "ok"}, {"path": "/stuck", "failure": "hang"}]})"));
+  // Only the hanging answer gets the short stall time-out: under a sanitizer's slowdown even a
+  // prompt answer can take longer than that.
+  const net::HttpClient patient;
   net::HttpSettings settings;
   settings.stall_timeout = std::chrono::milliseconds(200);
-  const net::HttpClient client(settings);
-  ASSERT_TRUE(client.get({host.base_url() + "/ok", {}, {}}));  // stays kept alive
-  EXPECT_FALSE(client.get({host.base_url() + "/stuck", {}, {}}));
+  const net::HttpClient impatient(settings);
+  ASSERT_TRUE(patient.get({host.base_url() + "/ok", {}, {}}));  // stays kept alive
+  EXPECT_FALSE(impatient.get({host.base_url() + "/stuck", {}, {}}));
   // A kept-alive idle connection or a hanging answer would keep stop() waiting for
   // seconds; ctest's time-out catches a stop that never returns.
   host.stop();
-  EXPECT_FALSE(client.get({host.base_url() + "/ok", {}, {}}));
+  EXPECT_FALSE(patient.get({host.base_url() + "/ok", {}, {}}));
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ TEST(TaskPool, EveryTaskPostsItsOwnResult) {
 }
 
 TEST(TaskPool, TasksRunConcurrently) {
-  // Two tasks that each wait for the other finish only if they run at the same time.
-  TaskPool pool(2);
+  // Two tasks that each wait for the other finish only if they run at the same time. What
+  // the tasks touch is declared before the pool, so the pool's workers are joined before it
+  // goes: a worker may still be inside send() when the second result is taken.
   std::atomic<int> arrived{0};
   EventQueue<int> done;
+  TaskPool pool(2);
   for (int i = 0; i < 2; ++i) {
     pool.spawn([&] {
       arrived.fetch_add(1);
