@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <yaml.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,29 @@ void BM_ParseOnly10k(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(parse_services_config(text));
 }
 BENCHMARK(BM_ParseOnly10k)->Unit(benchmark::kMillisecond);
+
+// libyaml alone walking the same text's events: the floor under the reader, to tell what the
+// reader adds from how fast this machine runs today.
+void BM_LibyamlEventsOnly10k(benchmark::State& state) {
+  const std::string text = serialize_services_config(to_services_config(make_services())).value();
+  for (auto _ : state) {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                                 text.size());
+    yaml_event_t event;
+    std::size_t events = 0;
+    bool more = true;
+    while (more && yaml_parser_parse(&parser, &event) != 0) {
+      more = event.type != YAML_STREAM_END_EVENT;
+      yaml_event_delete(&event);
+      ++events;
+    }
+    yaml_parser_delete(&parser);
+    benchmark::DoNotOptimize(events);
+  }
+}
+BENCHMARK(BM_LibyamlEventsOnly10k)->Unit(benchmark::kMillisecond);
 
 void BM_SerializeOnly10k(benchmark::State& state) {
   const auto config = to_services_config(make_services());

@@ -29,16 +29,34 @@ std::string at(YamlMark mark) {
   return " at line " + std::to_string(mark.line) + ", column " + std::to_string(mark.column);
 }
 
-std::string describe(std::string_view place, std::string_view what, YamlMark mark) {
-  return std::string(place) + ": " + std::string(what) + at(mark);
+// Where a node stands ("services[3].repository.type"), spelled out only for an error.
+struct Place {
+  std::string_view outside;  // "configuration" or "services", outside any entry
+  std::size_t entry = 0;
+  std::string_view inner;  // within the entry: "" or ".repository"
+  std::string_view key;
+
+  static Place outside_entries(std::string_view name) { return {name, 0, {}, {}}; }
+  static Place of_entry(std::size_t index, std::string_view inner = {}) {
+    return {{}, index, inner, {}};
+  }
+  Place at_key(std::string_view name) const { return {outside, entry, inner, name}; }
+
+  std::string text() const {
+    std::string out = !outside.empty()
+                          ? std::string(outside)
+                          : "services[" + std::to_string(entry) + "]" + std::string(inner);
+    if (!key.empty()) out += "." + std::string(key);
+    return out;
+  }
+};
+
+std::string describe(const Place& place, std::string_view what, YamlMark mark) {
+  return place.text() + ": " + std::string(what) + at(mark);
 }
 
-tl::unexpected<std::string> failure(std::string_view place, std::string_view what, YamlMark mark) {
+tl::unexpected<std::string> failure(const Place& place, std::string_view what, YamlMark mark) {
   return tl::unexpected(describe(place, what, mark));
-}
-
-std::string entry_place(std::size_t index, std::string_view inner = {}) {
-  return "services[" + std::to_string(index) + "]" + std::string(inner);
 }
 
 bool is_null(const YamlEvent& scalar) {
@@ -57,6 +75,8 @@ struct Value {
   YamlMark mark;
 };
 
+bool is_text_tag(std::string_view tag) { return tag == "?" || tag == "!" || tag == kStringTag; }
+
 std::string kind_of(const Value& value) {
   switch (value.kind) {
     case Value::Kind::Null:
@@ -71,11 +91,11 @@ std::string kind_of(const Value& value) {
   return "`" + logging::excerpt(value.text) + "`";
 }
 
-Result<std::string> text(Value&& value, std::string_view place) {
+Result<std::string> text(Value&& value, const Place& place) {
   if (value.kind != Value::Kind::Scalar) {
     return failure(place, "expected text, found " + kind_of(value), value.mark);
   }
-  if (value.tag != "?" && value.tag != "!" && value.tag != kStringTag) {
+  if (!is_text_tag(value.tag)) {
     return failure(place, "expected text, found a value tagged `" + value.tag + "`", value.mark);
   }
   return std::move(value.text);
@@ -83,7 +103,7 @@ Result<std::string> text(Value&& value, std::string_view place) {
 
 // A plain integer scalar: decimal, or 0x / 0o prefixed. Decimal with a leading zero is
 // refused because YAML 1.1 readers take it for octal.
-Result<std::uint64_t> unsigned_integer(const Value& value, std::string_view place) {
+Result<std::uint64_t> unsigned_integer(const Value& value, const Place& place) {
   const std::string expected = "expected an unsigned 64-bit integer, found ";
   if (value.kind != Value::Kind::Scalar) {
     return failure(place, expected + kind_of(value), value.mark);
@@ -209,7 +229,7 @@ class Decoder {
   // Pairs with other keys can never be ours and are passed over. Returns the first key given
   // twice, as an error.
   template <class OnPair>
-  std::optional<std::string> pairs(std::string_view place, OnPair on_pair) {
+  std::optional<std::string> pairs(const Place& place, OnPair on_pair) {
     KeysSeen seen;
     std::optional<std::string> repeated;
     for (;;) {
@@ -235,7 +255,7 @@ class Decoder {
   }
 
   template <std::size_t N>
-  std::optional<std::string> read_known(std::string_view place, KnownKeys<N>& keys) {
+  std::optional<std::string> read_known(const Place& place, KnownKeys<N>& keys) {
     return pairs(place, [&](std::string_view key, const YamlEvent& value) {
       if (const auto index = keys.index_of(key)) {
         keys.values[*index] = capture(value);
@@ -246,7 +266,7 @@ class Decoder {
   }
 
   Result<ServicesConfigContract> root(const YamlEvent& start) {
-    constexpr std::string_view place = "configuration";
+    const Place place = Place::outside_entries("configuration");
     if (start.kind != YamlEventKind::MappingStart) {
       return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
     }
@@ -267,8 +287,8 @@ class Decoder {
  private:
   Result<std::vector<ServiceConfigContract>> service_list(const YamlEvent& start) {
     if (start.kind != YamlEventKind::SequenceStart) {
-      return failure("services", "expected a sequence, found " + kind_of(capture(start)),
-                     start.mark);
+      return failure(Place::outside_entries("services"),
+                     "expected a sequence, found " + kind_of(capture(start)), start.mark);
     }
     std::vector<ServiceConfigContract> entries;
     std::optional<std::string> broken;
@@ -294,13 +314,13 @@ class Decoder {
 
   Result<ServiceConfigContract> service_entry(const YamlEvent& start, std::size_t index) {
     if (start.kind != YamlEventKind::MappingStart) {
-      return failure(entry_place(index), "expected a mapping, found " + kind_of(capture(start)),
+      return failure(Place::of_entry(index), "expected a mapping, found " + kind_of(capture(start)),
                      start.mark);
     }
     KnownKeys<3> keys{{"name", "qa_url", "prod_url"}, {}};
     std::optional<Result<RepositoryConfigContract>> repo;
     const auto repeated =
-        pairs(entry_place(index), [&](std::string_view key, const YamlEvent& value) {
+        pairs(Place::of_entry(index), [&](std::string_view key, const YamlEvent& value) {
           if (key == "repository") {
             repo = repository(value, index);
           } else if (const auto known = keys.index_of(key)) {
@@ -312,18 +332,18 @@ class Decoder {
     if (repeated) return tl::unexpected(*repeated);
     std::array<std::string, 3> texts;
     for (std::size_t i = 0; i < 3; ++i) {
-      auto read = required_text(keys, i, entry_place(index), start.mark);
+      auto read = required_text(keys, i, Place::of_entry(index), start.mark);
       if (!read) return tl::unexpected(std::move(read.error()));
       texts[i] = std::move(*read);
     }
-    if (!repo) return failure(entry_place(index), "missing key `repository`", start.mark);
+    if (!repo) return failure(Place::of_entry(index), "missing key `repository`", start.mark);
     if (!*repo) return tl::unexpected(std::move(repo->error()));
     return ServiceConfigContract{std::move(texts[0]), std::move(texts[1]), std::move(texts[2]),
                                  std::move(**repo)};
   }
 
   Result<RepositoryConfigContract> repository(const YamlEvent& start, std::size_t index) {
-    const std::string place = entry_place(index, ".repository");
+    const Place place = Place::of_entry(index, ".repository");
     if (start.kind != YamlEventKind::MappingStart) {
       return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
     }
@@ -331,22 +351,21 @@ class Decoder {
     KnownKeys<5> keys{{"type", "repository_url", "project_id", "owner", "project_name"}, {}};
     if (auto repeated = read_known(place, keys)) return tl::unexpected(std::move(*repeated));
 
-    auto& type_value = keys.values[kType];
-    if (!type_value) return failure(place, "missing key `type`", start.mark);
-    const std::string type_place = place + ".type";
-    const YamlMark type_mark = type_value->mark;
-    const std::string type_kind = kind_of(*type_value);
-    auto type = text(std::move(*type_value), type_place);
-    if (!type || (*type != "gitlab" && *type != "github")) {
-      return failure(type_place, "unknown variant " + type_kind + ", expected `gitlab` or `github`",
-                     type_mark);
+    const auto& type = keys.values[kType];
+    if (!type) return failure(place, "missing key `type`", start.mark);
+    const bool known = type->kind == Value::Kind::Scalar && is_text_tag(type->tag) &&
+                       (type->text == "gitlab" || type->text == "github");
+    if (!known) {
+      return failure(place.at_key("type"),
+                     "unknown variant " + kind_of(*type) + ", expected `gitlab` or `github`",
+                     type->mark);
     }
     auto url = required_text(keys, kUrl, place, start.mark);
     if (!url) return tl::unexpected(std::move(url.error()));
-    if (*type == "gitlab") {
+    if (type->text == "gitlab") {
       auto& id_value = keys.values[kProjectId];
       if (!id_value) return failure(place, "missing key `project_id`", start.mark);
-      auto id = unsigned_integer(*id_value, place + ".project_id");
+      auto id = unsigned_integer(*id_value, place.at_key("project_id"));
       if (!id) return tl::unexpected(std::move(id.error()));
       return GitlabRepositoryConfigContract{std::move(*url), *id};
     }
@@ -360,12 +379,12 @@ class Decoder {
 
   template <std::size_t N>
   static Result<std::string> required_text(KnownKeys<N>& keys, std::size_t index,
-                                           std::string_view place, YamlMark mapping) {
+                                           const Place& place, YamlMark mapping) {
     const std::string_view key = keys.names[index];
     if (!keys.values[index]) {
       return failure(place, "missing key `" + std::string(key) + "`", mapping);
     }
-    return text(std::move(*keys.values[index]), std::string(place) + "." + std::string(key));
+    return text(std::move(*keys.values[index]), place.at_key(key));
   }
 
   YamlEventStream& events_;
