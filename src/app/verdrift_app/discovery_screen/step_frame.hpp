@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -38,7 +39,9 @@ tui::Rect draw_step_frame(tui::Buffer& frame, const tui::Rect& area, std::string
                           tui::Line instruction, std::vector<tui::Line> info);
 
 // A step's selection list: "[x] name" rows with the cursor's row highlighted, or the empty
-// message. Its border is green while the list has the focus.
+// message. Its border is green while the list has the focus. Only the rows in view are
+// handed to the list (the window ends at the cursor once it passes the first screenful, as
+// the list itself would scroll), so a long list costs no more to draw than a short one.
 template <common::MultipleSelectItem T>
 void draw_selection_list(tui::Buffer& frame, const tui::Rect& area, std::span<const T> rows,
                          std::size_t cursor, bool focused, std::string_view empty_message) {
@@ -51,7 +54,11 @@ void draw_selection_list(tui::Buffer& frame, const tui::Rect& area, std::span<co
         .render(area, frame);
     return;
   }
-  common::VerdriftMultipleSelectList<T>(std::move(block), rows, cursor, focused)
+  cursor = std::min(cursor, rows.size() - 1);
+  const std::size_t height = std::max<std::size_t>(block.inner(area).height, 1);
+  const std::size_t first = cursor >= height ? cursor - height + 1 : 0;
+  const auto visible = rows.subspan(first, std::min(height, rows.size() - first));
+  common::VerdriftMultipleSelectList<T>(std::move(block), visible, cursor - first, focused)
       .render(area, frame);
 }
 

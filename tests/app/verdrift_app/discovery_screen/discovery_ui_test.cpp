@@ -127,6 +127,25 @@ TEST(DiscoveryUi, GroupRowsShowTheirMarksAndTheListBorderIsGreenOnlyWithTheFocus
   EXPECT_TRUE(find_text(buffer, "Return to the previous step.").has_value());
 }
 
+TEST(DiscoveryUi, LongListScrollsToKeepTheCursorOnTheLastVisibleRow) {
+  Wizard wizard;
+  std::vector<discovery::Group> groups;
+  for (std::uint64_t i = 0; i < 500; ++i) groups.push_back({"group-" + std::to_string(i), i});
+  wizard.load_groups(groups);
+  for (int i = 0; i < 60; ++i) wizard.press({Action::Down});
+  auto buffer = draw(wizard.screen);
+  const auto cursor_row = find_text(buffer, "> [x] group-60");
+  ASSERT_TRUE(cursor_row.has_value());
+  EXPECT_EQ(buffer.at(cursor_row->x, static_cast<std::uint16_t>(cursor_row->y + 1)).symbol.view(),
+            "─")
+      << "the cursor's row is the last one in view, just above the bottom border";
+  EXPECT_FALSE(find_text(buffer, "[x] group-0 ").has_value());
+  wizard.press({Action::Up});
+  for (int i = 0; i < 60; ++i) wizard.press({Action::Up});
+  buffer = draw(wizard.screen);
+  EXPECT_TRUE(find_text(buffer, "> [x] group-499").has_value()) << "Up from the top wraps";
+}
+
 TEST(DiscoveryUi, EmptyOrganizationListPromisesPersonalReposWithNextFocused) {
   Wizard wizard;
   wizard.press({Action::Enter, Action::Down, Action::Enter});
