@@ -65,7 +65,8 @@ open_session() {
   cat >"$WORK/launch.sh" <<LAUNCH
 #!/bin/sh
 cd "$WORK/run" || exit 99
-exec env HOME="$WORK/home" PATH="$WORK/bin:\$PATH" COLORTERM=truecolor VERDRIFT_NO_SELF_UPDATE=1 $* "$BIN"
+exec env -u DISPLAY -u WAYLAND_DISPLAY -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN \\
+  HOME="$WORK/home" PATH="$WORK/bin:\$PATH" COLORTERM=truecolor VERDRIFT_NO_SELF_UPDATE=1 $* "$BIN"
 LAUNCH
   tmx new-session -d -s "vd$RUN" -x 160 -y 45 "sh '$WORK/launch.sh'; echo EXIT=\$?; sleep 600"
 }
