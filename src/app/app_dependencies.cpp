@@ -19,8 +19,10 @@ AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_p
       std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http);
   auto commit_diff = std::make_shared<const services::commit_diff::CommitDiffService>(
       gitlab, github, deployed_version);
-  return AppDependencies{std::move(commit_diff), std::move(task_pool), std::move(clipboard),
-                         std::move(http)};
+  auto discovery =
+      std::make_shared<const services::discovery_service::DiscoveryService>(gitlab, github);
+  return AppDependencies{std::move(commit_diff), std::move(discovery), std::move(task_pool),
+                         std::move(clipboard), std::move(http)};
 }
 
 }  // namespace verdrift::app

@@ -6,6 +6,7 @@
 #include "platform/clipboard.hpp"
 #include "runtime/task_pool.hpp"
 #include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/discovery_service/discovery_service.hpp"
 
 namespace verdrift::app {
 
@@ -13,6 +14,7 @@ namespace verdrift::app {
 // background tasks run on, the clipboard, and the one HTTP client under every client.
 struct AppDependencies {
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_service;
+  std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service;
   std::shared_ptr<runtime::TaskPool> task_pool;
   std::shared_ptr<platform::Clipboard> clipboard;
   // Kept so that quitting can cancel the requests in flight.

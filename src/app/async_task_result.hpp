@@ -1,17 +1,35 @@
 #pragma once
 
-#include <variant>
-
 #include <tl/expected.hpp>
+#include <variant>
+#include <vector>
 
 #include "services/commit_diff_service/commit_diff.hpp"
 #include "services/commit_diff_service/commit_diff_error.hpp"
+#include "services/discovery_service/discovery_error.hpp"
+#include "services/discovery_service/discovery_records.hpp"
 
 namespace verdrift::app {
 
 // A comparison finished, with its difference or the reason it failed.
 struct CommitDiffResultRetrieved {
   tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+};
+
+// The discovery wizard's three background tasks finished: the groups of a host, the
+// services of the chosen groups, and the save of the chosen services.
+struct DiscoveryGroupsLoaded {
+  tl::expected<std::vector<services::discovery_service::Group>,
+               services::discovery_service::DiscoveryError>
+      result;
+};
+struct DiscoveryServicesLoaded {
+  tl::expected<std::vector<services::discovery_service::DiscoveredService>,
+               services::discovery_service::DiscoveryError>
+      result;
+};
+struct DiscoverySinkCompleted {
+  tl::expected<void, services::discovery_service::DiscoveryError> result;
 };
 
 // Follow-up steps a screen posts to itself so they run on a later turn of the main loop.
@@ -25,6 +43,7 @@ struct ResetDiscoveryScreen {
 
 // The result of background work, handed to the application state by the main loop.
 using AsyncTaskResult =
-    std::variant<CommitDiffResultRetrieved, ReturnToVerdriftMainAndRefresh, ResetDiscoveryScreen>;
+    std::variant<CommitDiffResultRetrieved, DiscoveryGroupsLoaded, DiscoveryServicesLoaded,
+                 DiscoverySinkCompleted, ReturnToVerdriftMainAndRefresh, ResetDiscoveryScreen>;
 
 }  // namespace verdrift::app

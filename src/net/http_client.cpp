@@ -197,6 +197,22 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
   }
 }
 
+std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
+  const auto same_name = [&](const std::string& candidate) {
+    return std::equal(candidate.begin(), candidate.end(), name.begin(), name.end(),
+                      [](char a, char b) {
+                        const auto lower = [](char c) {
+                          return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                        };
+                        return lower(a) == lower(b);
+                      });
+  };
+  for (const auto& [field, value] : headers) {
+    if (same_name(field)) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
 HttpResult HttpClient::get(const HttpRequest& request) const {
   HttpResult result = tl::unexpected(HttpError{"request was not run"});
   perform_all(std::span(&request, 1), [&result](std::size_t, HttpResult&& done) {

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tl/expected.hpp>
 #include <utility>
 #include <vector>
@@ -29,6 +31,11 @@ struct HttpRequest {
 struct HttpResponse {
   long status = 0;
   std::string body;
+  // The final answer's header fields, in the order received (values trimmed).
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of a header field, by case-insensitive name.
+  [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
 };
 
 // The transport's own error text (never contains request headers).

@@ -115,9 +115,28 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
   return bytes;
 }
 
-std::size_t Transfer::on_header(char* /*data*/, std::size_t size, std::size_t count,
-                                void* self) {
-  static_cast<Transfer*>(self)->last_activity_ = Clock::now();
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* transfer = static_cast<Transfer*>(self);
+  transfer->last_activity_ = Clock::now();
+  const std::string_view line(data, size * count);
+  // A status line starts the headers of another answer (after a 100 Continue or a redirect).
+  if (line.starts_with("HTTP/")) {
+    transfer->response_headers_.clear();
+    return size * count;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return size * count;
+  const auto trim = [](std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::string_view{};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  };
+  try {
+    transfer->response_headers_.emplace_back(std::string(trim(line.substr(0, colon))),
+                                             std::string(trim(line.substr(colon + 1))));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return size * count;
 }
 
@@ -133,7 +152,7 @@ HttpResult Transfer::finish(CURLcode code) {
   }
   long status = 0;
   curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-  return HttpResponse{status, std::move(body_)};
+  return HttpResponse{status, std::move(body_), std::move(response_headers_)};
 }
 
 HttpError Transfer::stalled() const {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <curl/curl.h>
 #include <tl/expected.hpp>
@@ -57,6 +59,7 @@ class Transfer {
   CurlSlist headers_;
   std::string url_;
   std::string body_;
+  std::vector<std::pair<std::string, std::string>> response_headers_;
   std::size_t max_body_bytes_;
   std::chrono::milliseconds stall_timeout_;
   bool body_too_large_ = false;

@@ -43,6 +43,12 @@ void VerdriftApp::manage_async_task_result(AsyncTaskResult result) {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, CommitDiffResultRetrieved>) {
           main_screen_.commit_diff_result_retrieved(std::forward<decltype(payload)>(payload));
+        } else if constexpr (std::is_same_v<T, DiscoveryGroupsLoaded>) {
+          main_screen_.discovery_groups_loaded(std::forward<decltype(payload)>(payload));
+        } else if constexpr (std::is_same_v<T, DiscoveryServicesLoaded>) {
+          main_screen_.discovery_services_loaded(std::forward<decltype(payload)>(payload));
+        } else if constexpr (std::is_same_v<T, DiscoverySinkCompleted>) {
+          main_screen_.discovery_sink_completed(std::forward<decltype(payload)>(payload));
         } else if constexpr (std::is_same_v<T, ReturnToVerdriftMainAndRefresh>) {
           main_screen_.return_to_verdrift_main_and_refresh();
         } else if constexpr (std::is_same_v<T, ResetDiscoveryScreen>) {

@@ -5,6 +5,7 @@
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
 #include "client/common/path_segment.hpp"
+#include "client/common/paged_listing.hpp"
 #include "client/github/github_decode.hpp"
 #include "client/github/github_urls.hpp"
 
@@ -14,8 +15,9 @@ namespace {
 
 constexpr const char* kTarget = "client::github";
 
+// By numeric id: `/orgs/{org}` takes the login, so a number there names another account.
 std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
-  return std::string(base_url) + "/orgs/" + std::to_string(org_id) + "/repos";
+  return std::string(base_url) + "/organizations/" + std::to_string(org_id) + "/repos";
 }
 
 // Sends one request; every failure is logged once, inside decode_response.
@@ -30,6 +32,15 @@ GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& reque
 tl::unexpected<GithubClientError> refused_url() {
   VERDRIFT_LOG_ERROR(kTarget, "{}", kDotSegmentRefused);
   return tl::unexpected(GithubClientError::Generic);
+}
+
+// Every page of one list.
+template <typename T, typename Decode>
+GithubResult<std::vector<T>> fetch_list(const net::HttpClient& http, net::HttpRequest first_page,
+                                        Decode decode) {
+  auto list = fetch_all_pages<T>(http, std::move(first_page), decode, next_page_by_link, kTarget);
+  if (!list) return tl::unexpected(GithubClientError::Generic);
+  return std::move(*list);
 }
 
 }  // namespace
@@ -55,43 +66,35 @@ net::HttpRequest GithubClient::request(std::string url, bool first_page) const {
 GithubResult<std::vector<OrganizationContract>> GithubClient::list_organizations(
     std::string_view base_url) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<std::vector<OrganizationContract>>(*http_, request(orgs_url(base_url), true),
-                                                  decode_organizations);
+  return fetch_list<OrganizationContract>(*http_, request(orgs_url(base_url), true),
+                                          decode_organizations);
 }
 
 GithubResult<std::vector<ProjectContract>> GithubClient::list_org_projects(
     std::string_view base_url, std::uint64_t org_id) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<std::vector<ProjectContract>>(
-      *http_, request(org_projects_url(base_url, org_id), true), decode_projects);
+  return fetch_list<ProjectContract>(*http_, request(org_projects_url(base_url, org_id), true),
+                                     decode_projects);
 }
 
 GithubResult<std::vector<std::vector<ProjectContract>>> GithubClient::list_orgs_projects(
     std::string_view base_url, std::span<const std::uint64_t> org_ids) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  std::vector<net::HttpRequest> requests;
-  requests.reserve(org_ids.size());
-  for (const auto id : org_ids) requests.push_back(request(org_projects_url(base_url, id), true));
-  std::vector<std::vector<ProjectContract>> projects(org_ids.size());
-  bool failed = false;
-  http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
-    auto decoded = decode_response(result, decode_projects, kTarget);
-    if (!decoded) {
-      failed = true;
-      return false;
-    }
-    projects[index] = std::move(*decoded);
-    return true;
-  });
-  if (failed) return tl::unexpected(GithubClientError::Generic);
-  return projects;
+  std::vector<net::HttpRequest> first_pages;
+  first_pages.reserve(org_ids.size());
+  for (const auto id : org_ids)
+    first_pages.push_back(request(org_projects_url(base_url, id), true));
+  auto projects = fetch_all_pages<ProjectContract>(*http_, std::move(first_pages), decode_projects,
+                                                   next_page_by_link, kTarget);
+  if (!projects) return tl::unexpected(GithubClientError::Generic);
+  return std::move(*projects);
 }
 
 GithubResult<std::vector<ProjectContract>> GithubClient::list_personal_projects(
     std::string_view base_url) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  return fetch<std::vector<ProjectContract>>(*http_, request(personal_projects_url(base_url), true),
-                                             decode_projects);
+  return fetch_list<ProjectContract>(*http_, request(personal_projects_url(base_url), true),
+                                     decode_projects);
 }
 
 GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_url,

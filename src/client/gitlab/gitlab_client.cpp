@@ -5,6 +5,7 @@
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
 #include "client/common/path_segment.hpp"
+#include "client/common/paged_listing.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/gitlab/gitlab_urls.hpp"
 
@@ -26,6 +27,21 @@ GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& reque
 tl::unexpected<GitlabClientError> refused_url() {
   VERDRIFT_LOG_ERROR(kTarget, "{}", kDotSegmentRefused);
   return tl::unexpected(GitlabClientError::Generic);
+}
+
+// Every page of one list.
+template <typename T, typename Decode>
+GitlabResult<std::vector<T>> fetch_list(const net::HttpClient& http, net::HttpRequest first_page,
+                                        Decode decode) {
+  auto list = fetch_all_pages<T>(http, std::move(first_page), decode, next_page_by_number, kTarget);
+  if (!list) return tl::unexpected(GitlabClientError::Generic);
+  return std::move(*list);
+}
+
+const std::vector<std::pair<std::string, std::string>>& group_projects_query() {
+  static const std::vector<std::pair<std::string, std::string>> query = {
+      {"include_subgroups", "true"}, {"per_page", "100"}};
+  return query;
 }
 
 }  // namespace
@@ -52,42 +68,30 @@ net::HttpRequest GitlabClient::request(
 GitlabResult<std::vector<GroupContract>> GitlabClient::list_groups(
     std::string_view base_url) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  return fetch<std::vector<GroupContract>>(
-      *http_, request(groups_url(base_url), {{"per_page", "100"}}), decode_groups);
+  return fetch_list<GroupContract>(*http_, request(groups_url(base_url), {{"per_page", "100"}}),
+                                   decode_groups);
 }
 
 GitlabResult<std::vector<ProjectContract>> GitlabClient::list_group_projects(
     std::string_view base_url, std::uint64_t group_id) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  return fetch<std::vector<ProjectContract>>(
-      *http_,
-      request(group_projects_url(base_url, group_id),
-              {{"include_subgroups", "true"}, {"per_page", "100"}}),
+  return fetch_list<ProjectContract>(
+      *http_, request(group_projects_url(base_url, group_id), group_projects_query()),
       decode_projects);
 }
 
 GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_groups_projects(
     std::string_view base_url, std::span<const std::uint64_t> group_ids) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  std::vector<net::HttpRequest> requests;
-  requests.reserve(group_ids.size());
+  std::vector<net::HttpRequest> first_pages;
+  first_pages.reserve(group_ids.size());
   for (const auto id : group_ids) {
-    requests.push_back(request(group_projects_url(base_url, id),
-                               {{"include_subgroups", "true"}, {"per_page", "100"}}));
+    first_pages.push_back(request(group_projects_url(base_url, id), group_projects_query()));
   }
-  std::vector<std::vector<ProjectContract>> projects(group_ids.size());
-  bool failed = false;
-  http_->perform_all(requests, [&](std::size_t index, net::HttpResult&& result) {
-    auto decoded = decode_response(result, decode_projects, kTarget);
-    if (!decoded) {
-      failed = true;
-      return false;
-    }
-    projects[index] = std::move(*decoded);
-    return true;
-  });
-  if (failed) return tl::unexpected(GitlabClientError::Generic);
-  return projects;
+  auto projects = fetch_all_pages<ProjectContract>(*http_, std::move(first_pages), decode_projects,
+                                                   next_page_by_number, kTarget);
+  if (!projects) return tl::unexpected(GitlabClientError::Generic);
+  return std::move(*projects);
 }
 
 GitlabResult<ProjectContract> GitlabClient::get_project(std::string_view base_url,

@@ -43,7 +43,7 @@ std::vector<Operation> operations() {
          return c.list_organizations(b).has_value();
        }},
       {"list_org_projects",
-       "/orgs/1234/repos",
+       "/organizations/1234/repos",
        {{"per_page", "100"}},
        "github/org_repos.json",
        [](const GithubClient& c, const std::string& b) {
@@ -203,8 +203,9 @@ TEST(GithubClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
 }
 
 TEST(GithubClientBatch, RepositoriesOfManyOrganizationsAtOnce) {
-  auto scenario = scenario_of({route("/orgs/1234/repos", read_fixture("github/org_repos.json")),
-                               route("/orgs/98765/repos", "[]")});
+  auto scenario =
+      scenario_of({route("/organizations/1234/repos", read_fixture("github/org_repos.json")),
+                   route("/organizations/98765/repos", "[]")});
   scenario.hold_until_in_flight = 2;
   FakeHost host(scenario);
   const GithubClient client(kToken, quick_http());

@@ -1,11 +1,56 @@
 #include "app/verdrift_app/discovery_screen/ui.hpp"
 
+#include "app/verdrift_app/common/help_popup.hpp"
+#include "app/verdrift_app/common/waiting_popup.hpp"
+#include "app/verdrift_app/discovery_screen/config_step.hpp"
+#include "app/verdrift_app/discovery_screen/groups_discovery_step.hpp"
+#include "app/verdrift_app/discovery_screen/save_discovery_step.hpp"
+#include "app/verdrift_app/discovery_screen/services_discovery_step.hpp"
 #include "tui/widgets/block.hpp"
 
 namespace verdrift::app::discovery_screen::ui {
 
-void draw(tui::Buffer& frame, const DiscoveryScreen& /*screen*/, const tui::Rect& area) {
-  tui::widgets::Block::bordered().title(tui::Line(" Discovery ")).render(area, frame);
+namespace {
+
+using tui::Constraint;
+using tui::Layout;
+
+void draw_step(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& area) {
+  switch (screen.step()) {
+    case DiscoveryStep::Config:
+      config_step::draw_config_step(frame, screen, area);
+      break;
+    case DiscoveryStep::GroupsDiscovery:
+      groups_discovery_step::draw_groups_discovery_step(frame, screen, area);
+      break;
+    case DiscoveryStep::ServicesDiscovery:
+      services_discovery_step::draw_services_discovery_step(frame, screen, area);
+      break;
+    case DiscoveryStep::SaveDiscovery:
+      save_discovery_step::draw_save_discovery_step(frame, screen, area);
+      break;
+  }
+}
+
+}  // namespace
+
+void draw(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& area) {
+  const auto bands = Layout::vertical({Constraint::percentage(15), Constraint::min(17),
+                                       Constraint::percentage(15)})
+                         .split(area);
+  tui::widgets::Block()
+      .borders(tui::widgets::Borders::Top)
+      .title(tui::Line("Services discovery").centered())
+      .render(bands[0], frame);
+  const auto columns = Layout::horizontal({Constraint::percentage(20), Constraint::min(85),
+                                           Constraint::percentage(20)})
+                           .split(bands[1]);
+  draw_step(frame, screen, columns[1]);
+
+  if (screen.loading_groups() || screen.task_running()) {
+    common::build_waiting_popup().render(frame.area(), frame);
+  }
+  if (screen.help_popup_visible()) common::draw_help_popup(frame, screen.help_popup());
 }
 
 }  // namespace verdrift::app::discovery_screen::ui

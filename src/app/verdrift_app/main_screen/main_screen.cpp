@@ -39,7 +39,8 @@ std::vector<tui::Line> main_screen_help_lines() {
 MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
                        AsyncTaskEventSender sender, Preferences preferences,
                        states::TerminalSizeQuery terminal_size)
-    : discovery_screen_(sender, dependencies.clipboard),
+    : discovery_screen_(dependencies.discovery_service, dependencies.task_pool, sender,
+                        dependencies.clipboard, terminal_size),
       services_(std::move(services)),
       order_(services_, preferences),
       filtered_services_(order_.filter("")),
@@ -79,5 +80,17 @@ void MainScreen::return_to_verdrift_main_and_refresh() {
 }
 
 void MainScreen::reset_discovery_screen() { discovery_screen_.reset(); }
+
+void MainScreen::discovery_groups_loaded(DiscoveryGroupsLoaded loaded) {
+  discovery_screen_.groups_loaded(std::move(loaded));
+}
+
+void MainScreen::discovery_services_loaded(DiscoveryServicesLoaded loaded) {
+  discovery_screen_.services_loaded(std::move(loaded));
+}
+
+void MainScreen::discovery_sink_completed(DiscoverySinkCompleted completed) {
+  discovery_screen_.sink_completed(std::move(completed));
+}
 
 }  // namespace verdrift::app::main_screen

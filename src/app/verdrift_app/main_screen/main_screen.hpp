@@ -42,6 +42,10 @@ class MainScreen {
   // The wizard saved: close it, read the configuration again, then reset the wizard.
   void return_to_verdrift_main_and_refresh();
   void reset_discovery_screen();
+  // The wizard's background results, handed on to it.
+  void discovery_groups_loaded(DiscoveryGroupsLoaded loaded);
+  void discovery_services_loaded(DiscoveryServicesLoaded loaded);
+  void discovery_sink_completed(DiscoverySinkCompleted completed);
 
   [[nodiscard]] const std::string& search_query() const { return search_query_; }
   [[nodiscard]] const std::vector<service::Service>& services() const { return services_; }

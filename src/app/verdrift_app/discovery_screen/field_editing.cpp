@@ -1,0 +1,48 @@
+#include "app/verdrift_app/discovery_screen/field_editing.hpp"
+
+namespace verdrift::app::discovery_screen {
+
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+}
+
+std::optional<std::string> get_copied_text(platform::Clipboard& clipboard) {
+  return clipboard.get_text();
+}
+
+bool manage_text_field_event(states::TextAreaState& field, const Action& action,
+                             platform::Clipboard& clipboard) {
+  switch (action.kind) {
+    case ActionKind::Left:
+      field.move_cursor_left();
+      return true;
+    case ActionKind::Right:
+      field.move_cursor_right();
+      return true;
+    case ActionKind::WordLeft:
+      field.move_cursor_word_left();
+      return true;
+    case ActionKind::WordRight:
+      field.move_cursor_word_right();
+      return true;
+    case ActionKind::Backspace:
+      field.backspace();
+      return true;
+    case ActionKind::BackspaceWord:
+      field.backspace_word();
+      return true;
+    case ActionKind::Delete:
+      field.delete_char();
+      return true;
+    case ActionKind::Paste:
+      if (auto text = get_copied_text(clipboard)) field.paste(*text);
+      return true;
+    case ActionKind::Char:
+      field.add_char(action.ch);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace verdrift::app::discovery_screen

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/action.hpp"
+#include "app/verdrift_app/states/select_widget_state.hpp"
+#include "app/verdrift_app/states/text_area_state.hpp"
+#include "platform/clipboard.hpp"
+
+namespace verdrift::app::discovery_screen {
+
+// Nothing but white space (or nothing at all).
+bool is_blank(std::string_view text);
+
+// The clipboard's text; nothing when it cannot be read.
+std::optional<std::string> get_copied_text(platform::Clipboard& clipboard);
+
+// Applies an editing action (cursor moves, deletions, paste, a typed character) to the
+// focused text field; false when the action is not one of them.
+bool manage_text_field_event(states::TextAreaState& field, const Action& action,
+                             platform::Clipboard& clipboard);
+
+// Up, Down and Enter on a focused dropdown. True when Enter confirmed the highlighted option.
+template <states::SelectOption T>
+bool manage_dropdown_event(states::SelectWidgetState<T>& dropdown, const Action& action) {
+  switch (action.kind) {
+    case ActionKind::Up:
+      dropdown.highlight_previous();
+      return false;
+    case ActionKind::Down:
+      dropdown.highlight_next();
+      return false;
+    case ActionKind::Enter:
+      if (!dropdown.open) {
+        dropdown.open_list();
+        return false;
+      }
+      dropdown.confirm();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace verdrift::app::discovery_screen

@@ -1,0 +1,56 @@
+#include "services/discovery_service/discovery_service.hpp"
+
+#include <utility>
+
+#include "services/discovery_service/service_builder.hpp"
+#include "services/discovery_service/sink/yaml_sink.hpp"
+
+namespace verdrift::services::discovery_service {
+
+namespace {
+
+template <typename T, typename ClientError>
+DiscoveryResult<T> to_discovery_result(tl::expected<T, ClientError> result) {
+  if (!result) return tl::unexpected(DiscoveryError(result.error()));
+  return std::move(*result);
+}
+
+}  // namespace
+
+DiscoveryService::DiscoveryService(
+    std::shared_ptr<const client::gitlab::GitlabClient> gitlab_client,
+    std::shared_ptr<const client::github::GithubClient> github_client,
+    std::shared_ptr<const sink::Sink> sink)
+    : gitlab_discoverer_(std::move(gitlab_client)),
+      github_discoverer_(std::move(github_client)),
+      sink_(sink ? std::move(sink) : std::make_shared<const sink::YamlSink>()) {}
+
+DiscoveryResult<std::vector<Group>> DiscoveryService::run_group_discovery(
+    Repository repository, std::string_view base_url) const {
+  if (repository == Repository::Gitlab) {
+    return to_discovery_result(gitlab_discoverer_.discover_groups(base_url));
+  }
+  return to_discovery_result(github_discoverer_.discover_groups(base_url));
+}
+
+DiscoveryResult<std::vector<DiscoveredService>> DiscoveryService::run_service_discovery(
+    const ServiceDiscoveryParams& params) const {
+  if (const auto* gitlab = std::get_if<GitlabServiceDiscoveryParams>(&params)) {
+    return to_discovery_result(
+        gitlab_discoverer_.discover_services(gitlab->base_url, gitlab->group_ids));
+  }
+  const auto& github = std::get<GithubServiceDiscoveryParams>(params);
+  return to_discovery_result(
+      github_discoverer_.discover_services(github.base_url, github.organization_ids));
+}
+
+DiscoveryResult<void> DiscoveryService::run_sink(std::vector<DiscoveredService> services,
+                                                 const ServiceVersionParams& params) const {
+  std::vector<service::Service> built;
+  built.reserve(services.size());
+  for (auto& discovered : services) built.push_back(build_service(std::move(discovered), params));
+  if (!sink_->write(std::move(built))) return tl::unexpected(DiscoveryError::sink());
+  return {};
+}
+
+}  // namespace verdrift::services::discovery_service

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <vector>
+
+#include "client/github/github_client.hpp"
+#include "client/gitlab/gitlab_client.hpp"
+#include "services/discovery_service/discoverer/github_discoverer.hpp"
+#include "services/discovery_service/discoverer/gitlab_discoverer.hpp"
+#include "services/discovery_service/discovery_error.hpp"
+#include "services/discovery_service/discovery_params.hpp"
+#include "services/discovery_service/discovery_records.hpp"
+#include "services/discovery_service/sink/sink.hpp"
+
+namespace verdrift::services::discovery_service {
+
+template <typename T>
+using DiscoveryResult = tl::expected<T, DiscoveryError>;
+
+// What the wizard's background tasks call: list groups, discover services, save them.
+// Holds only shared, immutable clients, so one instance serves every task at once. Calls
+// block the calling (background) thread.
+class DiscoveryService {
+ public:
+  // `sink` defaults to the services configuration file.
+  DiscoveryService(std::shared_ptr<const client::gitlab::GitlabClient> gitlab_client,
+                   std::shared_ptr<const client::github::GithubClient> github_client,
+                   std::shared_ptr<const sink::Sink> sink = nullptr);
+
+  [[nodiscard]] DiscoveryResult<std::vector<Group>> run_group_discovery(
+      Repository repository, std::string_view base_url) const;
+  // The services in the discoverer's order: nothing is filtered, sorted or de-duplicated.
+  [[nodiscard]] DiscoveryResult<std::vector<DiscoveredService>> run_service_discovery(
+      const ServiceDiscoveryParams& params) const;
+  // Builds the services from the templates, in order, and hands them to the sink.
+  [[nodiscard]] DiscoveryResult<void> run_sink(std::vector<DiscoveredService> services,
+                                               const ServiceVersionParams& params) const;
+
+ private:
+  discoverer::GitlabDiscoverer gitlab_discoverer_;
+  discoverer::GithubDiscoverer github_discoverer_;
+  std::shared_ptr<const sink::Sink> sink_;
+};
+
+}  // namespace verdrift::services::discovery_service

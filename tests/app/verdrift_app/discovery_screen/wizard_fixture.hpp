@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
+#include "client/github/github_client.hpp"
+#include "client/gitlab/gitlab_client.hpp"
+#include "platform/clipboard.hpp"
+#include "runtime/task_pool.hpp"
+
+namespace verdrift::app::discovery_screen::testing {
+
+namespace discovery = services::discovery_service;
+
+// A clipboard holding a fixed text, or none when it cannot be read.
+class FakeClipboard : public platform::Clipboard {
+ public:
+  explicit FakeClipboard(std::optional<std::string> text = std::nullopt) : text_(std::move(text)) {}
+  tl::expected<void, std::string> set_text(std::string_view text) override {
+    text_ = std::string(text);
+    return {};
+  }
+  std::optional<std::string> get_text() override { return text_; }
+
+ private:
+  std::optional<std::string> text_;
+};
+
+// Clients over `base_url`'s host with tokens, or without tokens (every call fails at once).
+inline std::shared_ptr<const discovery::DiscoveryService> discovery_service(bool with_tokens) {
+  auto http = std::make_shared<const net::HttpClient>();
+  auto token = [&](const char* value) {
+    return with_tokens ? std::optional<std::string>(value) : std::nullopt;
+  };
+  return std::make_shared<const discovery::DiscoveryService>(
+      std::make_shared<const client::gitlab::GitlabClient>(token("glpat-test"), http),
+      std::make_shared<const client::github::GithubClient>(token("ghp-test"), http));
+}
+
+// A wizard with its queue, task pool and clipboard, and helpers to drive it.
+struct Wizard {
+  explicit Wizard(std::optional<std::string> clipboard_text = std::nullopt,
+                  bool with_tokens = false)
+      : clipboard(std::make_shared<FakeClipboard>(std::move(clipboard_text))),
+        screen(discovery_service(with_tokens), pool, AsyncTaskEventSender(queue), clipboard, [] {
+          return std::optional<tui::Size>(tui::Size{100, 12});
+        }) {}
+
+  void press(std::initializer_list<Action> actions) {
+    for (const auto& action : actions) screen.manage_event(action);
+  }
+  void type(std::string_view text) {
+    for (const char c : text) screen.manage_event(Action::Char(static_cast<unsigned char>(c)));
+  }
+  // Empties the focused text field.
+  void clear_field() {
+    for (int i = 0; i < 64; ++i) screen.manage_event(Action::Backspace);
+  }
+  // The next result a task posted; nothing after `timeout`.
+  std::optional<AsyncTaskResult> next_result(
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    auto event = queue->next_for(timeout);
+    if (!event) return std::nullopt;
+    if (auto* result = std::get_if<AsyncTaskResult>(&*event)) return std::move(*result);
+    return std::nullopt;
+  }
+
+  // Step 2 with these groups (all selected).
+  void load_groups(std::vector<discovery::Group> groups) {
+    screen.groups_loaded(DiscoveryGroupsLoaded{std::move(groups)});
+  }
+  // Step 3 with services named `names` (all selected).
+  void load_services(const std::vector<std::string>& names) {
+    std::vector<discovery::DiscoveredService> services;
+    std::uint64_t id = 1;
+    for (const auto& name : names) {
+      services.push_back({name, service::GitlabRepository{"https://gitlab.example.com", id++}});
+    }
+    screen.services_loaded(DiscoveryServicesLoaded{std::move(services)});
+  }
+  // The save step with one service.
+  void reach_save_step() {
+    load_groups({{"payments", 1}});
+    load_services({"billing"});
+    press({Action::Tab, Action::Tab, Action::Enter});
+  }
+
+  std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  std::shared_ptr<runtime::TaskPool> pool = std::make_shared<runtime::TaskPool>(1);
+  std::shared_ptr<FakeClipboard> clipboard;
+  DiscoveryScreen screen;
+};
+
+}  // namespace verdrift::app::discovery_screen::testing

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Where the discovery wizard shows its errors, paste from the clipboard, a failed save that
+# leaves the file alone, and Escape ending the program during first-time setup.
+# Usage: discovery_errors_test.sh <path-to-verdrift>
+set -u
+BIN=$(readlink -f "$1")
+NAME=discovery-errors
+# shellcheck source=discovery/lib.sh
+source "$(dirname "$0")/discovery/lib.sh"
+
+# Stands in for xclip: the clipboard holds one URL.
+cat >"$WORK/bin/xclip" <<'SCRIPT'
+#!/bin/sh
+[ "$3" = "-o" ] && printf 'http://pasted.example'
+exit 0
+SCRIPT
+chmod +x "$WORK/bin/xclip"
+
+# --- no token: the error shows on Start only; paste; Escape quits in first-time setup ---
+open_session DISPLAY=:99
+expect_screen 'First-time setup' "no first-time popup"
+keys Enter
+expect_screen 'Step 1: Configure repository' "a key did not open the wizard"
+keys BTab Enter
+expect_screen 'Discovery error: Gitlab access token' "token error not shown on Start"
+keys Tab
+expect_no_screen 'Discovery error' "error still shown away from Start"
+keys BTab BTab
+clear_field
+keys C-v
+expect_screen 'http://pasted.example' "paste did not insert the clipboard"
+keys Escape
+expect_screen '^EXIT=0$' "Escape in first-time setup did not quit"
+
+# --- a failing group fails the discovery; a broken file fails the save untouched ---
+start_host "$SCENARIOS/errors_scenario.json"
+mkdir -p "$(dirname "$CONFIG")"
+cat >"$CONFIG" <<'YAML'
+services:
+  - name: existing
+    qa_url: https://qa.old/existing
+    prod_url: https://prod.old/existing
+    repository:
+      type: gitlab
+      repository_url: https://gitlab.example.com
+      project_id: 5
+YAML
+open_session GITLAB_ACCESS_TOKEN=glpat-e2e
+expect_screen 'existing' "configured service not listed"
+keys d
+expect_screen 'Step 1: Configure repository' "d did not open the wizard"
+keys Tab
+clear_field
+type_text "$HOST_URL"
+keys Tab Enter
+expect_screen '\[x\] acme/broken' "groups not listed"
+keys Tab Tab Enter
+expect_screen 'Discovery error: Generic error' "discovery error not shown on Next"
+expect_screen 'Step 2: Select groups' "left step 2 after a failed discovery"
+keys Tab Down Enter Tab Tab Enter
+expect_screen '\[x\] orders' "healthy group's services not discovered"
+keys Tab Tab Enter
+expect_screen 'Configure and save' "save step not reached"
+printf 'services: [broken\n' >"$CONFIG"
+cp "$CONFIG" "$WORK/before.yaml"
+keys Tab Tab Tab Tab Enter
+expect_screen 'Save error: Could not persist' "save error not shown"
+expect_screen 'Configure and save' "left the save step after a failed save"
+cmp -s "$CONFIG" "$WORK/before.yaml" || fail "a failed save changed the file"
+keys Escape
+expect_no_screen 'Configure and save' "Escape did not close the wizard"
+keys d
+expect_screen 'Save error: Could not persist' "closing the wizard lost its state"
+
+finish

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The GitHub path of the discovery wizard over an existing configuration: the default URL
+# follows the host, organizations, personal repositories when none is selected, and the
+# merge keeps every existing entry as it was.
+# Usage: discovery_github_test.sh <path-to-verdrift>
+set -u
+BIN=$(readlink -f "$1")
+NAME=discovery-github
+# shellcheck source=discovery/lib.sh
+source "$(dirname "$0")/discovery/lib.sh"
+
+start_host "$SCENARIOS/github_scenario.json"
+mkdir -p "$(dirname "$CONFIG")"
+cat >"$CONFIG" <<YAML
+services:
+  - name: zeta
+    qa_url: https://qa.old/zeta
+    prod_url: https://prod.old/zeta
+    repository:
+      type: gitlab
+      repository_url: https://gitlab.example.com
+      project_id: 9
+  - name: billing
+    qa_url: https://qa.old/billing
+    prod_url: https://prod.old/billing
+    note: dropped when the file is written again
+    repository:
+      type: github
+      repository_url: $HOST_URL
+      owner: acme-payments
+      project_name: billing
+YAML
+open_session GITHUB_ACCESS_TOKEN=ghp-e2e
+
+expect_screen 'billing' "existing services not listed"
+keys d
+expect_screen 'Step 1: Configure repository' "d did not open the wizard"
+
+# --- switching the host swaps an untouched default URL ---
+keys Enter Down Enter
+expect_screen 'GitHub ▾' "GitHub not chosen"
+expect_screen 'https://api.github.com' "GitHub default URL not swapped in"
+
+keys Tab
+clear_field
+type_text "$HOST_URL"
+keys Tab Enter
+expect_screen '\[x\] acme-payments' "organizations not listed"
+expect_screen '\[x\] acme-ops' "second organization missing"
+
+# --- no organization selected: the personal repositories ---
+keys Enter Down Enter
+expect_screen '\[ \] acme-ops' "organizations not deselected"
+keys Tab Tab Enter
+expect_screen '\[x\] dotfiles' "personal repositories not discovered"
+grep -q '"/organizations/' "$HOST_LOG" && fail "organizations asked with none selected"
+
+# --- both organizations: only their repositories, by id, in list order ---
+keys Tab Enter
+expect_screen 'Step 2: Select groups' "Back did not return to the groups"
+keys Tab Enter Up Enter
+expect_screen '\[x\] acme-ops' "organizations not selected again"
+keys Tab Tab Enter
+expect_screen '\[x\] deployer' "organization repositories not discovered"
+expect_screen '\[x\] invoices' "first organization's repositories missing"
+expect_no_screen 'dotfiles' "personal repositories listed with organizations selected"
+[ "$(grep -c '"/user/repos"' "$HOST_LOG")" = 1 ] || fail "personal repositories asked again"
+
+# --- save: existing entries keep values and order, new ones appended ---
+keys Tab Tab Enter
+expect_screen 'Configure and save' "save step not reached"
+clear_field
+type_text 'https://qa.new/{servicename}'
+keys Tab Tab Tab Tab Enter
+expect_no_screen 'Configure and save' "wizard still shown after the save"
+names=$(grep -E '^ *- name:' "$CONFIG" | sed -E 's/.*name: *//' | tr '\n' ' ')
+[ "$names" = "zeta billing invoices deployer " ] || fail "merged names: $names"
+grep -q 'qa_url: "\?https://qa.old/billing' "$CONFIG" || fail "existing billing lost its URL"
+grep -q 'https://qa.new/deployer' "$CONFIG" || fail "new service not built from the template"
+grep -q 'note:' "$CONFIG" && fail "unknown key kept"
+expect_screen 'deployer' "main screen lacks the new service"
+
+finish

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# First start with nothing configured, the GitLab path of the discovery wizard against a fake
+# host, the save, and the main screen with the new list; then Escape in the wizard.
+# Usage: discovery_gitlab_test.sh <path-to-verdrift>
+set -u
+BIN=$(readlink -f "$1")
+NAME=discovery-gitlab
+# shellcheck source=discovery/lib.sh
+source "$(dirname "$0")/discovery/lib.sh"
+
+start_host "$SCENARIOS/gitlab_scenario.json"
+open_session GITLAB_ACCESS_TOKEN=glpat-e2e
+
+# --- first-time popup, any key into the wizard ---
+expect_screen 'First-time setup' "no first-time popup"
+keys x
+expect_screen 'Step 1: Configure repository' "any key did not open the wizard"
+expect_screen 'https://gitlab.com' "GitLab default URL not prefilled"
+
+# --- groups named by full path ---
+keys Tab
+clear_field
+type_text "$HOST_URL"
+keys Tab Enter
+expect_screen '\[x\] acme/payments/billing-core' "groups not listed by full path"
+expect_screen '\[x\] acme/payments ' "parent group missing"
+
+# --- services of both groups, every page, duplicates shown ---
+keys Tab Tab Enter
+expect_screen 'Step 3: Select services' "services step not reached"
+for name in checkout refunds ledger invoices; do
+  expect_screen "\[x\] $name" "service $name missing"
+done
+[ "$(screen | grep -c '\[x\] billing-api')" = 2 ] || fail "duplicate billing-api not shown twice"
+# Both groups were asked before the slow first page of the first group answered.
+first_page_2=$(grep -n '"page","2"' "$HOST_LOG" | head -1 | cut -d: -f1)
+group_13=$(grep -n 'groups/13/projects' "$HOST_LOG" | head -1 | cut -d: -f1)
+[ -n "$first_page_2" ] && [ -n "$group_13" ] && [ "$group_13" -lt "$first_page_2" ] ||
+  fail "groups not asked at once (group 13 at line $group_13, page 2 at $first_page_2)"
+grep -q '"page","3"' "$HOST_LOG" || fail "third page of the group never asked"
+
+# --- deselect one, then the templates ---
+keys Down Enter
+expect_screen '\[ \] refunds' "refunds not deselected"
+keys Tab Tab Enter
+expect_screen 'Configure and save' "save step not reached"
+clear_field
+type_text 'http://qa.local/{servicename}/version'
+keys Tab
+[ "$(screen | grep -c 'http://qa.local/{servicename}/version')" = 2 ] ||
+  fail "Tab did not copy the QA template into the empty PROD template"
+keys Tab Tab Tab Enter
+
+# --- back on the main screen with the new list ---
+expect_no_screen 'Configure and save' "wizard still shown after the save"
+for name in checkout ledger billing-api invoices; do
+  expect_screen "$name" "main screen lacks $name"
+done
+[ -f "$CONFIG" ] || fail "no configuration written"
+names=$(grep -E '^ *- name:' "$CONFIG" | sed -E 's/.*name: *//' | tr '\n' ' ')
+[ "$names" = "checkout ledger billing-api invoices " ] || fail "saved names: $names"
+grep -q 'qa_url: "\?http://qa.local/ledger/version' "$CONFIG" || fail "QA URL not built"
+grep -q 'prod_url: "\?http://qa.local/ledger/version' "$CONFIG" || fail "PROD URL not built"
+grep -q 'project_id: 104$' "$CONFIG" || fail "project id not written"
+
+# --- the wizard was reset; Escape closes it and keeps what was typed ---
+keys d
+expect_screen 'Step 1: Configure repository' "d did not open the wizard"
+expect_screen 'https://gitlab.com' "wizard not reset after the save"
+keys Tab
+type_text '/kept'
+keys Escape
+expect_no_screen 'Step 1: Configure repository' "Escape did not close the wizard"
+keys d
+expect_screen 'https://gitlab.com/kept' "closing the wizard lost its state"
+keys Escape Escape
+expect_screen '^EXIT=0$' "Escape on the main screen did not quit"
+
+finish

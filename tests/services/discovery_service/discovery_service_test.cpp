@@ -1,0 +1,206 @@
+#include "services/discovery_service/discovery_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/client_test_support.hpp"
+#include "client/fixture_loader.hpp"
+
+namespace verdrift::services::discovery_service {
+namespace {
+
+using client::github::GithubClient;
+using client::github::GithubClientError;
+using client::gitlab::GitlabClient;
+using client::gitlab::GitlabClientError;
+using fake_host::FakeHost;
+using testing::quick_http;
+using testing::read_fixture;
+using testing::route;
+using testing::scenario_of;
+
+// Records what reaches it; fails when told to.
+class RecordingSink : public sink::Sink {
+ public:
+  explicit RecordingSink(bool succeed) : succeed_(succeed) {}
+  bool write(std::vector<service::Service> services) const override {
+    const std::scoped_lock lock(mutex_);
+    written_ = std::move(services);
+    return succeed_;
+  }
+  std::vector<service::Service> written() const {
+    const std::scoped_lock lock(mutex_);
+    return written_;
+  }
+
+ private:
+  bool succeed_;
+  mutable std::mutex mutex_;
+  mutable std::vector<service::Service> written_;
+};
+
+DiscoveryService service_with_tokens(std::shared_ptr<const sink::Sink> sink = nullptr) {
+  auto http = quick_http();
+  return DiscoveryService(std::make_shared<const GitlabClient>("glpat-token", http),
+                          std::make_shared<const GithubClient>("ghp-token", http), std::move(sink));
+}
+
+DiscoveryService service_without_tokens() {
+  auto http = quick_http();
+  return DiscoveryService(std::make_shared<const GitlabClient>(std::nullopt, http),
+                          std::make_shared<const GithubClient>(std::nullopt, http));
+}
+
+std::vector<std::string> names(const std::vector<DiscoveredService>& services) {
+  std::vector<std::string> out;
+  for (const auto& s : services) out.push_back(s.name);
+  return out;
+}
+
+std::string projects(std::initializer_list<std::pair<int, const char*>> entries) {
+  std::string body = "[";
+  for (const auto& [id, name] : entries) {
+    if (body.size() > 1) body += ",";
+    body += R"({"id":)" + std::to_string(id) + R"(,"name":")" + name +
+            R"(","default_branch":"main","archived":true})";
+  }
+  return body + "]";
+}
+
+TEST(GitlabDiscovery, GroupsAreNamedByFullPathWhenTheAnswerHasOne) {
+  FakeHost host(scenario_of({route("/api/v4/groups", read_fixture("gitlab/groups.json"))}));
+  const auto groups =
+      service_with_tokens().run_group_discovery(Repository::Gitlab, host.base_url());
+  ASSERT_TRUE(groups.has_value());
+  EXPECT_EQ(*groups, (std::vector<Group>{{"payments", 12}, {"Ledger Team", 57}, {"Ops", 90}}));
+}
+
+TEST(GitlabDiscovery, GroupsAskedAtOnceGiveServicesInTheOrderOfTheIds) {
+  // The first group answers last; a project of both groups is listed twice.
+  auto slow = route("/api/v4/groups/1/projects", projects({{11, "first-a"}, {99, "shared"}}));
+  slow.delay = std::chrono::milliseconds(300);
+  auto middle = route("/api/v4/groups/2/projects", projects({{21, "second"}}));
+  middle.delay = std::chrono::milliseconds(150);
+  FakeHost host(
+      scenario_of({slow, middle,
+                   route("/api/v4/groups/3/projects", projects({{99, "shared"}, {31, "third"}}))}));
+  const std::string base = host.base_url();
+  const auto services =
+      service_with_tokens().run_service_discovery(GitlabServiceDiscoveryParams{base, {1, 2, 3}});
+  ASSERT_TRUE(services.has_value());
+  EXPECT_EQ(names(*services),
+            (std::vector<std::string>{"first-a", "shared", "second", "shared", "third"}));
+  EXPECT_EQ(host.max_in_flight(), 3U);
+  const auto& repository = std::get<service::GitlabRepository>((*services)[4].repository);
+  EXPECT_EQ(repository.repository_url, base);
+  EXPECT_EQ(repository.project_id, 31U);
+}
+
+TEST(GitlabDiscovery, OneFailingGroupFailsTheWholeDiscoveryWithoutWaiting) {
+  auto hanging = route("/api/v4/groups/1/projects", projects({{11, "a"}}));
+  hanging.failure = fake_host::Failure::Hang;
+  FakeHost host(
+      scenario_of({hanging, route("/api/v4/groups/2/projects", projects({{21, "b"}})),
+                   route("/api/v4/groups/3/projects", R"({"message":"403 Forbidden"})", 403)}));
+  const auto started = std::chrono::steady_clock::now();
+  const auto services = service_with_tokens().run_service_discovery(
+      GitlabServiceDiscoveryParams{host.base_url(), {1, 2, 3}});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  ASSERT_FALSE(services.has_value());
+  EXPECT_EQ(services.error(), DiscoveryError::gitlab(GitlabClientError::Generic));
+  host.stop();
+}
+
+TEST(GitlabDiscovery, NoGroupSelectedSucceedsEmptyWithoutAnyRequest) {
+  FakeHost host(scenario_of({}));
+  for (const auto& service : {service_with_tokens(), service_without_tokens()}) {
+    const auto services =
+        service.run_service_discovery(GitlabServiceDiscoveryParams{host.base_url(), {}});
+    ASSERT_TRUE(services.has_value());
+    EXPECT_TRUE(services->empty());
+  }
+  EXPECT_EQ(host.request_count(), 0U);
+}
+
+TEST(Discovery, MissingTokensFailWithTheClientsOwnErrorAndNoRequest) {
+  FakeHost host(scenario_of({}));
+  const auto service = service_without_tokens();
+  EXPECT_EQ(service.run_group_discovery(Repository::Gitlab, host.base_url()).error(),
+            DiscoveryError::gitlab(GitlabClientError::AccessTokenNotPresent));
+  EXPECT_EQ(service.run_group_discovery(Repository::Github, host.base_url()).error(),
+            DiscoveryError::github(GithubClientError::AccessTokenNotPresent));
+  EXPECT_EQ(
+      service.run_service_discovery(GitlabServiceDiscoveryParams{host.base_url(), {4, 5}}).error(),
+      DiscoveryError::gitlab(GitlabClientError::AccessTokenNotPresent));
+  EXPECT_EQ(
+      service.run_service_discovery(GithubServiceDiscoveryParams{host.base_url(), std::nullopt})
+          .error(),
+      DiscoveryError::github(GithubClientError::AccessTokenNotPresent));
+  EXPECT_EQ(host.request_count(), 0U);
+  EXPECT_EQ(to_string(DiscoveryError::gitlab(GitlabClientError::AccessTokenNotPresent)),
+            "Gitlab access token is not present");
+  EXPECT_EQ(to_string(DiscoveryError::github(GithubClientError::Generic)), "Generic error");
+  EXPECT_EQ(to_string(DiscoveryError::sink()), "Could not persist discovered services");
+}
+
+TEST(GithubDiscovery, OrganizationsAreNamedByLogin) {
+  FakeHost host(scenario_of({route("/user/orgs", read_fixture("github/user_orgs.json"))}));
+  const auto groups =
+      service_with_tokens().run_group_discovery(Repository::Github, host.base_url());
+  ASSERT_TRUE(groups.has_value());
+  EXPECT_EQ(*groups, (std::vector<Group>{{"acme-payments", 1234}, {"acme-ops", 98765}}));
+}
+
+TEST(GithubDiscovery, PersonalReposOnlyWithoutAListAndOrganizationReposOnlyWithOne) {
+  FakeHost host(scenario_of(
+      {route("/user/repos", read_fixture("github/user_repos.json")),
+       route("/organizations/1234/repos", read_fixture("github/org_repos.json")),
+       route("/organizations/98765/repos",
+             R"([{"name":"ops","owner":{"login":"acme-ops"},"default_branch":"main"}])")}));
+  const auto service = service_with_tokens();
+
+  const auto personal =
+      service.run_service_discovery(GithubServiceDiscoveryParams{host.base_url(), std::nullopt});
+  ASSERT_TRUE(personal.has_value());
+  EXPECT_EQ(names(*personal), (std::vector<std::string>{"dotfiles", "billing-sandbox"}));
+  ASSERT_EQ(host.request_count(), 1U);
+  EXPECT_EQ(host.requests().back().path, "/user/repos");
+
+  const auto organizations = service.run_service_discovery(
+      GithubServiceDiscoveryParams{host.base_url(), std::vector<std::uint64_t>{98765, 1234}});
+  ASSERT_TRUE(organizations.has_value());
+  EXPECT_EQ(names(*organizations),
+            (std::vector<std::string>{"ops", "billing", "invoice-renderer"}));
+  const auto& repository = std::get<service::GithubRepository>((*organizations)[1].repository);
+  EXPECT_EQ(repository.repository_url, host.base_url());
+  EXPECT_EQ(repository.owner, "acme-payments");
+  EXPECT_EQ(repository.project_name, "billing");
+  const auto requests = host.requests();
+  ASSERT_EQ(requests.size(), 3U);
+  EXPECT_NE(requests[1].path, "/user/repos");
+  EXPECT_NE(requests[2].path, "/user/repos");
+}
+
+TEST(RunSink, BuildsTheServicesInOrderAndMapsAFailureToTheSinkError) {
+  const std::vector<DiscoveredService> chosen = {
+      {"billing", service::GitlabRepository{"https://gitlab.example.com", 7}},
+      {"ledger", service::GitlabRepository{"https://gitlab.example.com", 8}},
+  };
+  const ServiceVersionParams params{"https://qa/{servicename}", "https://prod/{servicename}"};
+  auto recording = std::make_shared<RecordingSink>(true);
+  ASSERT_TRUE(service_with_tokens(recording).run_sink(chosen, params).has_value());
+  const auto written = recording->written();
+  ASSERT_EQ(written.size(), 2U);
+  EXPECT_EQ(written[0].qa_url, "https://qa/billing");
+  EXPECT_EQ(written[1].prod_url, "https://prod/ledger");
+
+  auto failing = std::make_shared<RecordingSink>(false);
+  EXPECT_EQ(service_with_tokens(failing).run_sink(chosen, params).error(), DiscoveryError::sink());
+}
+
+}  // namespace
+}  // namespace verdrift::services::discovery_service
