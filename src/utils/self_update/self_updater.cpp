@@ -66,8 +66,9 @@ tl::expected<std::string, SelfUpdateError> SelfUpdater::update() const {
   const std::string archive_name =
       fmt::format("{}-{}-{}.tar.gz", settings_.executable_name, version, settings_.platform);
   const auto* archive = find_asset(*newest->release, archive_name);
-  if (archive == nullptr)
+  if (archive == nullptr) {
     return failure(fmt::format("release {} has no {}", version, archive_name));
+  }
   const auto* signature = find_asset(*newest->release, archive_name + ".minisig");
   if (signature == nullptr) {
     return failure(fmt::format("release {} has no signature {}.minisig", version, archive_name));

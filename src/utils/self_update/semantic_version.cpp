@@ -44,8 +44,9 @@ std::strong_ordering compare_identifiers(const std::string& a, const std::string
     if (a.size() != b.size()) return a.size() <=> b.size();
     return a.compare(b) <=> 0;
   }
-  if (a_numeric != b_numeric)
+  if (a_numeric != b_numeric) {
     return a_numeric ? std::strong_ordering::less : std::strong_ordering::greater;
+  }
   return a.compare(b) <=> 0;
 }
 
