@@ -25,6 +25,7 @@ bool sodium_ready() {
 }
 
 std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
+  if (text.empty()) return std::nullopt;  // nothing to decode, and no buffer to hand libsodium
   std::vector<std::uint8_t> bytes(text.size());
   std::size_t length = 0;
   if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length,
