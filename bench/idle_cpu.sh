@@ -14,7 +14,7 @@ cat >"$work/launch.sh" <<LAUNCH
 #!/bin/sh
 cd "$work" || exit 99
 echo \$\$ > "$work/pid"
-exec env HOME="$work/home" COLORTERM=truecolor "$bin"
+exec env HOME="$work/home" COLORTERM=truecolor VERDRIFT_NO_SELF_UPDATE=1 "$bin"
 LAUNCH
 tmux -L "$sock" -f /dev/null new-session -d -s idle -x 120 -y 40 "sh '$work/launch.sh'; sleep 600"
 for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done

@@ -10,6 +10,7 @@
 #include "app/starter.hpp"
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
+#include "utils/self_update/self_update.hpp"
 
 namespace {
 
@@ -39,6 +40,11 @@ int main() {
     const bool already = installed.error() == logging::InstallError::AlreadyInstalled;
     print_error(already ? "Unable to install global subscriber" : "cannot create log file", cause);
     return 1;
+  }
+
+  // Before the terminal is taken over, so its question and progress bar use the console.
+  if (auto updated = verdrift::utils::self_update::run_self_update(); !updated) {
+    VERDRIFT_LOG_WARN(kTarget, "Self update failed: {}", updated.error().message);
   }
 
   verdrift::app::setup_panic_hook();

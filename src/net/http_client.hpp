@@ -26,6 +26,9 @@ struct HttpRequest {
   // otherwise go to wherever the redirect points). Otherwise the number of http/https
   // redirects followed.
   int max_redirects = 0;
+  // Called on the calling thread as body bytes arrive: bytes so far, and the announced
+  // length (0 when the answer does not say).
+  std::function<void(std::size_t received, std::size_t expected)> on_progress = nullptr;
 };
 
 struct HttpResponse {
@@ -50,6 +53,8 @@ struct HttpSettings {
   std::chrono::milliseconds connect_timeout{10'000};
   // No byte received for this long (counted from the start of the request) fails it.
   std::chrono::milliseconds stall_timeout{30'000};
+  // The whole request, name resolution to last byte, fails after this long.
+  std::chrono::milliseconds total_timeout{60'000};
   // A larger body fails the request instead of being read.
   std::size_t max_body_bytes = std::size_t{64} << 20U;
 };

@@ -35,8 +35,11 @@ tl::expected<CurlSlist, HttpError> build_header_list(const HttpRequest& request)
 
 }  // namespace
 
-Transfer::Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout)
-    : max_body_bytes_(max_body_bytes), stall_timeout_(stall_timeout) {}
+Transfer::Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout,
+                   std::chrono::milliseconds total_timeout)
+    : max_body_bytes_(max_body_bytes),
+      stall_timeout_(stall_timeout),
+      total_timeout_(total_timeout) {}
 
 tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(
     const HttpRequest& request, const TransferConfig& config) {
@@ -46,9 +49,11 @@ tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(
   auto headers = build_header_list(request);
   if (!headers) return tl::unexpected(std::move(headers.error()));
 
+  const auto& settings = config.settings;
   std::unique_ptr<Transfer> transfer(
-      new Transfer(config.settings.max_body_bytes, config.settings.stall_timeout));
+      new Transfer(settings.max_body_bytes, settings.stall_timeout, settings.total_timeout));
   transfer->headers_ = std::move(*headers);
+  transfer->on_progress_ = request.on_progress;
   transfer->url_ = url_with_query(request.url, request.query);
   transfer->easy_.reset(curl_easy_init());
   if (!transfer->easy_ || !transfer->configure(request, config)) {
@@ -67,6 +72,9 @@ bool Transfer::configure(const HttpRequest& request, const TransferConfig& confi
   set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
   set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols));
   set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+  // A transfer ended at its deadline while the name is still being resolved must not wait
+  // for the resolver thread to finish.
+  set(curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L));
   set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_.data()));
   set(curl_easy_setopt(easy, CURLOPT_SHARE, config.share));
   // Over TLS, wait for a connection being set up to the same host so that HTTP/2 can
@@ -112,6 +120,12 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  if (transfer->on_progress_) {
+    curl_off_t expected = -1;
+    curl_easy_getinfo(transfer->easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    transfer->on_progress_(transfer->body_.size(),
+                           expected > 0 ? static_cast<std::size_t>(expected) : 0);
+  }
   return bytes;
 }
 
@@ -156,6 +170,10 @@ HttpResult Transfer::finish(CURLcode code) {
 }
 
 HttpError Transfer::stalled() const {
+  if (last_activity_ + stall_timeout_ > started_ + total_timeout_) {
+    return HttpError{
+        fmt::format("Operation timed out: not done within {} ms", total_timeout_.count())};
+  }
   return HttpError{
       fmt::format("Operation timed out: no data received for {} ms", stall_timeout_.count())};
 }

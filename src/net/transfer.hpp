@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,8 +26,9 @@ struct TransferConfig {
   std::string ca_dir;
 };
 
-// One GET request on its own easy handle: options, body buffer and the time of the last
-// byte received, which the loop driving the transfers uses to end stalled ones.
+// One GET request on its own easy handle: options, body buffer, the time of the last byte
+// received and the time it started, which the loop driving the transfers uses to end
+// stalled and overdue ones.
 class Transfer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -40,16 +43,21 @@ class Transfer {
   ~Transfer() = default;
 
   CURL* easy() const noexcept { return easy_.get(); }
-  // Starts the stall clock.
-  void started(Clock::time_point now) noexcept { last_activity_ = now; }
-  Clock::time_point stall_deadline() const noexcept { return last_activity_ + stall_timeout_; }
+  // Starts the stall clock and the total one.
+  void started(Clock::time_point now) noexcept { started_ = last_activity_ = now; }
+  // The earlier of the stall deadline and the total deadline.
+  Clock::time_point stall_deadline() const noexcept {
+    return std::min(last_activity_ + stall_timeout_, started_ + total_timeout_);
+  }
 
   // The result once libcurl reports the transfer done with `code`.
   HttpResult finish(CURLcode code);
+  // The error of a transfer ended at its deadline.
   HttpError stalled() const;
 
  private:
-  explicit Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout);
+  Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout,
+           std::chrono::milliseconds total_timeout);
   bool configure(const HttpRequest& request, const TransferConfig& config);
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
@@ -62,7 +70,10 @@ class Transfer {
   std::vector<std::pair<std::string, std::string>> response_headers_;
   std::size_t max_body_bytes_;
   std::chrono::milliseconds stall_timeout_;
+  std::chrono::milliseconds total_timeout_;
+  std::function<void(std::size_t, std::size_t)> on_progress_;
   bool body_too_large_ = false;
+  Clock::time_point started_{};
   Clock::time_point last_activity_{};
   std::array<char, CURL_ERROR_SIZE> error_buffer_{};
 };

@@ -17,7 +17,7 @@ source "$(dirname "$0")/tmux_session.sh"
 mkdir -p "$work/home"
 # 12 rows: the popup shows three of its ten lines, so there is something to scroll.
 tmux_ new-session -d -s e2e -x 120 -y 12 -c "$work" \
-  "env -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN HOME='$work/home' TERM=xterm-256color \
+  "env -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN HOME='$work/home' TERM=xterm-256color VERDRIFT_NO_SELF_UPDATE=1 \
    '$binary'; echo \"EXITED \$?\"; sleep 60"
 
 # The window frame is up once its top corner is drawn.

@@ -28,7 +28,7 @@ cp "$work/home/.verdrift/verdrift.yaml" "$work/before.yaml"
 
 # The shell in the pane outlives the program, so the terminal can be inspected afterwards.
 tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 -c "$work" \
-  "env HOME='$work/home' '$binary' 2>'$work/stderr'; echo \$? >'$work/status.tmp'; \
+  "env HOME='$work/home' VERDRIFT_NO_SELF_UPDATE=1 '$binary' 2>'$work/stderr'; echo \$? >'$work/status.tmp'; \
    stty -a >'$work/stty'; mv '$work/status.tmp' '$work/status'; sleep 60"
 
 for _ in $(seq 1 200); do

@@ -24,7 +24,7 @@ cat >"$WORK/launch.sh" <<EOF
 #!/bin/sh
 cd "$WORK/run" || exit 99
 echo \$\$ > "$WORK/pid"
-exec env HOME="$WORK/home" COLORTERM=truecolor "$BIN"
+exec env HOME="$WORK/home" COLORTERM=truecolor VERDRIFT_NO_SELF_UPDATE=1 "$BIN"
 EOF
 
 tmx() { tmux -L "$SOCK" "$@"; }
@@ -91,8 +91,10 @@ wait_for '^EXIT=0$' || fail "Escape did not quit with status 0"
 check_restored "Escape"
 log="$WORK/run/verdrift.log"
 ts='[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]+Z'
-head -1 "$log" | grep -Eq "^$ts info verdrift main\.cpp:[0-9]+ Verdrift started!$" ||
+head -1 "$log" | grep -Eq "^$ts info utils::self_update self_update\.cpp:[0-9]+ Self update skipped: VERDRIFT_NO_SELF_UPDATE is set$" ||
   fail "first log record: $(head -1 "$log")"
+sed -n 2p "$log" | grep -Eq "^$ts info verdrift main\.cpp:[0-9]+ Verdrift started!$" ||
+  fail "second log record: $(sed -n 2p "$log")"
 tail -1 "$log" | grep -Eq "^$ts info verdrift main\.cpp:[0-9]+ Verdrift closed successfully$" ||
   fail "last log record: $(tail -1 "$log")"
 
@@ -103,7 +105,7 @@ wait_for '^EXIT=0$' || fail "second run did not quit"
 [ "$(grep -c 'Verdrift started!' "$log")" = 1 ] || fail "log not truncated"
 
 # --- unwritable working directory: message, failure, terminal untouched ---
-out=$(cd /proc && HOME="$WORK/home" "$BIN" 2>"$WORK/err" </dev/null)
+out=$(cd /proc && HOME="$WORK/home" VERDRIFT_NO_SELF_UPDATE=1 "$BIN" 2>"$WORK/err" </dev/null)
 status=$?
 [ "$status" -ne 0 ] || fail "unwritable cwd exited 0"
 grep -Eq '^cannot create log file: .+' "$WORK/err" || fail "no log-file error: $(cat "$WORK/err")"

@@ -145,6 +145,51 @@ TEST(HttpClient, BodyExactlyAtTheCapIsAccepted) {
   }
 }
 
+// Bytes that keep coming never reset the total deadline, unlike the stall time-out.
+TEST(HttpClient, TotalTimeoutEndsATransferThatKeepsTrickling) {
+  FakeHost host(scenario_from(
+      R"({"routes": [{"path": "/slow", "failure": "trickle", "text": "0123456789abcdefghij"}]})"));
+  HttpSettings settings = quick_settings();
+  settings.stall_timeout = 300ms;
+  settings.total_timeout = 600ms;
+  const HttpClient client(settings);
+
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = client.get({host.base_url() + "/slow", {}, {}});
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().message, HasSubstr("not done within 600 ms"));
+  // The body would take 2 s; the deadline, not the end of the body, finished it.
+  EXPECT_LT(elapsed, 1500ms);
+}
+
+TEST(HttpClient, ProgressReportsBytesSoFarAndTheAnnouncedLength) {
+  const std::string body(200'000, 'x');
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/fixed", "text": ")" + body +
+                              R"("}, {"path": "/chunked", "chunked": true, "text": ")" + body +
+                              R"("}]})"));
+  const HttpClient client(quick_settings());
+  for (const auto& [path, expected_total] :
+       {std::pair{"/fixed", body.size()}, std::pair{"/chunked", std::size_t{0}}}) {
+    SCOPED_TRACE(path);
+    std::vector<std::pair<std::size_t, std::size_t>> reports;
+    HttpRequest request{host.base_url() + path, {}, {}};
+    request.on_progress = [&reports](std::size_t received, std::size_t expected) {
+      reports.emplace_back(received, expected);
+    };
+    ASSERT_TRUE(client.get(request));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().first, body.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].second, expected_total);
+      if (i > 0) {
+        EXPECT_GT(reports[i].first, reports[i - 1].first);
+      }
+    }
+  }
+}
+
 TEST(HttpClient, ConnectFailureIsAnError) {
   std::string url;
   {

@@ -281,6 +281,7 @@ void FakeHost::answer(const Route& route, const httplib::Request& request,
       return;
     case Failure::Truncate:
     case Failure::Stall:
+    case Failure::Trickle:
     case Failure::None:
       break;
   }
@@ -305,6 +306,22 @@ void FakeHost::answer(const Route& route, const httplib::Request& request,
           sink.write(shared->data(), shared->size() / 2);
           if (stall) wait_unless_stopped(std::chrono::hours(24), [] { return false; });
           return false;  // ends the connection with the body half sent
+        });
+    return;
+  }
+  if (route.failure == Failure::Trickle) {
+    auto shared = std::make_shared<std::string>(std::move(body));
+    response.set_content_provider(
+        shared->size(), content_type,
+        [this, shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          constexpr std::chrono::milliseconds kPause{100};
+          if (offset > 0) {
+            const auto until = std::chrono::steady_clock::now() + kPause;
+            const auto paused = [until] { return std::chrono::steady_clock::now() >= until; };
+            if (!wait_unless_stopped(kPause, paused)) return false;  // the host stopped
+          }
+          sink.write(shared->data() + offset, 1);
+          return true;
         });
     return;
   }

@@ -23,6 +23,7 @@ tl::expected<Failure, std::string> parse_failure(const std::string& name) {
   if (name == "hang") return Failure::Hang;
   if (name == "truncate") return Failure::Truncate;
   if (name == "stall") return Failure::Stall;
+  if (name == "trickle") return Failure::Trickle;
   return tl::unexpected("unknown failure \"" + name + "\"");
 }
 

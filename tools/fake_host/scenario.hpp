@@ -22,6 +22,7 @@ enum class Failure {
   Hang,      // never answer (until the host stops)
   Truncate,  // announce the full length, send half of the body, close
   Stall,     // announce the full length, send half of the body, then nothing more
+  Trickle,   // send the body one byte at a time, 100 ms apart
 };
 
 struct Route {
@@ -58,7 +59,7 @@ struct Scenario {
 //                "query": [["per_page", "100"]],          (optional, exact and ordered)
 //                "status": 200, "headers": {"X-Total": "1"},
 //                "body": [...] | "text": "raw" | "body_file": "bodies/x.json",
-//                "delay_ms": 0, "failure": "none|close|hang|truncate|stall",
+//                "delay_ms": 0, "failure": "none|close|hang|truncate|stall|trickle",
 //                "chunked": false}]}
 // `body` is any JSON value sent as application/json; `text` is sent as it stands (as
 // text/plain unless a Content-Type header is given); `body_file` is read relative to

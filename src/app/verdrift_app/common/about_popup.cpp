@@ -3,11 +3,12 @@
 #include "app/verdrift_app/common/scrolling_popup.hpp"
 #include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/common/styles.hpp"
+#include "build_info.hpp"
 
 namespace verdrift::app::common {
 
 namespace {
-constexpr const char* kVersion = "0.1.4";
+constexpr const char* kVersion = build_info::kVersion;
 constexpr const char* kSupportContact = "support@verdrift.dev";
 constexpr const char* kCopyright = "\u00A9 2026 The Verdrift developers";
 constexpr std::uint16_t kWidthPercent = 56;
