@@ -7,6 +7,9 @@ function(project_options target)
   if(VERDRIFT_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                             -fno-sanitize-recover=all)
+    # GCC 12 under -fsanitize reports members of std::optional copies as maybe uninitialized
+    # where they are not; the optimised build keeps the warning.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()

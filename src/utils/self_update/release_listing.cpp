@@ -65,10 +65,12 @@ ReleaseContract read_release(JsonReader& r) {
 
 }  // namespace
 
-std::string releases_url(std::string_view base_url, std::string_view project_path) {
+std::optional<std::string> releases_url(std::string_view base_url,
+                                        std::string_view project_path) {
   while (base_url.ends_with('/')) base_url.remove_suffix(1);
-  return std::string(base_url) + "/api/v4/projects/" + client::encode_path_segment(project_path) +
-         "/releases";
+  const auto project = client::encode_path_segment(project_path);
+  if (!project) return std::nullopt;
+  return std::string(base_url) + "/api/v4/projects/" + *project + "/releases";
 }
 
 tl::expected<std::vector<ReleaseContract>, std::string> decode_releases(std::string_view body) {

@@ -22,7 +22,8 @@ struct ReleaseContract {
 };
 
 // GET <base_url>/api/v4/projects/<namespace%2Fproject>/releases
-std::string releases_url(std::string_view base_url, std::string_view project_path);
+// Nothing for a project path that is "." or "..", which would name another path on the host.
+std::optional<std::string> releases_url(std::string_view base_url, std::string_view project_path);
 
 // A page of GitLab's release list. Error: the decoding error text.
 tl::expected<std::vector<ReleaseContract>, std::string> decode_releases(std::string_view body);

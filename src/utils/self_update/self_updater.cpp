@@ -46,9 +46,10 @@ tl::expected<SelfUpdater, SelfUpdateError> SelfUpdater::build(SelfUpdateSettings
 }
 
 tl::expected<std::string, SelfUpdateError> SelfUpdater::update() const {
+  const auto url = releases_url(settings_.releases_base_url, settings_.project_path);
+  if (!url) return failure("project path \"" + settings_.project_path + "\" is not a project");
   // The host's first page holds the most recently published releases.
-  const net::HttpRequest request{
-      releases_url(settings_.releases_base_url, settings_.project_path), {{"per_page", "100"}}, {}};
+  const net::HttpRequest request{*url, {{"per_page", "100"}}, {}};
   const auto answer = listing_client_->get(request);
   if (!answer) return failure("cannot list releases: " + answer.error().message);
   if (answer->status != kHttpOk) {
