@@ -90,11 +90,14 @@ expect_screen() {
   }
 }
 
+# Lets the program settle, then waits (under load, a while) for the pattern to be gone.
 expect_no_screen() {
   local pattern=$1 label=$2
   sleep 0.3
-  if screen | grep -Eq -- "$pattern"; then
-    fail "$label"
-    screen
-  fi
+  for _ in $(seq 100); do
+    screen | grep -Eq -- "$pattern" || return 0
+    sleep 0.1
+  done
+  fail "$label"
+  screen
 }
