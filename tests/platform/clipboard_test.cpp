@@ -81,8 +81,9 @@ TEST_F(ChildProcess, FeedsTheInputAndReadsTheOutput) {
 }
 
 TEST_F(ChildProcess, AStuckProgramIsStoppedAtTheDeadline) {
+  const std::string input(std::size_t{1} << 20U, 'x');  // more than a pipe holds, never read
   ChildOptions options;
-  options.input = std::string(1 << 20, 'x');  // more than a pipe holds, never read
+  options.input = input;
   options.timeout = std::chrono::milliseconds(300);
   const auto start = std::chrono::steady_clock::now();
   auto run = run_child(script("stuck", "sleep 30\n"), {}, options);
@@ -91,8 +92,9 @@ TEST_F(ChildProcess, AStuckProgramIsStoppedAtTheDeadline) {
 }
 
 TEST_F(ChildProcess, AProgramThatQuitsWithoutReadingIsNoCrash) {
+  const std::string input(std::size_t{1} << 20U, 'x');
   ChildOptions options;
-  options.input = std::string(1 << 20, 'x');
+  options.input = input;
   auto run = run_child(script("quits", "exit 0\n"), {}, options);
   ASSERT_TRUE(run.has_value()) << run.error();
   EXPECT_EQ(run->exit_status, 0);
