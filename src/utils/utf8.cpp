@@ -1,5 +1,7 @@
 #include "utils/utf8.hpp"
 
+#include <utf8proc.h>
+
 #include <cstddef>
 
 namespace verdrift::utils {
@@ -114,6 +116,29 @@ void pop_back_code_point(std::string& text) {
   } else {
     text.pop_back();
   }
+}
+
+std::string to_lowercase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                                    static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+    if (n <= 0) {
+      out.push_back(text[pos]);  // not UTF-8: kept as it is, so it still matches itself
+      ++pos;
+      continue;
+    }
+    pos += static_cast<std::size_t>(n);
+    if (cp == 0x0130) {  // capital I with dot lowercases to two code points
+      out.append("i\u0307");
+      continue;
+    }
+    append_utf8(out, static_cast<char32_t>(utf8proc_tolower(cp)));
+  }
+  return out;
 }
 
 }  // namespace verdrift::utils

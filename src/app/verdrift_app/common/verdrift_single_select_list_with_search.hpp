@@ -15,9 +15,6 @@
 
 namespace verdrift::app::common {
 
-// Unicode lowercase form of a text, used to compare search terms without regard to case.
-std::string to_lowercase(std::string_view text);
-
 // Whether a row passes the search: its lowercase text contains the lowercase search text
 // (every row passes an empty search).
 bool matches_search(std::string_view row_text, std::string_view search_text);
