@@ -85,9 +85,12 @@ TEST(GitlabDiscovery, GroupsAskedAtOnceGiveServicesInTheOrderOfTheIds) {
   slow.delay = std::chrono::milliseconds(300);
   auto middle = route("/api/v4/groups/2/projects", projects({{21, "second"}}));
   middle.delay = std::chrono::milliseconds(150);
-  FakeHost host(
+  auto scenario =
       scenario_of({slow, middle,
-                   route("/api/v4/groups/3/projects", projects({{99, "shared"}, {31, "third"}}))}));
+                   route("/api/v4/groups/3/projects", projects({{99, "shared"}, {31, "third"}}))});
+  // Answers wait until all three are in flight, so a slow machine cannot make them overlap less.
+  scenario.hold_until_in_flight = 3;
+  FakeHost host(std::move(scenario));
   const std::string base = host.base_url();
   const auto services =
       service_with_tokens().run_service_discovery(GitlabServiceDiscoveryParams{base, {1, 2, 3}});
