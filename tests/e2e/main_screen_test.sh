@@ -49,7 +49,7 @@ expect_order() {
 
 # $1: extra environment, as NAME=value words.
 start() {
-  tmux_ kill-server 2>/dev/null || true
+  fresh_server
   rm -f "$work/verdrift.log"
   tmux_ new-session -d -s e2e -x 160 -y 40 -c "$work" \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN \
@@ -183,7 +183,6 @@ keys Escape
 wait_for "EXITED 0"
 
 # ---- run 3: no clipboard tool: OSC 52 into tmux's buffer -------------------------------
-tmux_ kill-server 2>/dev/null || true
 rm -f "$work/bin/xclip"
 start "GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
 tmux_ set -s set-clipboard on

@@ -4,6 +4,16 @@
 
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 
+# Each restart gets a socket of its own: a client that reaches the old server while it is
+# still shutting down fails with "server exited unexpectedly".
+socket_base="$socket"
+restarts=0
+fresh_server() {
+  tmux_ kill-server 2>/dev/null || true
+  restarts=$((restarts + 1))
+  socket="$socket_base-$restarts"
+}
+
 screen() { tmux_ capture-pane -p -t e2e; }
 
 fail() {
