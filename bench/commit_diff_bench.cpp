@@ -117,7 +117,7 @@ void BM_CommitDiffRunWith100msHosts(benchmark::State& state) {
 
   const auto http = std::make_shared<const net::HttpClient>();
   const services::commit_diff::CommitDiffService service(
-      std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
+      http, std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
       std::make_shared<const client::github::GithubClient>("ghp_bench", http),
       std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http));
   const service::Service billing{

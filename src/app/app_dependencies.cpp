@@ -18,7 +18,7 @@ AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_p
   auto deployed_version =
       std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http);
   auto commit_diff = std::make_shared<const services::commit_diff::CommitDiffService>(
-      gitlab, github, deployed_version);
+      http, gitlab, github, deployed_version);
   auto discovery =
       std::make_shared<const services::discovery_service::DiscoveryService>(gitlab, github);
   return AppDependencies{std::move(commit_diff), std::move(discovery), std::move(task_pool),

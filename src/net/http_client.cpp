@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "net/curl_handles.hpp"
 #include "net/multi_pool.hpp"
+#include "net/request_queue.hpp"
 #include "net/transfer.hpp"
 
 namespace verdrift::net {
@@ -121,6 +125,16 @@ void fail_all(ActiveTransfers& active, const char* message, const DoneCallback& 
   }
 }
 
+// "scheme://authority" in lower case: the requests of one host share its limit.
+std::string host_key(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  const auto authority_end =
+      scheme_end == std::string_view::npos ? url.size() : url.find_first_of("/?#", scheme_end + 3);
+  std::string key(url.substr(0, authority_end));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -192,6 +206,104 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
     const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
     if (polled != CURLM_OK) {
       fail_all(active, curl_multi_strerror(polled), on_done);
+      return;
+    }
+  }
+}
+
+void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
+                           const std::stop_token& stop) const {
+  struct Running {
+    std::unique_ptr<Transfer> transfer;
+    RequestQueue::OnDone on_done;
+    std::string host;
+  };
+  std::unordered_map<std::size_t, Running> running;
+  std::unordered_map<std::string, std::deque<RequestQueue::Entry>> waiting;
+  std::unordered_map<std::string, std::size_t> in_flight;
+  std::size_t waiting_count = 0;
+  std::size_t next_id = 0;
+
+  BorrowedMulti multi(impl_->pool);
+  ActiveTransfers active(multi.get());  // declared after `running`: removed before freed
+  std::stop_callback wake_on_stop(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+  const auto cancelled = [&] { return impl_->cancelled.load() || stop.stop_requested(); };
+
+  // Taken out before its callback runs, which may hand in more.
+  const DoneCallback finish = [&](std::size_t id, HttpResult&& result) {
+    auto node = running.extract(id);
+    --in_flight[node.mapped().host];
+    node.mapped().on_done(std::move(result));
+    return true;
+  };
+  const auto collect = [&] {
+    for (auto& entry : queue.take()) {
+      waiting[host_key(entry.request.url)].push_back(std::move(entry));
+      ++waiting_count;
+    }
+  };
+  // Starts what the limits allow; a request that cannot start fails at once, and its
+  // callback may hand in more, so this runs until nothing new arrives.
+  const auto admit = [&] {
+    for (collect(); waiting_count > 0; collect()) {
+      std::vector<std::pair<RequestQueue::OnDone, HttpError>> refused;
+      for (auto& [host, entries] : waiting) {
+        auto& count = in_flight[host];
+        for (; !entries.empty() && count < std::max<std::size_t>(max_per_host, 1);
+             entries.pop_front(), --waiting_count) {
+          auto& entry = entries.front();
+          auto transfer = Transfer::create(entry.request, impl_->config);
+          if (!transfer) {
+            refused.emplace_back(std::move(entry.on_done), std::move(transfer.error()));
+            continue;
+          }
+          const std::size_t id = next_id++;
+          (*transfer)->started(Clock::now());
+          if (!active.add((*transfer)->easy(), id)) {
+            refused.emplace_back(std::move(entry.on_done),
+                                 HttpError{"could not start the HTTP request"});
+            continue;
+          }
+          ++count;
+          running.emplace(id, Running{std::move(*transfer), std::move(entry.on_done), host});
+        }
+      }
+      if (refused.empty() && queue.empty()) return;
+      for (auto& [on_done, error] : refused) on_done(tl::unexpected(std::move(error)));
+    }
+  };
+  const auto fail_everything = [&](const char* message) {
+    for (collect(); !active.empty() || waiting_count > 0; collect()) {
+      fail_all(active, message, finish);
+      for (auto& [host, entries] : std::exchange(waiting, {})) {
+        for (auto& entry : entries) entry.on_done(tl::unexpected(HttpError{message}));
+      }
+      waiting_count = 0;
+    }
+  };
+
+  for (;;) {
+    if (cancelled()) {
+      fail_everything(kCancelled);
+      return;
+    }
+    admit();
+    if (active.empty()) return;  // nothing could start, so nothing waits either
+    int still_running = 0;
+    const CURLMcode performed = curl_multi_perform(multi.get(), &still_running);
+    if (performed != CURLM_OK) {
+      fail_everything(curl_multi_strerror(performed));
+      return;
+    }
+    report_finished(multi.get(), active, finish);
+    const auto next_deadline = end_stalled(active, finish);
+    if (!queue.empty() || active.empty()) continue;
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*next_deadline - Clock::now());
+    const int wait_ms = static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, INT_MAX));
+    const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
+    if (polled != CURLM_OK) {
+      fail_everything(curl_multi_strerror(polled));
       return;
     }
   }

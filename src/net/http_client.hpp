@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace verdrift::net {
+
+class RequestQueue;
 
 struct HttpRequest {
   // http or https only. A line break or NUL fails the request before anything is sent.
@@ -81,6 +84,12 @@ class HttpClient {
   // as each one finishes; returning false stops the transfers still running.
   void perform_all(std::span<const HttpRequest> requests,
                    const std::function<bool(std::size_t, HttpResult&&)>& on_done) const;
+
+  // Runs the queue's requests, and those their callbacks hand in, until none is left: at
+  // most `max_per_host` at once to one host (scheme, host and port), the others waiting
+  // their turn in the order handed in. A stop request fails whatever has not finished.
+  void run_queue(RequestQueue& queue, std::size_t max_per_host,
+                 const std::stop_token& stop = {}) const;
 
   // Runs every request at once and waits for all of them.
   std::vector<HttpResult> get_all(std::span<const HttpRequest> requests) const;

@@ -4,8 +4,8 @@
 
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
-#include "client/common/path_segment.hpp"
 #include "client/common/paged_listing.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/github/github_decode.hpp"
 #include "client/github/github_urls.hpp"
 
@@ -20,10 +20,10 @@ std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
   return std::string(base_url) + "/organizations/" + std::to_string(org_id) + "/repos";
 }
 
-// Sends one request; every failure is logged once, inside decode_response.
+// Decodes one answer; every failure is logged once, inside decode_response.
 template <typename T, typename Decode>
-GithubResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
-  auto decoded = decode_response(http.get(request), decode, kTarget);
+GithubResult<T> read_answer(const net::HttpResult& answer, Decode decode) {
+  auto decoded = decode_response(answer, decode, kTarget);
   if (!decoded) return tl::unexpected(GithubClientError::Generic);
   return std::move(*decoded);
 }
@@ -100,30 +100,71 @@ GithubResult<std::vector<ProjectContract>> GithubClient::list_personal_projects(
 GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_url,
                                                         std::string_view owner,
                                                         std::string_view repository) const {
-  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  auto url = project_url(base_url, owner, repository);
-  if (!url) return refused_url();
-  return fetch<ProjectContract>(*http_, request(std::move(*url), false), decode_project);
+  return project_request(base_url, owner, repository)
+      .and_then([&](const net::HttpRequest& request) { return read_project(http_->get(request)); });
 }
 
 GithubResult<CommitContract> GithubClient::get_branch_last_commit(
     std::string_view base_url, std::string_view owner, std::string_view repository,
     std::string_view branch_name) const {
-  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
-  auto url = branch_url(base_url, owner, repository, branch_name);
-  if (!url) return refused_url();
-  auto branch = fetch<BranchContract>(*http_, request(std::move(*url), false), decode_branch);
-  if (!branch) return tl::unexpected(branch.error());
-  return std::move(branch->commit);
+  return branch_request(base_url, owner, repository, branch_name)
+      .and_then([&](const net::HttpRequest& request) {
+        return read_branch_last_commit(http_->get(request));
+      });
 }
 
 GithubResult<CommitsContract> GithubClient::get_commit_differences(
     std::string_view base_url, std::string_view owner, std::string_view repository,
     std::string_view base_ref, std::string_view head_ref) const {
+  auto first = compare_request(base_url, owner, repository, base_ref, head_ref);
+  if (!first) return tl::unexpected(first.error());
+  CompareRange range(std::move(*first));
+  while (range.next()) {
+    if (auto taken = range.take(http_->get(*range.next())); !taken) {
+      return tl::unexpected(taken.error());
+    }
+  }
+  return range.take_result();
+}
+
+GithubResult<net::HttpRequest> GithubClient::project_request(std::string_view base_url,
+                                                             std::string_view owner,
+                                                             std::string_view repository) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  auto url = project_url(base_url, owner, repository);
+  if (!url) return refused_url();
+  return request(std::move(*url), false);
+}
+
+GithubResult<net::HttpRequest> GithubClient::branch_request(std::string_view base_url,
+                                                            std::string_view owner,
+                                                            std::string_view repository,
+                                                            std::string_view branch_name) const {
+  if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
+  auto url = branch_url(base_url, owner, repository, branch_name);
+  if (!url) return refused_url();
+  return request(std::move(*url), false);
+}
+
+GithubResult<net::HttpRequest> GithubClient::compare_request(std::string_view base_url,
+                                                             std::string_view owner,
+                                                             std::string_view repository,
+                                                             std::string_view base_ref,
+                                                             std::string_view head_ref) const {
   if (!access_token_) return tl::unexpected(GithubClientError::AccessTokenNotPresent);
   auto url = commits_compare_url(base_url, owner, repository, base_ref, head_ref);
   if (!url) return refused_url();
-  return fetch<CommitsContract>(*http_, request(std::move(*url), false), decode_commits);
+  return request(std::move(*url), false);
+}
+
+GithubResult<ProjectContract> GithubClient::read_project(const net::HttpResult& answer) {
+  return read_answer<ProjectContract>(answer, decode_project);
+}
+
+GithubResult<CommitContract> GithubClient::read_branch_last_commit(const net::HttpResult& answer) {
+  return read_answer<BranchContract>(answer, decode_branch).map([](BranchContract&& branch) {
+    return std::move(branch.commit);
+  });
 }
 
 }  // namespace verdrift::client::github

@@ -9,6 +9,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "client/github/compare_range.hpp"
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
 #include "net/http_client.hpp"
@@ -52,6 +53,21 @@ class GithubClient {
                                                        std::string_view repository,
                                                        std::string_view base_ref,
                                                        std::string_view head_ref) const;
+
+  // The requests behind the calls above, for callers that send them on a loop of their own;
+  // the read_* functions turn an answer into the call's result. A comparison is read with
+  // a CompareRange, which may need more requests.
+  GithubResult<net::HttpRequest> project_request(std::string_view base_url, std::string_view owner,
+                                                 std::string_view repository) const;
+  GithubResult<net::HttpRequest> branch_request(std::string_view base_url, std::string_view owner,
+                                                std::string_view repository,
+                                                std::string_view branch_name) const;
+  GithubResult<net::HttpRequest> compare_request(std::string_view base_url, std::string_view owner,
+                                                 std::string_view repository,
+                                                 std::string_view base_ref,
+                                                 std::string_view head_ref) const;
+  static GithubResult<ProjectContract> read_project(const net::HttpResult& answer);
+  static GithubResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
 
  private:
   net::HttpRequest request(std::string url, bool first_page) const;

@@ -131,8 +131,20 @@ Decoded<BranchContract> decode_branch(std::string_view body) {
 Decoded<CommitsContract> decode_commits(std::string_view body) {
   return decode_json<CommitsContract>(body, [](JsonReader& r) {
     CommitsContract compare;
-    read_single_key_object(r, "struct CommitsContract", "commits",
-                           [&] { compare.commits = read_list<CommitContract>(r, read_commit); });
+    bool commits = false;
+    r.object("struct CommitsContract", [&](std::string_view key) {
+      if (key == "commits") {
+        r.mark_seen(commits, key);
+        compare.commits = read_list<CommitContract>(r, read_commit);
+      } else if (key == "total_commits") {
+        if (!r.take_null()) compare.total_commits = r.u64();
+      } else if (key == "html_url") {
+        if (!r.take_null()) compare.html_url = r.string();
+      } else {
+        r.skip();
+      }
+    });
+    r.require(commits, "commits");
     return compare;
   });
 }

@@ -4,8 +4,8 @@
 
 #include "client/common/access_token.hpp"
 #include "client/common/decode_response.hpp"
-#include "client/common/path_segment.hpp"
 #include "client/common/paged_listing.hpp"
+#include "client/common/path_segment.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/gitlab/gitlab_urls.hpp"
 
@@ -15,10 +15,10 @@ namespace {
 
 constexpr const char* kTarget = "client::gitlab";
 
-// Sends one request; every failure is logged once, inside decode_response.
+// Decodes one answer; every failure is logged once, inside decode_response.
 template <typename T, typename Decode>
-GitlabResult<T> fetch(const net::HttpClient& http, const net::HttpRequest& request, Decode decode) {
-  auto decoded = decode_response(http.get(request), decode, kTarget);
+GitlabResult<T> read_answer(const net::HttpResult& answer, Decode decode) {
+  auto decoded = decode_response(answer, decode, kTarget);
   if (!decoded) return tl::unexpected(GitlabClientError::Generic);
   return std::move(*decoded);
 }
@@ -96,32 +96,66 @@ GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_group
 
 GitlabResult<ProjectContract> GitlabClient::get_project(std::string_view base_url,
                                                         std::string_view project_id) const {
-  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  auto url = project_url(base_url, project_id);
-  if (!url) return refused_url();
-  return fetch<ProjectContract>(*http_, request(std::move(*url), {}), decode_project);
+  return project_request(base_url, project_id).and_then([&](const net::HttpRequest& request) {
+    return read_project(http_->get(request));
+  });
 }
 
 GitlabResult<CommitContract> GitlabClient::get_branch_last_commit(
     std::string_view base_url, std::string_view project_id, std::string_view branch_name) const {
-  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
-  auto url = branch_url(base_url, project_id, branch_name);
-  if (!url) return refused_url();
-  auto branch = fetch<BranchContract>(*http_, request(std::move(*url), {}), decode_branch);
-  if (!branch) return tl::unexpected(branch.error());
-  return std::move(branch->commit);
+  return branch_request(base_url, project_id, branch_name)
+      .and_then([&](const net::HttpRequest& request) {
+        return read_branch_last_commit(http_->get(request));
+      });
 }
 
 GitlabResult<CommitsContract> GitlabClient::get_commit_differences(std::string_view base_url,
                                                                    std::string_view project_id,
                                                                    std::string_view from,
                                                                    std::string_view to) const {
+  return compare_request(base_url, project_id, from, to)
+      .and_then([&](const net::HttpRequest& request) { return read_commits(http_->get(request)); });
+}
+
+GitlabResult<net::HttpRequest> GitlabClient::project_request(std::string_view base_url,
+                                                             std::string_view project_id) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  auto url = project_url(base_url, project_id);
+  if (!url) return refused_url();
+  return request(std::move(*url), {});
+}
+
+GitlabResult<net::HttpRequest> GitlabClient::branch_request(std::string_view base_url,
+                                                            std::string_view project_id,
+                                                            std::string_view branch_name) const {
+  if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
+  auto url = branch_url(base_url, project_id, branch_name);
+  if (!url) return refused_url();
+  return request(std::move(*url), {});
+}
+
+GitlabResult<net::HttpRequest> GitlabClient::compare_request(std::string_view base_url,
+                                                             std::string_view project_id,
+                                                             std::string_view from,
+                                                             std::string_view to) const {
   if (!access_token_) return tl::unexpected(GitlabClientError::AccessTokenNotPresent);
   auto url = commits_compare_url(base_url, project_id);
   if (!url) return refused_url();
-  return fetch<CommitsContract>(
-      *http_, request(std::move(*url), {{"from", std::string(from)}, {"to", std::string(to)}}),
-      decode_commits);
+  return request(std::move(*url), {{"from", std::string(from)}, {"to", std::string(to)}});
+}
+
+GitlabResult<ProjectContract> GitlabClient::read_project(const net::HttpResult& answer) {
+  return read_answer<ProjectContract>(answer, decode_project);
+}
+
+GitlabResult<CommitContract> GitlabClient::read_branch_last_commit(const net::HttpResult& answer) {
+  return read_answer<BranchContract>(answer, decode_branch).map([](BranchContract&& branch) {
+    return std::move(branch.commit);
+  });
+}
+
+GitlabResult<CommitsContract> GitlabClient::read_commits(const net::HttpResult& answer) {
+  return read_answer<CommitsContract>(answer, decode_commits);
 }
 
 }  // namespace verdrift::client::gitlab

@@ -48,6 +48,20 @@ class GitlabClient {
                                                        std::string_view from,
                                                        std::string_view to) const;
 
+  // The requests behind the three calls above, for callers that send them on a loop of
+  // their own; the read_* functions turn an answer into the call's result.
+  GitlabResult<net::HttpRequest> project_request(std::string_view base_url,
+                                                 std::string_view project_id) const;
+  GitlabResult<net::HttpRequest> branch_request(std::string_view base_url,
+                                                std::string_view project_id,
+                                                std::string_view branch_name) const;
+  GitlabResult<net::HttpRequest> compare_request(std::string_view base_url,
+                                                 std::string_view project_id, std::string_view from,
+                                                 std::string_view to) const;
+  static GitlabResult<ProjectContract> read_project(const net::HttpResult& answer);
+  static GitlabResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
+  static GitlabResult<CommitsContract> read_commits(const net::HttpResult& answer);
+
  private:
   net::HttpRequest request(std::string url,
                            std::vector<std::pair<std::string, std::string>> query) const;

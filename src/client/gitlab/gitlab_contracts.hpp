@@ -22,6 +22,8 @@ struct ProjectContract {
   std::uint64_t id = 0;
   std::string name;
   std::string default_branch;
+  // The project's page on the host; absent or null on some hosts.
+  std::optional<std::string> web_url;
 
   friend bool operator==(const ProjectContract&, const ProjectContract&) = default;
 };

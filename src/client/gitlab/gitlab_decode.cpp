@@ -45,6 +45,8 @@ ProjectContract read_project(JsonReader& r) {
     } else if (key == "default_branch") {
       r.mark_seen(default_branch, key);
       project.default_branch = r.string();
+    } else if (key == "web_url") {
+      if (!r.take_null()) project.web_url = r.string();
     } else {
       r.skip();
     }

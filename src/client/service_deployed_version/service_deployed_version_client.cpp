@@ -17,15 +17,22 @@ std::string_view failure_message(Environment environment) {
                                         : "Failure when getting service PROD hash";
 }
 
-net::HttpRequest version_request(std::string_view url) {
+}  // namespace
+
+ServiceDeployedVersionClient::ServiceDeployedVersionClient(
+    std::shared_ptr<const net::HttpClient> http)
+    : http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
+
+net::HttpRequest ServiceDeployedVersionClient::version_request(std::string_view url) {
   net::HttpRequest request;
   request.url = std::string(url);
-  request.max_redirects = ServiceDeployedVersionClient::kMaxRedirects;
+  request.max_redirects = kMaxRedirects;
   return request;
 }
 
 // Whatever the status: any body that decodes is the answer.
-VersionResult to_version(net::HttpResult&& result, Environment environment) {
+VersionResult ServiceDeployedVersionClient::read_version(net::HttpResult&& result,
+                                                         Environment environment) {
   if (!result) {
     VERDRIFT_LOG_ERROR(kTarget, "{}",
                        logging::with_error(failure_message(environment), result.error().message));
@@ -40,15 +47,9 @@ VersionResult to_version(net::HttpResult&& result, Environment environment) {
   return std::move(decoded->version);
 }
 
-}  // namespace
-
-ServiceDeployedVersionClient::ServiceDeployedVersionClient(
-    std::shared_ptr<const net::HttpClient> http)
-    : http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
-
 VersionResult ServiceDeployedVersionClient::get_version_hash(std::string_view url,
                                                              Environment environment) const {
-  return to_version(http_->get(version_request(url)), environment);
+  return read_version(http_->get(version_request(url)), environment);
 }
 
 VersionHashes ServiceDeployedVersionClient::get_version_hashes(std::string_view qa_url,
@@ -56,8 +57,8 @@ VersionHashes ServiceDeployedVersionClient::get_version_hashes(std::string_view 
   const std::array<net::HttpRequest, 2> requests = {version_request(qa_url),
                                                     version_request(prod_url)};
   auto results = http_->get_all(requests);
-  VersionHashes hashes{to_version(std::move(results[0]), Environment::Qa),
-                       to_version(std::move(results[1]), Environment::Production)};
+  VersionHashes hashes{read_version(std::move(results[0]), Environment::Qa),
+                       read_version(std::move(results[1]), Environment::Production)};
   return hashes;
 }
 

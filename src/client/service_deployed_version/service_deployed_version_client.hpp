@@ -35,6 +35,11 @@ class ServiceDeployedVersionClient {
   // Both requests at once; waits for both, and a failure of one does not stop the other.
   VersionHashes get_version_hashes(std::string_view qa_url, std::string_view prod_url) const;
 
+  // The request behind the calls above, and what its answer means, for callers that send
+  // it on a loop of their own.
+  static net::HttpRequest version_request(std::string_view url);
+  static VersionResult read_version(net::HttpResult&& answer, Environment environment);
+
  private:
   std::shared_ptr<const net::HttpClient> http_;
 };

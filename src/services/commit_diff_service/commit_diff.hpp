@@ -39,6 +39,10 @@ struct CommitDiff {
   std::string default_branch_hash;
   // In display order: the reverse of the host's order, merged-in heads dropped.
   std::vector<CommitDiffItem> items;
+  // The host's page comparing Production with QA; empty when the host named none usable.
+  std::string compare_url{};
+  // The range was larger than the most commits read for one comparison (logged).
+  bool range_cut = false;
 
   friend bool operator==(const CommitDiff&, const CommitDiff&) = default;
 };

@@ -125,7 +125,7 @@ service::Service github_service(const Hosts& hosts) {
 CommitDiffService make_service(std::optional<std::string> gitlab_token = "glpat-secret",
                                std::optional<std::string> github_token = "ghp_secret") {
   const auto http = quick_http();
-  return CommitDiffService(std::make_shared<const GitlabClient>(gitlab_token, http),
+  return CommitDiffService(http, std::make_shared<const GitlabClient>(gitlab_token, http),
                            std::make_shared<const GithubClient>(github_token, http),
                            std::make_shared<const ServiceDeployedVersionClient>(http));
 }

@@ -1,0 +1,74 @@
+#include "client/github/compare_range.hpp"
+
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "client/common/decode_response.hpp"
+#include "client/common/paged_listing.hpp"
+#include "client/github/github_decode.hpp"
+#include "logging/log.hpp"
+
+namespace verdrift::client::github {
+
+namespace {
+
+constexpr const char* kTarget = "client::github";
+// Pages needed for kMaxCommits, and one more for a host that sends short pages.
+constexpr std::size_t kMaxPages = CompareRange::kMaxCommits / CompareRange::kPageSize + 1;
+
+tl::unexpected<GithubClientError> failed() { return tl::unexpected(GithubClientError::Generic); }
+
+}  // namespace
+
+CompareRange::CompareRange(net::HttpRequest compare_request) : next_(std::move(compare_request)) {}
+
+tl::expected<void, GithubClientError> CompareRange::take(const net::HttpResult& answer) {
+  auto taken = paging_ ? take_page(answer) : take_first(answer);
+  if (!taken) next_.reset();
+  return taken;
+}
+
+tl::expected<void, GithubClientError> CompareRange::take_first(const net::HttpResult& answer) {
+  auto decoded = decode_response(answer, decode_commits, kTarget);
+  if (!decoded) return failed();
+  range_ = std::move(*decoded);
+  if (!range_.total_commits || *range_.total_commits <= range_.commits.size()) {
+    next_.reset();
+    return {};
+  }
+  paging_ = true;
+  range_.commits.clear();
+  next_->query = {{"per_page", std::to_string(kPageSize)}, {"page", "1"}};
+  return {};
+}
+
+tl::expected<void, GithubClientError> CompareRange::take_page(const net::HttpResult& answer) {
+  auto decoded = decode_response(answer, decode_commits, kTarget);
+  if (!decoded) return failed();
+  ++pages_;
+  auto& page = decoded->commits;
+  const std::size_t room = kMaxCommits - range_.commits.size();
+  const bool over_cap = page.size() > room;
+  if (over_cap) page.resize(room);
+  range_.commits.insert(range_.commits.end(), std::make_move_iterator(page.begin()),
+                        std::make_move_iterator(page.end()));
+
+  auto following = next_page_by_link(*next_, *answer);
+  if (!following) {
+    VERDRIFT_LOG_ERROR(kTarget, "{}", following.error());
+    return failed();
+  }
+  const bool more = following->has_value();
+  if (over_cap || (more && (range_.commits.size() == kMaxCommits || pages_ == kMaxPages))) {
+    cut_ = true;
+    VERDRIFT_LOG_WARN(kTarget, "Comparison cut after {} of {} commits", range_.commits.size(),
+                      range_.total_commits.value_or(0));
+    next_.reset();
+    return {};
+  }
+  next_ = std::move(*following);
+  return {};
+}
+
+}  // namespace verdrift::client::github

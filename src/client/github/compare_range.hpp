@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "client/github/github_client_error.hpp"
+#include "client/github/github_contracts.hpp"
+#include "net/http_client.hpp"
+
+namespace verdrift::client::github {
+
+// Reads one comparison whole. GitHub's compare answer holds at most 250 commits; when its
+// `total_commits` says the range is larger, the range is read again page by page from the
+// first page (oldest commits first) and the pages replace the first answer, so nothing is
+// counted twice. A range larger than kMaxCommits is cut there, and the cut is logged.
+class CompareRange {
+ public:
+  static constexpr std::size_t kMaxCommits = 10'000;
+  static constexpr std::size_t kPageSize = 100;
+
+  explicit CompareRange(net::HttpRequest compare_request);
+
+  // The request to send next; nothing once the range is complete (or has failed).
+  [[nodiscard]] const std::optional<net::HttpRequest>& next() const { return next_; }
+
+  // Takes the answer to next(). A failure (logged) ends the range.
+  tl::expected<void, GithubClientError> take(const net::HttpResult& answer);
+
+  // Whether the range was cut at kMaxCommits.
+  [[nodiscard]] bool cut() const { return cut_; }
+
+  // The range read, once next() is empty.
+  CommitsContract take_result() { return std::move(range_); }
+
+ private:
+  tl::expected<void, GithubClientError> take_first(const net::HttpResult& answer);
+  tl::expected<void, GithubClientError> take_page(const net::HttpResult& answer);
+
+  std::optional<net::HttpRequest> next_;
+  CommitsContract range_;
+  bool paging_ = false;
+  std::size_t pages_ = 0;
+  bool cut_ = false;
+};
+
+}  // namespace verdrift::client::github

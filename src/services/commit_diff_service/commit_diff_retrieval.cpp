@@ -1,0 +1,173 @@
+#include "services/commit_diff_service/commit_diff_retrieval.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+#include "services/commit_diff_service/commit_adapter.hpp"
+#include "services/commit_diff_service/commit_diff_item_builder.hpp"
+#include "services/commit_diff_service/commit_filter.hpp"
+
+namespace verdrift::services::commit_diff {
+
+namespace {
+
+using client::github::GithubClient;
+using client::gitlab::GitlabClient;
+using client::service_deployed_version::Environment;
+using client::service_deployed_version::ServiceDeployedVersionClient;
+
+bool plain_revision(std::string_view revision) {
+  const auto allowed = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+           c == '_' || c == '-';
+  };
+  return !revision.empty() && revision.size() <= 255 &&
+         std::all_of(revision.begin(), revision.end(), allowed) &&
+         revision.find("..") == std::string_view::npos;
+}
+
+bool web_address(std::string_view url) {
+  const auto allowed = [](char c) { return c > ' ' && c != 0x7F; };
+  return (url.starts_with("https://") || url.starts_with("http://")) &&
+         std::all_of(url.begin(), url.end(), allowed);
+}
+
+}  // namespace
+
+std::optional<std::string> gitlab_compare_page(std::string_view web_url, std::string_view from,
+                                               std::string_view to) {
+  if (!web_address(web_url) || !plain_revision(from) || !plain_revision(to)) return std::nullopt;
+  while (web_url.ends_with('/')) web_url.remove_suffix(1);
+  std::string url(web_url);
+  url.append("/-/compare/").append(from).append("...").append(to);
+  return url;
+}
+
+CommitDiffRetrieval::CommitDiffRetrieval(const CommitDiffClients& clients, service::Service service,
+                                         net::RequestQueue& queue, OnResult on_result)
+    : clients_(clients),
+      service_(std::move(service)),
+      queue_(queue),
+      on_result_(std::move(on_result)) {}
+
+void CommitDiffRetrieval::start() {
+  queue_.submit(ServiceDeployedVersionClient::version_request(service_.qa_url),
+                [this](net::HttpResult&& answer) {
+                  qa_ = ServiceDeployedVersionClient::read_version(std::move(answer),
+                                                                   Environment::Qa);
+                  versions_answered();
+                });
+  queue_.submit(ServiceDeployedVersionClient::version_request(service_.prod_url),
+                [this](net::HttpResult&& answer) {
+                  prod_ = ServiceDeployedVersionClient::read_version(std::move(answer),
+                                                                     Environment::Production);
+                  versions_answered();
+                });
+}
+
+// Both versions are read even when one fails; QA's failure is the one reported.
+void CommitDiffRetrieval::versions_answered() {
+  if (!qa_ || !prod_) return;
+  if (!*qa_) return fail(CommitDiffError::service_deployed_version(qa_->error()));
+  if (!*prod_) return fail(CommitDiffError::service_deployed_version(prod_->error()));
+  std::visit(
+      [this](const auto& repository) {
+        using Repository = std::decay_t<decltype(repository)>;
+        if constexpr (std::is_same_v<Repository, service::GitlabRepository>) {
+          compare_gitlab(repository);
+        } else {
+          compare_github(repository);
+        }
+      },
+      service_.repository);
+}
+
+void CommitDiffRetrieval::compare_gitlab(const service::GitlabRepository& repository) {
+  auto request = clients_.gitlab->compare_request(
+      repository.repository_url, std::to_string(repository.project_id), **prod_, **qa_);
+  if (!request) return fail(CommitDiffError::gitlab(request.error()));
+  queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
+    auto compare = GitlabClient::read_commits(answer);
+    if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
+    commits_ = adapt_from_gitlab_commits_contract(*compare);
+    default_branch_gitlab(repository);
+  });
+}
+
+void CommitDiffRetrieval::compare_github(const service::GithubRepository& repository) {
+  auto request = clients_.github->compare_request(repository.repository_url, repository.owner,
+                                                  repository.project_name, **prod_, **qa_);
+  if (!request) return fail(CommitDiffError::github(request.error()));
+  github_range_.emplace(std::move(*request));
+  next_github_page();
+}
+
+void CommitDiffRetrieval::next_github_page() {
+  queue_.submit(*github_range_->next(), [this](net::HttpResult&& answer) {
+    if (auto taken = github_range_->take(answer); !taken) {
+      return fail(CommitDiffError::github(taken.error()));
+    }
+    if (github_range_->next()) return next_github_page();
+    range_cut_ = github_range_->cut();
+    const auto range = github_range_->take_result();
+    github_range_.reset();
+    if (range.html_url && web_address(*range.html_url)) compare_url_ = *range.html_url;
+    commits_ = adapt_from_github_commits_contract(range);
+    default_branch_github(std::get<service::GithubRepository>(service_.repository));
+  });
+}
+
+void CommitDiffRetrieval::default_branch_gitlab(const service::GitlabRepository& repository) {
+  const std::string project_id = std::to_string(repository.project_id);
+  auto request = clients_.gitlab->project_request(repository.repository_url, project_id);
+  if (!request) return fail(CommitDiffError::gitlab(request.error()));
+  queue_.submit(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
+    auto project = GitlabClient::read_project(answer);
+    if (!project) return fail(CommitDiffError::gitlab(project.error()));
+    if (project->web_url) {
+      compare_url_ = gitlab_compare_page(*project->web_url, **prod_, **qa_).value_or("");
+    }
+    auto branch = clients_.gitlab->branch_request(repository.repository_url, project_id,
+                                                  project->default_branch);
+    if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
+    queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
+      auto commit = GitlabClient::read_branch_last_commit(branch_answer);
+      if (!commit) return fail(CommitDiffError::gitlab(commit.error()));
+      finish(std::move(commit->short_id));
+    });
+  });
+}
+
+void CommitDiffRetrieval::default_branch_github(const service::GithubRepository& repository) {
+  auto request = clients_.github->project_request(repository.repository_url, repository.owner,
+                                                  repository.project_name);
+  if (!request) return fail(CommitDiffError::github(request.error()));
+  queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
+    auto project = GithubClient::read_project(answer);
+    if (!project) return fail(CommitDiffError::github(project.error()));
+    auto branch = clients_.github->branch_request(repository.repository_url, repository.owner,
+                                                  repository.project_name, project->default_branch);
+    if (!branch) return fail(CommitDiffError::github(branch.error()));
+    queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
+      auto commit = GithubClient::read_branch_last_commit(branch_answer);
+      if (!commit) return fail(CommitDiffError::github(commit.error()));
+      finish(github_short_id(commit->sha));
+    });
+  });
+}
+
+void CommitDiffRetrieval::finish(std::string default_branch_hash) {
+  CommitDiff diff{service_.name,
+                  std::move(**qa_),
+                  std::move(**prod_),
+                  std::move(default_branch_hash),
+                  build_commit_diff_items(filter_commits_difference(std::move(commits_))),
+                  std::move(compare_url_),
+                  range_cut_};
+  on_result_(std::move(diff));
+}
+
+void CommitDiffRetrieval::fail(CommitDiffError error) { on_result_(tl::unexpected(error)); }
+
+}  // namespace verdrift::services::commit_diff

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/github/compare_range.hpp"
+#include "client/github/github_client.hpp"
+#include "client/gitlab/gitlab_client.hpp"
+#include "client/service_deployed_version/service_deployed_version_client.hpp"
+#include "net/request_queue.hpp"
+#include "service/service.hpp"
+#include "services/commit_diff_service/commit_diff.hpp"
+
+namespace verdrift::services::commit_diff {
+
+template <typename T>
+using CommitDiffResult = tl::expected<T, CommitDiffError>;
+
+// The clients one comparison asks; shared and immutable.
+struct CommitDiffClients {
+  std::shared_ptr<const client::gitlab::GitlabClient> gitlab;
+  std::shared_ptr<const client::github::GithubClient> github;
+  std::shared_ptr<const client::service_deployed_version::ServiceDeployedVersionClient> versions;
+};
+
+// One comparison as a chain of requests on a shared queue, so that many run on one thread:
+// both versions at once, then the comparison (every page of a large GitHub range), then the
+// default branch's project and its last commit. The first failure ends the chain. The
+// result goes to `on_result` exactly once, from start() or from a queue callback; the
+// object must outlive the queue's run.
+class CommitDiffRetrieval {
+ public:
+  using OnResult = std::function<void(CommitDiffResult<CommitDiff>&&)>;
+
+  CommitDiffRetrieval(const CommitDiffClients& clients, service::Service service,
+                      net::RequestQueue& queue, OnResult on_result);
+  CommitDiffRetrieval(const CommitDiffRetrieval&) = delete;
+  CommitDiffRetrieval& operator=(const CommitDiffRetrieval&) = delete;
+
+  void start();
+
+ private:
+  void versions_answered();
+  void compare_gitlab(const service::GitlabRepository& repository);
+  void compare_github(const service::GithubRepository& repository);
+  void next_github_page();
+  void default_branch_gitlab(const service::GitlabRepository& repository);
+  void default_branch_github(const service::GithubRepository& repository);
+  void finish(std::string default_branch_hash);
+  void fail(CommitDiffError error);
+
+  const CommitDiffClients& clients_;
+  service::Service service_;
+  net::RequestQueue& queue_;
+  OnResult on_result_;
+
+  std::optional<client::service_deployed_version::VersionResult> qa_;
+  std::optional<client::service_deployed_version::VersionResult> prod_;
+  std::optional<client::github::CompareRange> github_range_;
+  std::vector<Commit> commits_;
+  std::string compare_url_;
+  bool range_cut_ = false;
+};
+
+// The host's compare page for a GitLab project: its `web_url` and the two versions, when
+// the URL is http(s) and each version is a plain revision (letters, digits, `.`, `_`, `-`;
+// no `..`), so that nothing from outside can bend the path.
+std::optional<std::string> gitlab_compare_page(std::string_view web_url, std::string_view from,
+                                               std::string_view to);
+
+}  // namespace verdrift::services::commit_diff
