@@ -67,8 +67,8 @@ struct CommitsContract {
   std::vector<CommitContract> commits;
   // The size of the whole range, which one answer may hold only part of, and the range's
   // page on the host. Optional: older hosts leave them out.
-  std::optional<std::uint64_t> total_commits;
-  std::optional<std::string> html_url;
+  std::optional<std::uint64_t> total_commits{};
+  std::optional<std::string> html_url{};
 
   friend bool operator==(const CommitsContract&, const CommitsContract&) = default;
 };

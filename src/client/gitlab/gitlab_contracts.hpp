@@ -23,7 +23,7 @@ struct ProjectContract {
   std::string name;
   std::string default_branch;
   // The project's page on the host; absent or null on some hosts.
-  std::optional<std::string> web_url;
+  std::optional<std::string> web_url{};
 
   friend bool operator==(const ProjectContract&, const ProjectContract&) = default;
 };

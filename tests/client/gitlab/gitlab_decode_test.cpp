@@ -24,13 +24,15 @@ TEST(GitlabDecode, RealisticBodiesDecodeIgnoringExtraKeys) {
 
   const auto projects = decode_projects(read_fixture("gitlab/group_projects.json"));
   ASSERT_TRUE(projects.has_value()) << projects.error();
-  const std::vector<ProjectContract> expected_projects = {{7, "Billing", "main"},
-                                                          {8, "Invoice Renderer", "release/2026"}};
+  const std::vector<ProjectContract> expected_projects = {
+      {7, "Billing", "main", "https://gitlab.acme.test/payments/billing"},
+      {8, "Invoice Renderer", "release/2026", "https://gitlab.acme.test/payments/invoice-renderer"}};
   EXPECT_EQ(*projects, expected_projects);
 
   const auto project = decode_project(read_fixture("gitlab/project.json"));
   ASSERT_TRUE(project.has_value()) << project.error();
-  EXPECT_EQ(*project, (ProjectContract{7, "Billing", "main"}));
+  EXPECT_EQ(*project,
+            (ProjectContract{7, "Billing", "main", "https://gitlab.acme.test/payments/billing"}));
 
   const auto branch = decode_branch(read_fixture("gitlab/branch.json"));
   ASSERT_TRUE(branch.has_value()) << branch.error();

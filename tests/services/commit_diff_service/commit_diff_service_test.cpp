@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -73,6 +75,7 @@ std::string github_compare(const std::vector<FakeCommit>& commits) {
     }
     body["commits"].push_back(commit);
   }
+  body["total_commits"] = commits.size();
   return body.dump();
 }
 
@@ -296,6 +299,160 @@ TEST(CommitDiffServiceRun, ScenarioFileServesBothHostKinds) {
     EXPECT_EQ(diff->items[2].short_id.substr(0, 8), "a1b2c3d4");
     EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
   }
+}
+
+
+// A GitHub range of `total` commits: the plain compare answer holds the first `first_answer`
+// of them, the paged one every commit, 100 a page, each page linking to the next.
+fake_host::Scenario github_paged_scenario(const std::vector<FakeCommit>& commits,
+                                          std::size_t first_answer) {
+  const std::string compare_path = "/repos/acme-payments/billing/compare/" + kProd + "..." + kQa;
+  auto whole = json::parse(github_compare(
+      std::vector<FakeCommit>(commits.begin(), commits.begin() + static_cast<long>(first_answer))));
+  whole["total_commits"] = commits.size();
+  whole["html_url"] = "https://github.acme.test/acme-payments/billing/compare/p...q";
+  auto first = route(compare_path, whole.dump());
+  first.query = fake_host::Pairs{};
+  std::vector<fake_host::Route> routes = {first};
+  const std::size_t pages = (commits.size() + 99) / 100;
+  for (std::size_t page = 1; page <= pages; ++page) {
+    const auto begin = commits.begin() + static_cast<long>((page - 1) * 100);
+    const auto end = commits.begin() + static_cast<long>(std::min(page * 100, commits.size()));
+    auto body = json::parse(github_compare(std::vector<FakeCommit>(begin, end)));
+    body["total_commits"] = commits.size();
+    auto r = route(compare_path, body.dump());
+    r.query = fake_host::Pairs{{"per_page", "100"}, {"page", std::to_string(page)}};
+    if (page < pages) {
+      r.headers = {{"Link", "<{base_url}" + compare_path + "?per_page=100&page=" +
+                                std::to_string(page + 1) + ">; rel=\"next\""}};
+    }
+    routes.push_back(r);
+  }
+  routes.push_back(route("/repos/acme-payments/billing", read_fixture("github/repo.json")));
+  routes.push_back(
+      route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json")));
+  return scenario_of(routes);
+}
+
+// c0 … c{n-1}, each on the one before; every hundredth (from c150) merges in the commit
+// fifty before it, which then sits on an earlier page than its merge.
+std::vector<FakeCommit> long_history(std::size_t n) {
+  std::vector<FakeCommit> commits;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string id = "c" + std::to_string(i) + "x";
+    std::vector<std::string> parents = {i == 0 ? "R" : "c" + std::to_string(i - 1) + "x"};
+    if (i >= 150 && i % 100 == 50) parents.push_back("c" + std::to_string(i - 50) + "x");
+    commits.push_back({id, parents, ""});
+  }
+  return commits;
+}
+
+TEST(CommitDiffServiceRun, GithubRangeLargerThanOneAnswerIsReadWholePageByPage) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(github_paged_scenario(long_history(600), 250))};
+  const auto diff = make_service().run(github_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  // 600 commits less the five heads merged in from earlier pages.
+  ASSERT_EQ(diff->items.size(), 595U);
+  EXPECT_EQ(diff->items.front().id, sha_of("c599x"));
+  EXPECT_EQ(diff->items.back().id, sha_of("c0x"));
+  for (const auto* merged : {"c100x", "c200x", "c300x", "c400x", "c500x"}) {
+    EXPECT_EQ(std::count_if(diff->items.begin(), diff->items.end(),
+                            [&](const auto& item) { return item.id == sha_of(merged); }),
+              0)
+        << merged;
+  }
+  EXPECT_FALSE(diff->range_cut);
+  EXPECT_EQ(diff->compare_url, "https://github.acme.test/acme-payments/billing/compare/p...q");
+  std::vector<std::string> queries;
+  for (const auto& r : hosts.repository->requests()) queries.push_back(r.raw_query);
+  EXPECT_EQ(queries, (std::vector<std::string>{"", "per_page=100&page=1", "per_page=100&page=2",
+                                               "per_page=100&page=3", "per_page=100&page=4",
+                                               "per_page=100&page=5", "per_page=100&page=6", "",
+                                               ""}));
+}
+
+TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
+  // The range claims 20,000 commits and every page links to another one.
+  const std::string compare_path = "/repos/acme-payments/billing/compare/" + kProd + "..." + kQa;
+  const auto hundred = long_history(100);
+  auto first_body = json::parse(github_compare(hundred));
+  first_body["total_commits"] = 20000;
+  auto first = route(compare_path, first_body.dump());
+  first.query = fake_host::Pairs{};
+  auto page = route(compare_path, github_compare(hundred));
+  page.headers = {{"Link", "<{base_url}" + compare_path + "?per_page=100&page=2>; rel=\"next\""}};
+  Hosts hosts{
+      std::make_unique<FakeHost>(version_scenario()),
+      std::make_unique<FakeHost>(scenario_of(
+          {first, page, route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
+           route("/repos/acme-payments/billing/branches/main",
+                 read_fixture("github/branch.json"))}))};
+  const testing::LogCapture logs;
+
+  const auto diff = make_service().run(github_service(hosts));
+
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_TRUE(diff->range_cut);
+  EXPECT_EQ(diff->items.size(), 10000U);
+  EXPECT_EQ(hosts.repository->request_count(), 1U + 100U + 2U);
+  const auto records = logs.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+    return record.message == "Comparison cut after 10000 of 20000 commits";
+  }));
+}
+
+TEST(CommitDiffServiceRun, GitlabComparePageIsBuiltOnlyFromAWebAddressAndPlainRevisions) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
+  const auto diff = make_service().run(gitlab_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(diff->compare_url,
+            "https://gitlab.acme.test/payments/billing/-/compare/" + kProd + "..." + kQa);
+
+  struct Case {
+    const char* web_url;
+    const char* from;
+    const char* to;
+    std::optional<std::string> page;
+  };
+  const std::vector<Case> cases = {
+      {"https://gl.test/a/b/", "v1.2", "abc_1-2", "https://gl.test/a/b/-/compare/v1.2...abc_1-2"},
+      {"javascript:alert(1)", "a", "b", std::nullopt},
+      {"https://gl.test/a b", "a", "b", std::nullopt},
+      {"https://gl.test/a", "../../admin", "b", std::nullopt},
+      {"https://gl.test/a", "a", "b?x=1", std::nullopt},
+      {"https://gl.test/a", "", "b", std::nullopt},
+      {"https://gl.test/a", "a", "b/../../c", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gitlab_compare_page(c.web_url, c.from, c.to), c.page) << c.web_url << " " << c.from;
+  }
+}
+
+TEST(CommitDiffServiceRunAll, EveryServiceAnswersOnceWithItsOwnResult) {
+  Hosts gitlab_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
+  Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(github_scenario({{"B", {"R"}, ""}}))};
+  auto broken = gitlab_service(gitlab_hosts);
+  broken.qa_url = gitlab_hosts.versions->base_url() + "/missing";
+  const std::vector<service::Service> services = {gitlab_service(gitlab_hosts), broken,
+                                                  github_service(github_hosts)};
+  std::vector<int> answers(services.size(), 0);
+  std::vector<CommitDiffResult<CommitDiff>> results(services.size());
+
+  make_service().run_all(services, [&](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
+    ++answers[index];
+    results[index] = std::move(result);
+  });
+
+  EXPECT_EQ(answers, (std::vector<int>{1, 1, 1}));
+  ASSERT_TRUE(results[0].has_value());
+  EXPECT_EQ(item_ids(*results[0]), std::vector<std::string>{"A"});
+  EXPECT_FALSE(results[1].has_value());
+  ASSERT_TRUE(results[2].has_value());
+  EXPECT_EQ(item_ids(*results[2]), std::vector<std::string>{"B"});
 }
 
 }  // namespace
