@@ -98,6 +98,11 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
     entries.push_back({(*selected)[i].name, std::move(results[i])});
   }
   out << format_report(request.format, entries) << std::flush;
+  // A report that did not reach its file or pipe must not pass for a good one.
+  if (!out) {
+    err << "verdrift: cannot write the report to standard output\n";
+    return kReportFailed;
+  }
 
   int status = kReportSucceeded;
   for (const ReportEntry& entry : entries) {

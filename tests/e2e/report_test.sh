@@ -104,6 +104,13 @@ names = [service["name"] for service in json.load(open(sys.argv[1], encoding="ut
 assert names == ["billing", "ledger"], names
 PYTHON
 
+# A report that cannot be written is a failure.
+status=0
+(cd "$work/run" && env HOME="$home" "${tokens[@]}" "$binary" report ledger >/dev/full \
+  2>"$work/full.err") || status=$?
+[[ "$status" == 1 ]] || fail "writing to a full disk gave exit status $status"
+expect_text "$work/full.err" "verdrift: cannot write the report to standard output"
+
 # ---- usage errors: status 2, a message and the hint, nothing on standard output ---------
 run unknown_name report ledger nope
 run bad_format report --format xml
