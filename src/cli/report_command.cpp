@@ -26,7 +26,9 @@ tl::expected<std::vector<service::Service>, std::string> load_configured_service
   namespace config = client::service_config;
   auto loaded = config::retrieve_services_config();
   const std::string path = utils::get_services_config_path();
-  if (!loaded) return tl::unexpected(std::string(config::to_string(loaded.error())) + " " + path);
+  if (!loaded) {
+    return tl::unexpected(std::string(config::to_string(loaded.error())) + " (" + path + ")");
+  }
   if (!loaded->has_value()) {
     return tl::unexpected("no services configured: " + path +
                           " does not exist (the interface's discovery wizard writes it)");
@@ -56,11 +58,11 @@ tl::expected<std::vector<service::Service>, std::string> select_services(
 }
 
 std::vector<CommitDiffResult<CommitDiff>> retrieve_all(
-    const services::commit_diff::CommitDiffService& service,
+    const services::commit_diff::CommitDiffService& commit_diff_service,
     std::span<const service::Service> services) {
   std::vector<CommitDiffResult<CommitDiff>> results;
   results.reserve(services.size());
-  for (const service::Service& each : services) results.push_back(service.run(each));
+  for (const service::Service& each : services) results.push_back(commit_diff_service.run(each));
   return results;
 }
 

@@ -25,7 +25,7 @@ tl::expected<std::vector<service::Service>, std::string> select_services(
 
 // The comparison of every service, results in the order of `services`.
 std::vector<services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>>
-retrieve_all(const services::commit_diff::CommitDiffService& service,
+retrieve_all(const services::commit_diff::CommitDiffService& commit_diff_service,
              std::span<const service::Service> services);
 
 // The chosen format of the entries, for standard output.

@@ -19,6 +19,11 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view lower_pre
 
 bool is_printable_ascii(char c) { return c > 0x20 && c < 0x7F; }
 
+// A host name, an IPv4 address, an IPv6 literal in brackets, or user information before one.
+bool starts_host(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '[';
+}
+
 }  // namespace
 
 bool is_openable_url(std::string_view url) {
@@ -30,12 +35,13 @@ bool is_openable_url(std::string_view url) {
   } else {
     return false;
   }
-  if (authority == url.size() || url[authority] == '/') return false;  // no host
+  if (authority == url.size() || !starts_host(url[authority])) return false;
   return std::ranges::all_of(url, is_printable_ascii);
 }
 
 tl::expected<void, std::string> open_url(std::string_view url, std::chrono::milliseconds grace) {
-  if (!is_openable_url(url)) return tl::unexpected(std::string("Only http and https addresses can be opened"));
+  if (!is_openable_url(url))
+    return tl::unexpected(std::string("Only http and https addresses can be opened"));
   auto started = start_detached(kOpener, {std::string(url)}, grace);
   if (!started) return tl::unexpected(started.error());
   return {};
