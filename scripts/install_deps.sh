@@ -7,7 +7,7 @@ packages=(
   libexpected-dev libcurl4-openssl-dev nlohmann-json3-dev libyaml-dev
   libspdlog-dev libfmt-dev libutf8proc-dev libsodium-dev libarchive-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  tmux openssl ca-certificates minisign dpkg-dev
+  tmux openssl ca-certificates minisign dpkg-dev python3
 )
 
 missing=()

@@ -1,13 +1,21 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <tl/expected.hpp>
+#include <variant>
+#include <vector>
 
 #include "app/panic_hook.hpp"
 #include "app/report.hpp"
 #include "app/starter.hpp"
+#include "cli/command_line.hpp"
+#include "cli/report_command.hpp"
+#include "cli/usage.hpp"
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
 #include "utils/self_update/self_update.hpp"
@@ -31,16 +39,29 @@ void print_error(const char* message, const std::string& cause) {
   std::fprintf(stderr, "%s: %s\n", message, cause.c_str());
 }
 
-}  // namespace
-
-int main() {
+bool install_log() {
   namespace logging = verdrift::logging;
   std::string cause;
   if (auto installed = logging::install_file_sink("verdrift.log", &cause); !installed) {
     const bool already = installed.error() == logging::InstallError::AlreadyInstalled;
     print_error(already ? "Unable to install global subscriber" : "cannot create log file", cause);
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int run_report(const verdrift::cli::RunReport& request) {
+  if (!install_log()) return 1;
+  verdrift::app::setup_panic_hook();
+  VERDRIFT_LOG_INFO(kTarget, "Verdrift report started");
+  const int status = verdrift::cli::run_report(request, std::cout, std::cerr);
+  VERDRIFT_LOG_INFO(kTarget, "Verdrift report finished with exit status {}", status);
+  verdrift::logging::flush();
+  return status;
+}
+
+int run_interface() {
+  if (!install_log()) return 1;
 
   // Before the terminal is taken over, so its question and progress bar use the console.
   if (auto updated = verdrift::utils::self_update::run_self_update(); !updated) {
@@ -60,10 +81,42 @@ int main() {
   }
 
   auto result = run_tui_app(std::move(task_pool));
-  logging::flush();
+  verdrift::logging::flush();
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().render().c_str());
     return 1;
   }
   return 0;
+}
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace cli = verdrift::cli;
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  auto command = cli::parse_command_line(arguments);
+  if (!command) {
+    std::cerr << cli::usage_error_text(command.error().message);
+    return cli::kUsageError;
+  }
+  return std::visit(Overloaded{
+                        [](cli::RunInterface) { return run_interface(); },
+                        [](cli::ShowHelp) {
+                          std::cout << cli::help_text();
+                          return 0;
+                        },
+                        [](cli::ShowVersion) {
+                          std::cout << cli::version_text();
+                          return 0;
+                        },
+                        [](const cli::RunReport& request) { return run_report(request); },
+                    },
+                    *command);
 }

@@ -29,6 +29,15 @@ tl::expected<ChildRun, std::string> run_child(const std::string& program,
                                               const std::vector<std::string>& arguments,
                                               const ChildOptions& options);
 
+// Starts a program looked up on PATH, directly (never through a shell), in a session of its
+// own with standard input, output and error on /dev/null, so that it can neither read nor
+// draw on our terminal. Waits up to `grace` for it: an exit within that time with a non-zero
+// status is an error; a program still running then is left to run and reaped when it ends.
+// The error describes what went wrong.
+tl::expected<void, std::string> start_detached(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               std::chrono::milliseconds grace);
+
 // The full path of an executable found on PATH, if any.
 std::optional<std::string> find_executable(std::string_view name);
 

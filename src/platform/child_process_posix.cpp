@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/child_process.hpp"
@@ -178,6 +180,51 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_{};
 };
 
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { posix_spawnattr_init(&attributes_); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &attributes_; }
+
+  // A session of its own (no controlling terminal, out of our process group), every signal
+  // unblocked and at its default action whatever this thread blocks or ignores.
+  void detach() {
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
+std::string describe_exit(int status) {
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  return "was ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+// A waiter thread collects the exit status of a child that outlives the call, so that no
+// zombie stays behind; simpler than a double fork, which posix_spawn cannot do without an
+// intermediate program.
+void reap_in_background(pid_t pid) {
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child stays a zombie until we exit, and costs nothing else.
+  }
+}
+
 tl::expected<pid_t, std::string> spawn(const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        SpawnActions& actions) {
@@ -228,6 +275,38 @@ tl::expected<ChildRun, std::string> run_child(const std::string& program,
   if (!status) return tl::unexpected(program + " " + status.error());
   run.exit_status = *status;
   return run;
+}
+
+tl::expected<void, std::string> start_detached(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               std::chrono::milliseconds grace) {
+  SpawnActions actions;
+  actions.null_to(STDIN_FILENO, O_RDONLY);
+  actions.null_to(STDOUT_FILENO, O_WRONLY);
+  actions.null_to(STDERR_FILENO, O_WRONLY);
+  SpawnAttributes attributes;
+  attributes.detach();
+  std::vector<std::string> storage;
+  auto argv = argv_of(program, arguments, storage);
+  pid_t pid = 0;
+  const int failed =
+      posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
+
+  const auto deadline = Clock::now() + grace;
+  while (true) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+      return tl::unexpected(program + " " + describe_exit(status));
+    }
+    if (done < 0 && errno != EINTR) return tl::unexpected(system_error("waitpid", errno));
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  reap_in_background(pid);
+  return {};
 }
 
 std::optional<std::string> find_executable(std::string_view name) {

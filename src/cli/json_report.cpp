@@ -1,0 +1,46 @@
+#include "cli/json_report.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+
+namespace verdrift::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json diff_object(const std::string& name, const services::commit_diff::CommitDiff& diff) {
+  Json commits = Json::array();
+  for (const auto& item : diff.items) {
+    commits.push_back(Json{{"id", item.id},
+                           {"short_id", item.short_id},
+                           {"title", item.title},
+                           {"author", item.author_name}});
+  }
+  return Json{{"name", name},
+              {"qa", diff.qa_hash},
+              {"production", diff.prod_hash},
+              {"main", diff.default_branch_hash},
+              // Byte comparison, as the status panel makes it.
+              {"behind_main", diff.qa_hash != diff.default_branch_hash},
+              {"commits", std::move(commits)}};
+}
+
+}  // namespace
+
+std::string format_json_report(std::span<const ReportEntry> entries) {
+  Json report = Json::array();
+  for (const ReportEntry& entry : entries) {
+    if (entry.result) {
+      report.push_back(diff_object(entry.name, *entry.result));
+    } else {
+      report.push_back(Json{{"name", entry.name},
+                            {"error", std::string(app::main_screen::commit_diff_error_message(
+                                          entry.result.error()))}});
+    }
+  }
+  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace verdrift::cli

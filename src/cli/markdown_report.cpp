@@ -1,0 +1,117 @@
+#include "cli/markdown_report.hpp"
+
+#include <array>
+#include <vector>
+
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "cli/visible_text.hpp"
+
+namespace verdrift::cli {
+
+namespace {
+
+using services::commit_diff::CommitDiff;
+using services::commit_diff::CommitDiffItem;
+
+// Escaped wherever they stand: cheaper to reason about than CommonMark's rules on where
+// each of them starts something.
+constexpr std::string_view kMarkdownSpecial = "\\`*_[]<>#&~";
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (ascii_lower(text[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+// The first line of a commit title: a GitHub title is the whole message.
+std::string_view subject_of(std::string_view title) {
+  std::string_view subject = title.substr(0, title.find('\n'));
+  if (subject.size() < title.size() && subject.ends_with('\r')) subject.remove_suffix(1);
+  return subject;
+}
+
+void append_commit(std::string& out, const CommitDiffItem& item) {
+  out += "- " + markdown_inline(subject_of(item.title)) + " (" + markdown_inline(item.short_id) +
+         ", " + markdown_inline(item.author_name) + ")\n";
+}
+
+void append_commits(std::string& out, const std::vector<CommitDiffItem>& items) {
+  if (items.empty()) {
+    out += "\nNo pending commits.\n";
+    return;
+  }
+  constexpr std::array<std::pair<ReleaseNoteGroup, std::string_view>, 3> kGroups = {{
+      {ReleaseNoteGroup::Features, "Features"},
+      {ReleaseNoteGroup::Fixes, "Fixes"},
+      {ReleaseNoteGroup::Other, "Other"},
+  }};
+  for (const auto& [group, heading] : kGroups) {
+    std::string bullets;
+    for (const CommitDiffItem& item : items) {
+      if (release_note_group(subject_of(item.title)) == group) append_commit(bullets, item);
+    }
+    if (!bullets.empty()) out += "\n### " + std::string(heading) + "\n\n" + bullets;
+  }
+}
+
+void append_diff(std::string& out, const CommitDiff& diff) {
+  out += "\n- QA: " + markdown_inline(diff.qa_hash) + "\n";
+  out += "- Production: " + markdown_inline(diff.prod_hash) + "\n";
+  out += "- Main/Master: " + markdown_inline(diff.default_branch_hash);
+  // Byte comparison, as the status panel makes it.
+  if (diff.qa_hash != diff.default_branch_hash) out += " (QA is not the latest version)";
+  out += "\n";
+  append_commits(out, diff.items);
+}
+
+}  // namespace
+
+ReleaseNoteGroup release_note_group(std::string_view title) {
+  std::size_t type_end = 0;
+  while (type_end < title.size() && is_ascii_letter(title[type_end])) ++type_end;
+  const std::string_view type = title.substr(0, type_end);
+  std::string_view rest = title.substr(type_end);
+  if (rest.starts_with('(')) {
+    const std::size_t close = rest.find(')');
+    if (close == std::string_view::npos) return ReleaseNoteGroup::Other;
+    rest.remove_prefix(close + 1);
+  }
+  if (rest.starts_with('!')) rest.remove_prefix(1);
+  if (!rest.starts_with(':')) return ReleaseNoteGroup::Other;
+  if (equals_ignoring_case(type, "feat")) return ReleaseNoteGroup::Features;
+  if (equals_ignoring_case(type, "fix")) return ReleaseNoteGroup::Fixes;
+  return ReleaseNoteGroup::Other;
+}
+
+std::string markdown_inline(std::string_view text) {
+  std::string out;
+  for (const char c : visible_text(text)) {
+    if (kMarkdownSpecial.find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string format_markdown_report(std::span<const ReportEntry> entries) {
+  std::string out;
+  for (const ReportEntry& entry : entries) {
+    if (!out.empty()) out += "\n";
+    out += "## " + markdown_inline(entry.name) + "\n";
+    if (entry.result) {
+      append_diff(out, *entry.result);
+    } else {
+      out += "\nError: ";
+      out += app::main_screen::commit_diff_error_message(entry.result.error());
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace verdrift::cli

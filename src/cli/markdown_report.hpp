@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/report_entry.hpp"
+
+namespace verdrift::cli {
+
+// Where a commit goes in the release notes, by the conventional type its title starts with
+// ("feat:", "fix(parser)!:" ...); anything else is Other.
+enum class ReleaseNoteGroup { Features, Fixes, Other };
+ReleaseNoteGroup release_note_group(std::string_view title);
+
+// Host text made inert inside a Markdown line: control characters (line feeds too) become
+// visible stand-ins and the characters that could start Markdown or HTML structure are
+// escaped with a backslash.
+std::string markdown_inline(std::string_view text);
+
+// Release notes, one section per service in the given order: a "## name" heading, the QA,
+// Production and default-branch commits, then one bullet per commit grouped under Features,
+// Fixes and Other. A failed service gets its heading and "Error: <message>".
+std::string format_markdown_report(std::span<const ReportEntry> entries);
+
+}  // namespace verdrift::cli

@@ -1,0 +1,119 @@
+#include "cli/report_command.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/app_dependencies.hpp"
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "cli/json_report.hpp"
+#include "cli/markdown_report.hpp"
+#include "cli/text_report.hpp"
+#include "cli/usage.hpp"
+#include "cli/visible_text.hpp"
+#include "client/service_config/service_config_client.hpp"
+#include "utils/dirs.hpp"
+
+namespace verdrift::cli {
+
+namespace {
+
+using services::commit_diff::CommitDiff;
+using services::commit_diff::CommitDiffResult;
+
+// The configured services; a missing or empty configuration is an error here, because a
+// report of nothing is almost surely a mistake in the caller's set-up.
+tl::expected<std::vector<service::Service>, std::string> load_configured_services() {
+  namespace config = client::service_config;
+  auto loaded = config::retrieve_services_config();
+  const std::string path = utils::get_services_config_path();
+  if (!loaded) {
+    return tl::unexpected(std::string(config::to_string(loaded.error())) + " (" + path + ")");
+  }
+  if (!loaded->has_value()) {
+    return tl::unexpected("no services configured: " + path +
+                          " does not exist (the interface's discovery wizard writes it)");
+  }
+  auto services = config::to_services(std::move(**loaded));
+  if (services.empty()) return tl::unexpected("no services configured in " + path);
+  return services;
+}
+
+}  // namespace
+
+tl::expected<std::vector<service::Service>, std::string> select_services(
+    std::span<const service::Service> configured, std::span<const std::string> names) {
+  const auto named = [&](const std::string& name) {
+    return std::ranges::find(names, name) != names.end();
+  };
+  for (const std::string& name : names) {
+    if (std::ranges::none_of(configured, [&](const auto& s) { return s.name == name; })) {
+      return tl::unexpected(name);
+    }
+  }
+  std::vector<service::Service> selected;
+  for (const service::Service& candidate : configured) {
+    if (names.empty() || named(candidate.name)) selected.push_back(candidate);
+  }
+  return selected;
+}
+
+std::vector<CommitDiffResult<CommitDiff>> retrieve_all(
+    const services::commit_diff::CommitDiffService& commit_diff_service,
+    std::span<const service::Service> services) {
+  std::vector<CommitDiffResult<CommitDiff>> results;
+  results.reserve(services.size());
+  for (const service::Service& each : services) results.push_back(commit_diff_service.run(each));
+  return results;
+}
+
+std::string format_report(ReportFormat format, std::span<const ReportEntry> entries) {
+  switch (format) {
+    case ReportFormat::Markdown:
+      return format_markdown_report(entries);
+    case ReportFormat::Json:
+      return format_json_report(entries);
+    case ReportFormat::Text:
+      break;
+  }
+  return format_text_report(entries);
+}
+
+int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
+  auto configured = load_configured_services();
+  if (!configured) {
+    err << "verdrift: " << visible_text(configured.error()) << "\n";
+    return kReportFailed;
+  }
+  auto selected = select_services(*configured, request.names);
+  if (!selected) {
+    err << usage_error_text("no configured service is named '" + selected.error() + "'");
+    return kUsageError;
+  }
+
+  // The report runs no background task and copies nothing: no pool, no clipboard.
+  const app::AppDependencies dependencies = app::build_app_dependencies(nullptr, nullptr);
+  auto results = retrieve_all(*dependencies.commit_diff_service, *selected);
+
+  std::vector<ReportEntry> entries;
+  entries.reserve(results.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    entries.push_back({(*selected)[i].name, std::move(results[i])});
+  }
+  out << format_report(request.format, entries) << std::flush;
+  // A report that did not reach its file or pipe must not pass for a good one.
+  if (!out) {
+    err << "verdrift: cannot write the report to standard output\n";
+    return kReportFailed;
+  }
+
+  int status = kReportSucceeded;
+  for (const ReportEntry& entry : entries) {
+    if (entry.result) continue;
+    err << visible_text(entry.name) << ": "
+        << app::main_screen::commit_diff_error_message(entry.result.error()) << "\n";
+    status = kReportFailed;
+  }
+  return status;
+}
+
+}  // namespace verdrift::cli

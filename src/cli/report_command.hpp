@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <tl/expected.hpp>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/report_entry.hpp"
+#include "service/service.hpp"
+#include "services/commit_diff_service/commit_diff_service.hpp"
+
+namespace verdrift::cli {
+
+// Exit statuses of `verdrift report`.
+inline constexpr int kReportSucceeded = 0;
+inline constexpr int kReportFailed = 1;
+inline constexpr int kUsageError = 2;
+
+// The configured services whose name is one of `names` (exactly), in configuration order;
+// all of them when no name is given. The error is the first name that matches none.
+tl::expected<std::vector<service::Service>, std::string> select_services(
+    std::span<const service::Service> configured, std::span<const std::string> names);
+
+// The comparison of every service, results in the order of `services`.
+std::vector<services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>>
+retrieve_all(const services::commit_diff::CommitDiffService& commit_diff_service,
+             std::span<const service::Service> services);
+
+// The chosen format of the entries, for standard output.
+std::string format_report(ReportFormat format, std::span<const ReportEntry> entries);
+
+// Runs `verdrift report`: reads the services configuration, compares the selected services,
+// prints the report on `out` and one "<name>: <message>" line per failed service on `err`.
+// Returns the exit status. Never touches the terminal's modes and never self-updates.
+int run_report(const RunReport& request, std::ostream& out, std::ostream& err);
+
+}  // namespace verdrift::cli

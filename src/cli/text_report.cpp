@@ -1,0 +1,18 @@
+#include "cli/text_report.hpp"
+
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "cli/visible_text.hpp"
+
+namespace verdrift::cli {
+
+std::string format_text_report(std::span<const ReportEntry> entries) {
+  std::string out;
+  for (const ReportEntry& entry : entries) {
+    if (!entry.result) continue;
+    if (!out.empty()) out.push_back('\n');
+    out += visible_text(app::main_screen::build_commit_diff_log(*entry.result), LineFeeds::Keep);
+  }
+  return out;
+}
+
+}  // namespace verdrift::cli

@@ -1,0 +1,46 @@
+#include "cli/usage.hpp"
+
+#include "build_info.hpp"
+#include "cli/visible_text.hpp"
+
+namespace verdrift::cli {
+
+std::string help_text() {
+  return R"(Verdrift shows, for every configured service, the commits that run in QA but are not
+yet released to Production.
+
+Usage:
+  verdrift                    open the full-screen interface (press H there for the keys)
+  verdrift report [--format text|markdown|json] [NAME ...]
+                              print the differences of the named services (all when none
+                              is named) without the interface, for scripts and CI
+  verdrift --help             show this text
+  verdrift --version          show the version
+
+Report formats (--format FORMAT or --format=FORMAT):
+  text      the diff log of each service, as the interface copies it (the default)
+  markdown  release notes: commits grouped under Features, Fixes and Other
+  json      one object per service: name, qa, production, main, behind_main, commits
+A service that fails is left out of the text, reported in the others, and its error goes
+to standard error. Exit status: 0 when every service was compared, 1 when any failed, 2
+for a usage error.
+
+Environment:
+  GITLAB_ACCESS_TOKEN      access token for GitLab
+  GITHUB_ACCESS_TOKEN      access token for GitHub
+  VERDRIFT_NO_SELF_UPDATE  any non-empty value: no self-update at start
+
+Files:
+  ~/.verdrift/verdrift.yaml  the services configuration (the interface's discovery
+                             wizard, key d, writes it)
+  verdrift.log               the log of the last run, in the current directory
+)";
+}
+
+std::string version_text() { return std::string("verdrift ") + build_info::kVersion + "\n"; }
+
+std::string usage_error_text(std::string_view message) {
+  return "verdrift: " + visible_text(message) + "\nTry 'verdrift --help' for more information.\n";
+}
+
+}  // namespace verdrift::cli

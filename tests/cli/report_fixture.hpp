@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/report_entry.hpp"
+
+namespace verdrift::cli::testing {
+
+using services::commit_diff::CommitDiff;
+using services::commit_diff::CommitDiffError;
+using services::commit_diff::CommitDiffItem;
+
+inline CommitDiffItem item(std::string title, std::string author, std::string short_id) {
+  return {short_id + "0000", std::move(title), std::move(author), short_id, {}};
+}
+
+// Two services that compared well (one with commits of every group, QA behind the default
+// branch; one with nothing pending) and one that failed.
+inline std::vector<ReportEntry> sample_entries() {
+  return {
+      {"billing", CommitDiff{"billing",
+                             "c3d4e5f6",
+                             "9f8e7d6c",
+                             "0000beef",
+                             {item("feat(vat): add rounding rules", "Dana Ruiz", "c3d4e5f6"),
+                              item("Merge branch 'topic'", "Merge Bot", "aa552956"),
+                              item("fix: keep cents", "Lee", "11aa22bb")}}},
+      {"ledger", CommitDiff{"ledger", "abc", "abc", "abc", {}}},
+      {"Orders",
+       tl::unexpected(CommitDiffError::github(client::github::GithubClientError::Generic))},
+  };
+}
+
+// Text as a hostile host or configuration could send it: escape sequences, BEL, CR, a line
+// feed, bytes that are not UTF-8, and Markdown/HTML metacharacters.
+inline const std::string kHostileTitle = "\x1b]0;pwned\x07 # `rm` <b>[x](y)</b> *a_b*\r\nmore";
+inline const std::string kHostileName = "\x1b[2J#evil\xff";
+
+}  // namespace verdrift::cli::testing

@@ -1,0 +1,125 @@
+#include "platform/browser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace verdrift::platform {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(IsOpenableUrl, OnlyAbsoluteWebAddressesInPrintableAscii) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://gitlab.example.com/acme/api/-/compare/9f8e7d6c...c3d4e5f6", true},
+      {"http://127.0.0.1:8080/compare?from=a&to=b#top", true},
+      {"HTTPS://GitHub.com/acme/api/compare/a...b", true},
+      {"hTtP://host", true},
+      {"https://", false},
+      {"http://[::1]:8080/", true},
+      {"https:///path", false},
+      {"https://?q=1", false},
+      {"https://#top", false},
+      {"ftp://host/file", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"//host/path", false},
+      {"https:host", false},
+      {" https://host", false},
+      {"https://host/a b", false},
+      {"https://host/\x1b]0;x\x07", false},
+      {"https://host/\n--new-window", false},
+      {"https://host/\x7f", false},
+      {"https://h\xC3\xA9st/", false},
+      {"", false},
+  };
+  for (const auto& [url, openable] : cases) EXPECT_EQ(is_openable_url(url), openable) << url;
+}
+
+class OpenUrl : public ::testing::Test {
+ protected:
+  // A stand-in xdg-open that records its arguments, where its standard streams lead, its
+  // session and its pid, then runs `tail` (its exit, or a wait).
+  void install_opener(const std::string& tail) {
+    const fs::path script = bin_.path() / "xdg-open";
+    // Runs in the recording folder. Command substitution keeps $$, so `readlink` sees the
+    // script's own streams.
+    std::string body = "#!/bin/sh\ncd '" + record_.path().string() + "'\n";
+    body += R"(printf '%s\n' "$@" > args
+stdio=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)
+echo "$stdio" > stdio
+read -r pid comm state ppid pgrp sid rest < /proc/$$/stat
+echo "$pid $sid" > session
+)";
+    verdrift::testing::write_text(script, body + tail + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  std::string recorded(const std::string& name) {
+    return verdrift::testing::read_text(record_.path() / name);
+  }
+  bool started() { return fs::exists(record_.path() / "args"); }
+
+  verdrift::testing::TempDir bin_;
+  verdrift::testing::TempDir record_;
+  verdrift::testing::ScopedEnv path_{"PATH", (bin_.path().string() + ":/usr/bin:/bin").c_str()};
+};
+
+TEST_F(OpenUrl, StartsTheOpenerDetachedFromOurTerminal) {
+  install_opener("exit 0");
+  const std::string url = "https://gitlab.example.com/acme/api/-/compare/a...b?x=$(id)&y=`id`;";
+  auto opened = open_url(url);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  // One argument, passed as it stands: no shell ever saw it.
+  EXPECT_EQ(recorded("args"), url + "\n");
+  EXPECT_EQ(recorded("stdio"), "/dev/null\n/dev/null\n/dev/null\n");
+  const std::string session = recorded("session");
+  const auto space = session.find(' ');
+  EXPECT_EQ(session.substr(0, space) + "\n", session.substr(space + 1)) << "not a session leader";
+}
+
+TEST_F(OpenUrl, RefusedUrlsNeverStartTheOpener) {
+  install_opener("exit 0");
+  for (const std::string url : {"file:///etc/passwd", "https://host/ x", "--help", ""}) {
+    auto opened = open_url(url);
+    ASSERT_FALSE(opened.has_value()) << url;
+    EXPECT_EQ(opened.error(), "Only http and https addresses can be opened");
+  }
+  EXPECT_FALSE(started());
+}
+
+TEST_F(OpenUrl, AFailingOrMissingOpenerIsAnError) {
+  install_opener("exit 4");
+  auto opened = open_url("https://host/");
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), "xdg-open exited with status 4");
+
+  fs::remove(bin_.path() / "xdg-open");
+  const verdrift::testing::ScopedEnv only_bin("PATH", bin_.path().c_str());
+  opened = open_url("https://host/");
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), "cannot start xdg-open: No such file or directory");
+}
+
+TEST_F(OpenUrl, AnOpenerThatKeepsRunningIsLeftAloneAndReapedWhenItEnds) {
+  install_opener("sleep 0.5");
+  const auto start = std::chrono::steady_clock::now();
+  auto opened = open_url("https://host/", 100ms);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+
+  const std::string session = recorded("session");
+  const fs::path proc = "/proc/" + session.substr(0, session.find(' '));
+  // Gone altogether, not a zombie, soon after it ends.
+  for (int i = 0; i < 300 && fs::exists(proc); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(fs::exists(proc));
+}
+
+}  // namespace
+}  // namespace verdrift::platform
