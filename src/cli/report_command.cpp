@@ -60,9 +60,11 @@ tl::expected<std::vector<service::Service>, std::string> select_services(
 std::vector<CommitDiffResult<CommitDiff>> retrieve_all(
     const services::commit_diff::CommitDiffService& commit_diff_service,
     std::span<const service::Service> services) {
-  std::vector<CommitDiffResult<CommitDiff>> results;
-  results.reserve(services.size());
-  for (const service::Service& each : services) results.push_back(commit_diff_service.run(each));
+  std::vector<CommitDiffResult<CommitDiff>> results(services.size());
+  commit_diff_service.run_all(
+      services, [&results](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
+        results[index] = std::move(result);
+      });
   return results;
 }
 
