@@ -5,6 +5,7 @@
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
+#include "platform/browser.hpp"
 
 namespace verdrift::app {
 
@@ -21,8 +22,12 @@ AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_p
       http, gitlab, github, deployed_version);
   auto discovery =
       std::make_shared<const services::discovery_service::DiscoveryService>(gitlab, github);
-  return AppDependencies{std::move(commit_diff), std::move(discovery), std::move(task_pool),
-                         std::move(clipboard), std::move(http)};
+  return AppDependencies{std::move(commit_diff),
+                         std::move(discovery),
+                         std::move(task_pool),
+                         std::move(clipboard),
+                         [](std::string_view url) { return platform::open_url(url); },
+                         std::move(http)};
 }
 
 }  // namespace verdrift::app

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
 
 #include "net/http_client.hpp"
 #include "platform/clipboard.hpp"
@@ -17,6 +21,8 @@ struct AppDependencies {
   std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service;
   std::shared_ptr<runtime::TaskPool> task_pool;
   std::shared_ptr<platform::Clipboard> clipboard;
+  // Hands a web page to the user's browser; the error is a one-line description.
+  std::function<tl::expected<void, std::string>(std::string_view url)> open_url;
   // Kept so that quitting can cancel the requests in flight.
   std::shared_ptr<net::HttpClient> http;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <tl/expected.hpp>
 #include <variant>
 #include <vector>
 
+#include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff.hpp"
 #include "services/commit_diff_service/commit_diff_error.hpp"
 #include "services/discovery_service/discovery_error.hpp"
@@ -14,6 +17,19 @@ namespace verdrift::app {
 // A comparison finished, with its difference or the reason it failed.
 struct CommitDiffResultRetrieved {
   tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+};
+
+// One row of the release overview answered. `run` tells answers of an earlier run (before
+// the rows were retrieved again) from current ones.
+struct OverviewResultRetrieved {
+  std::uint64_t run = 0;
+  service::Service service;
+  tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+};
+
+// The browser was asked to open a page: nothing, or why it failed.
+struct BrowserOpened {
+  tl::expected<void, std::string> result;
 };
 
 // The discovery wizard's three background tasks finished: the groups of a host, the
@@ -44,6 +60,7 @@ struct ResetDiscoveryScreen {
 // The result of background work, handed to the application state by the main loop.
 using AsyncTaskResult =
     std::variant<CommitDiffResultRetrieved, DiscoveryGroupsLoaded, DiscoveryServicesLoaded,
-                 DiscoverySinkCompleted, ReturnToVerdriftMainAndRefresh, ResetDiscoveryScreen>;
+                 DiscoverySinkCompleted, ReturnToVerdriftMainAndRefresh, ResetDiscoveryScreen,
+                 OverviewResultRetrieved, BrowserOpened>;
 
 }  // namespace verdrift::app

@@ -61,10 +61,10 @@ std::vector<CommitDiffResult<CommitDiff>> retrieve_all(
     const services::commit_diff::CommitDiffService& commit_diff_service,
     std::span<const service::Service> services) {
   std::vector<CommitDiffResult<CommitDiff>> results(services.size());
-  commit_diff_service.run_all(
-      services, [&results](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
-        results[index] = std::move(result);
-      });
+  commit_diff_service.run_all(services,
+                              [&results](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
+                                results[index] = std::move(result);
+                              });
   return results;
 }
 

@@ -19,6 +19,9 @@ void VerdriftApp::manage_event(const Action& action) {
     manage_about_popup_event(action);
   } else if (main_screen_.help_popup().visible() || main_screen_.discovery_help_popup_visible()) {
     main_screen_.manage_event(action);
+  } else if (main_screen_.overview_open() && action != Action::F1) {
+    // Esc closes the overview rather than quitting.
+    main_screen_.manage_event(action);
   } else if (action == Action::Esc) {
     // The wizard can only be left with Esc once there is a main window to go back to.
     if (!main_screen_.discovery_active() || main_screen_.first_time_setup()) {
@@ -53,6 +56,10 @@ void VerdriftApp::manage_async_task_result(AsyncTaskResult result) {
           main_screen_.return_to_verdrift_main_and_refresh();
         } else if constexpr (std::is_same_v<T, ResetDiscoveryScreen>) {
           main_screen_.reset_discovery_screen();
+        } else if constexpr (std::is_same_v<T, OverviewResultRetrieved>) {
+          main_screen_.overview_result_retrieved(std::forward<decltype(payload)>(payload));
+        } else if constexpr (std::is_same_v<T, BrowserOpened>) {
+          main_screen_.browser_opened(std::forward<decltype(payload)>(payload));
         }
       },
       std::move(result));

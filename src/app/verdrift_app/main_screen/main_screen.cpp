@@ -33,6 +33,19 @@ std::vector<tui::Line> main_screen_help_lines() {
       HelpLine::entry("Type", "filter services"),
       HelpLine::entry("Backspace", "delete one character"),
       HelpLine::entry("Enter or \\", "close search"),
+      HelpLine::blank(),
+      HelpLine::title("Releases"),
+      HelpLine::entry("A", "open the release overview of every listed service"),
+      HelpLine::entry("O", "open the compare page of the current diff in the browser"),
+      HelpLine::blank(),
+      HelpLine::title("Release overview"),
+      HelpLine::entry("Up/Down", "move through services"),
+      HelpLine::entry("PageUp/PageDown", "move one page"),
+      HelpLine::entry("S", "change the order: list, most pending, QA behind main first"),
+      HelpLine::entry("R", "retrieve every service again"),
+      HelpLine::entry("C", "copy the diff log of every service with pending commits"),
+      HelpLine::entry("Enter", "show the highlighted service in the main window"),
+      HelpLine::entry("Esc", "close the overview"),
   });
 }
 
@@ -44,12 +57,15 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<service:
       services_(std::move(services)),
       order_(services_, preferences),
       filtered_services_(order_.filter("")),
-      help_popup_(main_screen_help_lines(), std::move(terminal_size)),
+      help_popup_(main_screen_help_lines(), terminal_size),
       async_task_sender_(std::move(sender)),
       preferences_(std::move(preferences)),
       commit_diff_service_(dependencies.commit_diff_service),
       task_pool_(dependencies.task_pool),
       clipboard_(dependencies.clipboard),
+      open_url_(dependencies.open_url),
+      terminal_size_(std::move(terminal_size)),
+      overview_(dependencies.commit_diff_service, async_task_sender_),
       first_time_setup_(services_.empty()) {}
 
 void MainScreen::refilter_() { filtered_services_ = order_.filter(search_query_); }

@@ -12,6 +12,7 @@
 #include "app/async_task_result.hpp"
 #include "app/preferences.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
+#include "app/verdrift_app/main_screen/release_overview.hpp"
 #include "app/verdrift_app/main_screen/service_order.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "service/service.hpp"
@@ -38,6 +39,10 @@ class MainScreen {
   // the event queue to commit_diff_result_retrieved.
   void spawn_retrieve_commit_diff_result_task(service::Service service);
   void commit_diff_result_retrieved(CommitDiffResultRetrieved result);
+
+  // The release overview's answers, and the browser's.
+  void overview_result_retrieved(OverviewResultRetrieved retrieved);
+  void browser_opened(BrowserOpened opened);
 
   // The wizard saved: close it, read the configuration again, then reset the wizard.
   void return_to_verdrift_main_and_refresh();
@@ -75,6 +80,10 @@ class MainScreen {
   [[nodiscard]] bool first_time_setup() const { return first_time_setup_; }
   [[nodiscard]] bool refresh_error() const { return refresh_error_; }
   [[nodiscard]] bool discovery_active() const { return discovery_active_; }
+  [[nodiscard]] bool overview_open() const { return overview_.is_open(); }
+  [[nodiscard]] const ReleaseOverview& overview() const { return overview_; }
+  // Why the compare page could not be opened; while present its popup is shown.
+  [[nodiscard]] const std::optional<std::string>& browser_error() const { return browser_error_; }
   [[nodiscard]] const discovery_screen::DiscoveryScreen& discovery_screen() const {
     return discovery_screen_;
   }
@@ -89,6 +98,14 @@ class MainScreen {
   void move_selection_(bool down);
   void toggle_favorite_();
   void copy_diff_log_();
+  void copy_text_(const std::string& text);
+  void open_compare_page_();
+  void open_overview_();
+  void manage_overview_event_(const Action& action);
+  void show_overview_row_();
+  void copy_overview_logs_();
+  void highlight_service_(const service::Service& service);
+  std::size_t overview_page_() const;
   void refilter_();
   void clamp_selected_service_();
 
@@ -104,6 +121,10 @@ class MainScreen {
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_service_;
   std::shared_ptr<runtime::TaskPool> task_pool_;
   std::shared_ptr<platform::Clipboard> clipboard_;
+  std::function<tl::expected<void, std::string>(std::string_view)> open_url_;
+  states::TerminalSizeQuery terminal_size_;
+  ReleaseOverview overview_;
+  std::optional<std::string> browser_error_;
   std::size_t selected_service_ = 0;
   std::size_t selected_commit_ = 0;
   std::optional<services::commit_diff::CommitDiffError> commit_diff_error_;

@@ -31,7 +31,8 @@ void MainScreen::manage_event(const Action& action) {
     }
     return;
   }
-  if (action == Action::Esc) return;  // quitting is the application's
+  // Quitting is the application's; with the overview open, Esc closes it.
+  if (action == Action::Esc && !overview_.is_open()) return;
   manage_main_screen_event(action);
 }
 
@@ -44,6 +45,8 @@ void MainScreen::manage_main_screen_event(const Action& action) {
     clipboard_copied_ = false;
   } else if (clipboard_error_) {
     clipboard_error_ = false;
+  } else if (browser_error_) {
+    browser_error_.reset();
   } else if (is_help_key(action)) {
     help_popup_.open();
   } else if (first_time_setup_) {
@@ -52,6 +55,8 @@ void MainScreen::manage_main_screen_event(const Action& action) {
     refresh_error_ = false;
   } else if (commit_diff_error_) {
     commit_diff_error_.reset();
+  } else if (overview_.is_open()) {
+    manage_overview_event_(action);
   } else if (search_mode_) {
     manage_search_event_(action);
   } else {
@@ -125,6 +130,12 @@ void MainScreen::manage_normal_event_(const Action& action) {
     case U'f':
       if (!diff_panel_focused_ && has_rows) toggle_favorite_();
       return;
+    case U'a':
+      if (!diff_panel_focused_) open_overview_();
+      return;
+    case U'o':
+      if (commit_diff_) open_compare_page_();
+      return;
     default:
       return;
   }
@@ -143,8 +154,10 @@ void MainScreen::toggle_favorite_() {
   refilter_();
 }
 
-void MainScreen::copy_diff_log_() {
-  auto copied = clipboard_ ? clipboard_->set_text(build_commit_diff_log(*commit_diff_))
+void MainScreen::copy_diff_log_() { copy_text_(build_commit_diff_log(*commit_diff_)); }
+
+void MainScreen::copy_text_(const std::string& text) {
+  auto copied = clipboard_ ? clipboard_->set_text(text)
                            : tl::expected<void, std::string>(tl::unexpect, "no clipboard");
   if (copied) {
     clipboard_copied_ = true;

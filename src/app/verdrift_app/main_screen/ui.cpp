@@ -8,6 +8,7 @@
 #include "app/verdrift_app/discovery_screen/ui.hpp"
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/notices.hpp"
+#include "app/verdrift_app/main_screen/overview_ui.hpp"
 #include "app/verdrift_app/main_screen/panels.hpp"
 
 namespace verdrift::app::main_screen::ui {
@@ -40,6 +41,7 @@ void draw_overlays(tui::Buffer& frame, const MainScreen& screen) {
   if (screen.clipboard_error()) {
     draw_error(frame, "Clipboard Error", "Could not copy the diff log into the clipboard.");
   }
+  if (const auto& error = screen.browser_error()) draw_error(frame, "Browser Error", *error);
   if (screen.refresh_error()) {
     draw_error(frame, "Error", "Could not refresh services from configuration file.");
   }
@@ -58,6 +60,7 @@ void draw(tui::Buffer& frame, const MainScreen& screen, const tui::Rect& area) {
     return;
   }
   draw_main_window(frame, screen, area);
+  if (screen.overview_open()) draw_release_overview(frame, screen.overview(), area);
   draw_overlays(frame, screen);
 }
 

@@ -1,0 +1,142 @@
+#include "app/verdrift_app/main_screen/release_overview.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace verdrift::app::main_screen {
+
+namespace {
+
+// Answered rows by pending commits, most first; awaited and failed rows after them.
+bool more_pending(const OverviewRow& a, const OverviewRow& b) {
+  const auto* left = a.diff();
+  const auto* right = b.diff();
+  if (left == nullptr || right == nullptr) return left != nullptr && right == nullptr;
+  return left->items.size() > right->items.size();
+}
+
+}  // namespace
+
+ReleaseOverview::ReleaseOverview(
+    std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
+    AsyncTaskEventSender sender)
+    : commit_diff_(std::move(commit_diff)), sender_(std::move(sender)) {}
+
+ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
+
+void ReleaseOverview::open(const std::vector<service::Service>& services) {
+  listed_.clear();
+  std::vector<service::Service> to_retrieve;
+  for (const auto& service : services) {
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const OverviewRow& row) {
+      return service::equals(row.service, service);
+    });
+    if (held != held_.end()) {
+      listed_.push_back(static_cast<std::size_t>(held - held_.begin()));
+      continue;
+    }
+    listed_.push_back(held_.size());
+    held_.push_back(OverviewRow{service, std::nullopt});
+    to_retrieve.push_back(service);
+  }
+  reorder_(std::nullopt);
+  open_ = true;
+  if (!to_retrieve.empty()) start_run_(std::move(to_retrieve));
+}
+
+void ReleaseOverview::retrieve_again() {
+  stop_runs_();
+  ++run_;
+  std::vector<service::Service> services;
+  services.reserve(listed_.size());
+  std::vector<OverviewRow> rows;
+  rows.reserve(listed_.size());
+  std::optional<std::size_t> highlighted;
+  for (std::size_t i = 0; i < listed_.size(); ++i) {
+    if (selected_ < display_.size() && display_[selected_] == listed_[i]) highlighted = i;
+    services.push_back(held_[listed_[i]].service);
+    rows.push_back(OverviewRow{services.back(), std::nullopt});
+    listed_[i] = i;
+  }
+  held_ = std::move(rows);
+  reorder_(highlighted);
+  if (!services.empty()) start_run_(std::move(services));
+}
+
+void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
+  if (retrieved.run != run_) return;
+  for (auto& row : held_) {
+    if (!row.result && service::equals(row.service, retrieved.service)) {
+      row.result = std::move(retrieved.result);
+      break;
+    }
+  }
+  if (order_ != OverviewOrder::List) reorder_(highlighted_());
+}
+
+void ReleaseOverview::move_selection(bool down) {
+  const std::size_t count = display_.size();
+  if (count == 0) return;
+  selected_ = down ? (selected_ + 1) % count : (selected_ == 0 ? count - 1 : selected_ - 1);
+}
+
+void ReleaseOverview::move_page(bool down, std::size_t page) {
+  if (display_.empty()) return;
+  page = std::max<std::size_t>(page, 1);
+  selected_ = down ? std::min(selected_ + page, display_.size() - 1)
+                   : selected_ - std::min(selected_, page);
+}
+
+void ReleaseOverview::cycle_order() {
+  order_ = order_ == OverviewOrder::List           ? OverviewOrder::PendingFirst
+           : order_ == OverviewOrder::PendingFirst ? OverviewOrder::LaggingFirst
+                                                   : OverviewOrder::List;
+  reorder_(highlighted_());
+}
+
+std::size_t ReleaseOverview::awaited() const {
+  return static_cast<std::size_t>(std::count_if(listed_.begin(), listed_.end(),
+                                                [&](std::size_t i) { return !held_[i].result; }));
+}
+
+void ReleaseOverview::start_run_(std::vector<service::Service> services) {
+  runs_.emplace_back([commit_diff = commit_diff_, sender = sender_, run = run_,
+                      services = std::move(services)](const std::stop_token& stop) {
+    commit_diff->run_all(
+        services,
+        [&](std::size_t index,
+            services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>&& result) {
+          sender.send(OverviewResultRetrieved{run, services[index], std::move(result)});
+        },
+        stop);
+  });
+}
+
+void ReleaseOverview::stop_runs_() {
+  for (auto& run : runs_) run.request_stop();
+  runs_.clear();  // joins: a stopped run ends its requests at once
+}
+
+std::optional<std::size_t> ReleaseOverview::highlighted_() const {
+  return selected_ < display_.size() ? std::optional(display_[selected_]) : std::nullopt;
+}
+
+void ReleaseOverview::reorder_(std::optional<std::size_t> highlighted) {
+  display_ = listed_;
+  const auto by_row = [this](auto compare) {
+    return [this, compare](std::size_t a, std::size_t b) { return compare(held_[a], held_[b]); };
+  };
+  if (order_ == OverviewOrder::PendingFirst) {
+    std::stable_sort(display_.begin(), display_.end(), by_row(more_pending));
+  } else if (order_ == OverviewOrder::LaggingFirst) {
+    std::stable_partition(display_.begin(), display_.end(),
+                          [this](std::size_t i) { return held_[i].behind_main(); });
+  }
+  selected_ = 0;
+  if (highlighted) {
+    const auto found = std::find(display_.begin(), display_.end(), *highlighted);
+    if (found != display_.end()) selected_ = static_cast<std::size_t>(found - display_.begin());
+  }
+}
+
+}  // namespace verdrift::app::main_screen

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <tl/expected.hpp>
+#include <vector>
+
+#include "app/async_task_event_sender.hpp"
+#include "app/async_task_result.hpp"
+#include "service/service.hpp"
+#include "services/commit_diff_service/commit_diff_service.hpp"
+
+namespace verdrift::app::main_screen {
+
+enum class OverviewOrder { List, PendingFirst, LaggingFirst };
+
+// One service of the release overview with its answer, absent while it is awaited.
+struct OverviewRow {
+  service::Service service;
+  std::optional<
+      tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>>
+      result;
+
+  [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
+    return result && result->has_value() ? &**result : nullptr;
+  }
+  // QA differs from the default branch's last commit, compared byte for byte.
+  [[nodiscard]] bool behind_main() const {
+    const auto* done = diff();
+    return done != nullptr && done->qa_hash != done->default_branch_hash;
+  }
+};
+
+// Every listed service compared at once, in the background, over one request loop per
+// opening (so the task pool stays free for the main window). Answers are held, also while
+// the overview is closed, until the rows are retrieved again; services are matched to held
+// answers with `service::equals`. Lives on the main loop's thread.
+class ReleaseOverview {
+ public:
+  ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
+                  AsyncTaskEventSender sender);
+  ReleaseOverview(const ReleaseOverview&) = delete;
+  ReleaseOverview& operator=(const ReleaseOverview&) = delete;
+  // Stops the retrievals still running and waits for their threads.
+  ~ReleaseOverview();
+
+  // Shows `services` as rows, in this order, and retrieves those without a held answer.
+  void open(const std::vector<service::Service>& services);
+  void close() { open_ = false; }
+  [[nodiscard]] bool is_open() const { return open_; }
+
+  // Drops every held answer and retrieves every row again.
+  void retrieve_again();
+  // An answer from the background; one from before the last retrieve_again is dropped.
+  void result_retrieved(OverviewResultRetrieved retrieved);
+
+  // Up/Down wrap around; a page move stops at the first or last row.
+  void move_selection(bool down);
+  void move_page(bool down, std::size_t page);
+  void cycle_order();
+
+  [[nodiscard]] std::size_t row_count() const { return display_.size(); }
+  // Rows in display order.
+  [[nodiscard]] const OverviewRow& row(std::size_t position) const {
+    return held_[display_[position]];
+  }
+  [[nodiscard]] std::size_t selected() const { return selected_; }
+  [[nodiscard]] OverviewOrder order() const { return order_; }
+  [[nodiscard]] std::size_t awaited() const;
+
+ private:
+  void start_run_(std::vector<service::Service> services);
+  void stop_runs_();
+  // The held_ index of the highlighted row.
+  std::optional<std::size_t> highlighted_() const;
+  // Sorts the rows; the highlight follows `highlighted` (the first row without one).
+  void reorder_(std::optional<std::size_t> highlighted);
+
+  std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_;
+  AsyncTaskEventSender sender_;
+  // Every service asked for since the last retrieve_again, with its answer.
+  std::vector<OverviewRow> held_;
+  // Indices into held_: the rows in list order, and in display order.
+  std::vector<std::size_t> listed_;
+  std::vector<std::size_t> display_;
+  std::size_t selected_ = 0;
+  OverviewOrder order_ = OverviewOrder::List;
+  std::uint64_t run_ = 0;
+  std::vector<std::jthread> runs_;
+  bool open_ = false;
+};
+
+}  // namespace verdrift::app::main_screen
