@@ -1,0 +1,162 @@
+// The release overview: 200 services compared at once against two hosts that take 100 ms
+// for every answer (versions on one, the repository on the other), against the same
+// comparisons one after another; and one key press with 1,000 rows on screen.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/verdrift_app.hpp"
+#include "fake_host/fake_host.hpp"
+#include "services/commit_diff_service/commit_diff_service.hpp"
+#include "support/screen_fixture.hpp"
+#include "tui/buffer.hpp"
+#include "tui/terminal.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace verdrift;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kAnswerDelay{100};
+constexpr std::size_t kOverviewServices = 200;
+
+fake_host::Route route(std::string path, std::string body) {
+  fake_host::Route r;
+  r.path = std::move(path);
+  r.body = std::move(body);
+  return r;
+}
+
+json commit(const std::string& sha, const std::string& parent) {
+  return {{"sha", sha},
+          {"commit", {{"author", {{"name", "Dana Ruiz"}}}, {"message", "Change " + sha}}},
+          {"parents", json::array({{{"sha", parent}}})}};
+}
+
+// Both hosts of the measurement, answering every request after 100 ms.
+struct SlowHosts {
+  SlowHosts() {
+    const std::string qa(40, 'a');
+    const std::string prod(40, 'b');
+    fake_host::Scenario version_scenario;
+    version_scenario.delay = kAnswerDelay;
+    version_scenario.threads = 96;
+    version_scenario.routes = {route("/qa/version", json{{"version", qa}}.dump()),
+                               route("/prod/version", json{{"version", prod}}.dump())};
+    fake_host::Scenario repository_scenario;
+    repository_scenario.delay = kAnswerDelay;
+    repository_scenario.threads = 96;
+    json compare = {{"commits", json::array({commit(qa, prod)})}, {"total_commits", 1}};
+    repository_scenario.routes = {
+        route("/repos/acme/billing/compare/" + prod + "..." + qa, compare.dump()),
+        route("/repos/acme/billing",
+              json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
+                  .dump()),
+        route("/repos/acme/billing/branches/main", json{{"commit", commit(qa, prod)}}.dump())};
+    versions = std::make_unique<fake_host::FakeHost>(version_scenario);
+    repository = std::make_unique<fake_host::FakeHost>(repository_scenario);
+  }
+
+  std::vector<service::Service> services(std::size_t count) const {
+    std::vector<service::Service> out;
+    for (std::size_t i = 0; i < count; ++i) {
+      out.push_back(service::Service{
+          "service-" + std::to_string(i), versions->base_url() + "/qa/version",
+          versions->base_url() + "/prod/version",
+          service::GithubRepository{repository->base_url(), "acme", "billing"}});
+    }
+    return out;
+  }
+
+  std::unique_ptr<fake_host::FakeHost> versions;
+  std::unique_ptr<fake_host::FakeHost> repository;
+};
+
+services::commit_diff::CommitDiffService commit_diff_service() {
+  const auto http = std::make_shared<const net::HttpClient>();
+  return services::commit_diff::CommitDiffService(
+      http, std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
+      std::make_shared<const client::github::GithubClient>("ghp_bench", http),
+      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http));
+}
+
+void BM_Overview200ServicesAt100msPerAnswer(benchmark::State& state) {
+  const SlowHosts hosts;
+  const auto services = hosts.services(kOverviewServices);
+  const auto service = commit_diff_service();
+  for (auto _ : state) {
+    std::size_t succeeded = 0;
+    service.run_all(services, [&](std::size_t, auto&& result) { succeeded += result ? 1 : 0; });
+    if (succeeded != services.size()) state.SkipWithError("a comparison failed");
+  }
+  state.counters["max_in_flight_versions"] = static_cast<double>(hosts.versions->max_in_flight());
+  state.counters["max_in_flight_repository"] =
+      static_cast<double>(hosts.repository->max_in_flight());
+}
+BENCHMARK(BM_Overview200ServicesAt100msPerAnswer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The same comparisons one after another, as pressing Enter on each service would; ten of
+// them, so the time for 200 is twenty times this.
+void BM_TenServicesOneAfterAnotherAt100msPerAnswer(benchmark::State& state) {
+  const SlowHosts hosts;
+  const auto services = hosts.services(10);
+  const auto service = commit_diff_service();
+  for (auto _ : state) {
+    for (const auto& each : services) {
+      if (!service.run(each)) state.SkipWithError("a comparison failed");
+    }
+  }
+}
+BENCHMARK(BM_TenServicesOneAfterAnotherAt100msPerAnswer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// One key press in an overview of 1,000 answered rows: the key is handled, the whole
+// interface drawn into a 200x60 frame and compared with the previous frame.
+void BM_OverviewKeyPress1000Rows(benchmark::State& state) {
+  verdrift::testing::ScreenFixture fixture;
+  fixture.terminal_rows = 60;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 1000; ++i) names.push_back("service-" + std::to_string(i));
+  app::VerdriftApp app = fixture.app(names);
+  app.manage_event(app::Action::Char('a'));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    app.manage_async_task_result(app::OverviewResultRetrieved{
+        0, verdrift::testing::gitlab_service(names[i]),
+        verdrift::testing::diff_with_items(i % 7, names[i])});
+  }
+  app.manage_event(app::Action::Char('s'));  // most pending first
+  tui::Buffer previous(tui::Rect{0, 0, 200, 60});
+  tui::Buffer next(tui::Rect{0, 0, 200, 60});
+  for (auto _ : state) {
+    app.manage_event(app::Action::Down);
+    next.reset();
+    tui::Frame frame(next);
+    app::ui::draw(frame, app);
+    std::size_t changed = 0;
+    for (const auto& cell : tui::diff(previous, next)) {
+      benchmark::DoNotOptimize(cell);
+      ++changed;
+    }
+    benchmark::DoNotOptimize(changed);
+    std::swap(previous, next);
+  }
+}
+BENCHMARK(BM_OverviewKeyPress1000Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
