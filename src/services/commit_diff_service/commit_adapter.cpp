@@ -1,5 +1,7 @@
 #include "services/commit_diff_service/commit_adapter.hpp"
 
+#include <utility>
+
 namespace verdrift::services::commit_diff {
 
 namespace {
@@ -20,35 +22,35 @@ std::string github_short_id(std::string_view sha) {
   return std::string(sha.substr(0, end));
 }
 
-Commit adapt_from_gitlab_commit_contract(const client::gitlab::CommitContract& contract) {
-  return Commit{contract.id, contract.title, contract.author_name, contract.short_id,
-                contract.parent_ids};
+Commit adapt_from_gitlab_commit_contract(client::gitlab::CommitContract contract) {
+  return Commit{std::move(contract.id), std::move(contract.title), std::move(contract.author_name),
+                std::move(contract.short_id), std::move(contract.parent_ids)};
 }
 
-Commit adapt_from_github_commit_contract(const client::github::CommitContract& contract) {
+Commit adapt_from_github_commit_contract(client::github::CommitContract contract) {
   Commit commit;
-  commit.id = contract.sha;
-  commit.title = contract.commit.message;
-  commit.author_name = contract.commit.author.name;
   commit.short_id = github_short_id(contract.sha);
+  commit.id = std::move(contract.sha);
+  commit.title = std::move(contract.commit.message);
+  commit.author_name = std::move(contract.commit.author.name);
   commit.parent_ids.reserve(contract.parents.size());
-  for (const auto& parent : contract.parents) commit.parent_ids.push_back(parent.sha);
+  for (auto& parent : contract.parents) commit.parent_ids.push_back(std::move(parent.sha));
   return commit;
 }
 
-std::vector<Commit> adapt_from_gitlab_commits_contract(
-    const client::gitlab::CommitsContract& contract) {
+std::vector<Commit> adapt_from_gitlab_commits_contract(client::gitlab::CommitsContract contract) {
   std::vector<Commit> commits;
   commits.reserve(contract.commits.size());
-  for (const auto& c : contract.commits) commits.push_back(adapt_from_gitlab_commit_contract(c));
+  for (auto& c : contract.commits)
+    commits.push_back(adapt_from_gitlab_commit_contract(std::move(c)));
   return commits;
 }
 
-std::vector<Commit> adapt_from_github_commits_contract(
-    const client::github::CommitsContract& contract) {
+std::vector<Commit> adapt_from_github_commits_contract(client::github::CommitsContract contract) {
   std::vector<Commit> commits;
   commits.reserve(contract.commits.size());
-  for (const auto& c : contract.commits) commits.push_back(adapt_from_github_commit_contract(c));
+  for (auto& c : contract.commits)
+    commits.push_back(adapt_from_github_commit_contract(std::move(c)));
   return commits;
 }
 

@@ -8,15 +8,14 @@
 
 namespace verdrift::services::commit_diff {
 
-Commit adapt_from_gitlab_commit_contract(const client::gitlab::CommitContract& contract);
+// Each takes its record by value: moved in, nothing of it is copied.
+Commit adapt_from_gitlab_commit_contract(client::gitlab::CommitContract contract);
 // The title is the whole message; the short id is the first 8 characters of the sha.
-Commit adapt_from_github_commit_contract(const client::github::CommitContract& contract);
+Commit adapt_from_github_commit_contract(client::github::CommitContract contract);
 
 // A compare answer to commits, in the host's order.
-std::vector<Commit> adapt_from_gitlab_commits_contract(
-    const client::gitlab::CommitsContract& contract);
-std::vector<Commit> adapt_from_github_commits_contract(
-    const client::github::CommitsContract& contract);
+std::vector<Commit> adapt_from_gitlab_commits_contract(client::gitlab::CommitsContract contract);
+std::vector<Commit> adapt_from_github_commits_contract(client::github::CommitsContract contract);
 
 // GitHub sends no abbreviated id: the first 8 characters of the full hash stand in for it.
 std::string github_short_id(std::string_view sha);

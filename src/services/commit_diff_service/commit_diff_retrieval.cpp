@@ -33,6 +33,11 @@ bool web_address(std::string_view url) {
          std::all_of(url.begin(), url.end(), allowed);
 }
 
+// A compare answer can be large: its body goes as soon as it is decoded.
+void release_body(net::HttpResult& answer) {
+  if (answer) std::string().swap(answer->body);
+}
+
 }  // namespace
 
 std::optional<std::string> gitlab_compare_page(std::string_view web_url, std::string_view from,
@@ -89,8 +94,9 @@ void CommitDiffRetrieval::compare_gitlab(const service::GitlabRepository& reposi
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
   queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
     auto compare = GitlabClient::read_commits(answer);
+    release_body(answer);
     if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
-    commits_ = adapt_from_gitlab_commits_contract(*compare);
+    commits_ = adapt_from_gitlab_commits_contract(std::move(*compare));
     default_branch_gitlab(repository);
   });
 }
@@ -105,15 +111,15 @@ void CommitDiffRetrieval::compare_github(const service::GithubRepository& reposi
 
 void CommitDiffRetrieval::next_github_page() {
   queue_.submit(*github_range_->next(), [this](net::HttpResult&& answer) {
-    if (auto taken = github_range_->take(answer); !taken) {
-      return fail(CommitDiffError::github(taken.error()));
-    }
+    auto taken = github_range_->take(answer);
+    release_body(answer);
+    if (!taken) return fail(CommitDiffError::github(taken.error()));
     if (github_range_->next()) return next_github_page();
     range_cut_ = github_range_->cut();
-    const auto range = github_range_->take_result();
+    auto range = github_range_->take_result();
     github_range_.reset();
     if (range.html_url && web_address(*range.html_url)) compare_url_ = *range.html_url;
-    commits_ = adapt_from_github_commits_contract(range);
+    commits_ = adapt_from_github_commits_contract(std::move(range));
     default_branch_github(std::get<service::GithubRepository>(service_.repository));
   });
 }
