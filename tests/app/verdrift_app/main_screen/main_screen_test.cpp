@@ -46,7 +46,12 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
   EXPECT_FALSE(screen.first_time_setup());
   EXPECT_FALSE(screen.commit_diff().has_value());
-  EXPECT_EQ(screen.help_popup().lines().size(), 23U);
+  // The 23 entries of the main window come first; the release keys follow them.
+  const auto& help = screen.help_popup().lines();
+  ASSERT_EQ(help.size(), 36U);
+  EXPECT_NE(help[22].plain().find("close search"), std::string::npos);
+  EXPECT_EQ(help[23].plain(), "");
+  EXPECT_NE(help[24].plain().find("Releases"), std::string::npos);
   EXPECT_TRUE(f.screen({}).first_time_setup());
 }
 
