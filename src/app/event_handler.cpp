@@ -40,14 +40,15 @@ void run_input(const std::stop_token& stop, const std::shared_ptr<EventQueue>& q
                platform::InputSource& input, std::chrono::milliseconds interval) {
   tui::InputParser parser;
   while (!stop.stop_requested() && !queue->is_closed()) {
-    auto ready = input.wait(interval);
+    // A lone ESC is the Escape key once the terminal stays quiet for an interval; otherwise
+    // the wait lasts until input comes or shutdown interrupts it.
+    auto ready = input.wait(parser.has_pending() ? interval : platform::InputSource::kNoTimeout);
     if (!ready) {
       VERDRIFT_LOG_ERROR("app::event_handler", "{}",
                          logging::with_error("Waiting for terminal input failed", ready.error()));
       return;
     }
     if (!*ready) {
-      // The terminal stayed quiet for a whole interval: a held-back ESC was the Escape key.
       if (parser.has_pending()) post_presses(*queue, parser.on_timeout());
       continue;
     }
@@ -65,12 +66,12 @@ void run_input(const std::stop_token& stop, const std::shared_ptr<EventQueue>& q
 
 EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
                            std::unique_ptr<platform::InputSource> input)
-    : queue_(std::make_shared<EventQueue>()), sender_(queue_) {
+    : queue_(std::make_shared<EventQueue>()), sender_(queue_), input_(std::move(input)) {
   tick_thread_ = std::jthread([queue = queue_, tick_interval](const std::stop_token& stop) {
     run_ticks(stop, queue, tick_interval);
   });
-  input_thread_ = std::jthread(
-      [queue = queue_, source = std::move(input), tick_interval](const std::stop_token& stop) {
+  input_thread_ =
+      std::jthread([queue = queue_, source = input_, tick_interval](const std::stop_token& stop) {
         run_input(stop, queue, *source, tick_interval);
       });
 }
@@ -91,6 +92,7 @@ void EventHandler::shutdown() {
   queue_->close();
   tick_thread_.request_stop();
   input_thread_.request_stop();
+  input_->interrupt();
   if (tick_thread_.joinable()) tick_thread_.join();
   if (input_thread_.joinable()) input_thread_.join();
 }

@@ -43,6 +43,7 @@ class EventHandler {
   std::shared_ptr<EventQueue> queue_;
   AsyncTaskEventSender sender_;
   std::jthread tick_thread_;
+  std::shared_ptr<platform::InputSource> input_;
   std::jthread input_thread_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace verdrift::platform {
@@ -12,9 +11,15 @@ class InputSource {
  public:
   virtual ~InputSource() = default;
 
-  // True when bytes can be read, false when `timeout` passed without input.
-  // The error text says what failed.
+  // A wait with this timeout lasts until input arrives or interrupt() is called.
+  static constexpr std::chrono::milliseconds kNoTimeout = std::chrono::milliseconds::max();
+
+  // True when bytes can be read, false when `timeout` passed without input or the wait was
+  // interrupted. The error text says what failed.
   virtual tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) = 0;
+
+  // Ends the wait in progress, and every later one, at once. Safe from any thread.
+  virtual void interrupt() = 0;
 
   // Reads the bytes available now; may return none. The end of the input (the terminal
   // went away) is an error, since no key can follow.

@@ -99,7 +99,7 @@ TEST(EventHandler, ResultPostedWhileTheLoopIsBusyComesAfterEarlierEvents) {
       std::holds_alternative<ReturnToVerdriftMainAndRefresh>(std::get<AsyncTaskResult>(fourth)));
 }
 
-TEST(EventHandler, ShutdownEndsBothProducersWithinOneTick) {
+TEST(EventHandler, ShutdownEndsBothProducersAtOnce) {
   constexpr auto kTick = 16ms;
   Fixture f(kTick);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.handler.next_for(5s).has_value());
@@ -111,8 +111,8 @@ TEST(EventHandler, ShutdownEndsBothProducersWithinOneTick) {
   std::this_thread::sleep_for(3 * kTick);
   EXPECT_EQ(f.state->wait_count(), waits) << "input thread still waiting after shutdown";
   EXPECT_FALSE(f.handler.next_for(0ms).has_value()) << "ticks or keys after shutdown";
-  // The input thread never waits longer than one tick, so it sees the closed queue in time.
-  for (auto w : f.state->waits) EXPECT_LE(w, kTick);
+  // With nothing pending the input thread waits without end: only shutdown woke it.
+  for (auto w : f.state->waits) EXPECT_EQ(w, platform::InputSource::kNoTimeout);
   EXPECT_FALSE(kept.send(ResetDiscoveryScreen{})) << "send after shutdown fails quietly";
   f.handler.shutdown();  // a second call is harmless
 }

@@ -8,11 +8,17 @@ tl::expected<bool, std::string> ScriptedInput::wait(std::chrono::milliseconds ti
   state_->changed.notify_all();
   if (state_->fail) return tl::unexpected(std::string("device gone"));
   state_->waiting = true;
-  state_->changed.wait_for(lock, timeout,
-                           [&] { return !state_->chunks.empty() || state_->released; });
+  const auto ready = [&] { return !state_->chunks.empty() || state_->released; };
+  if (timeout == kNoTimeout) {
+    state_->changed.wait(lock, ready);
+  } else {
+    state_->changed.wait_for(lock, timeout, ready);
+  }
   state_->waiting = false;
   return !state_->chunks.empty();
 }
+
+void ScriptedInput::interrupt() { state_->release(); }
 
 tl::expected<std::string, std::string> ScriptedInput::read() {
   std::scoped_lock lock(state_->mutex);

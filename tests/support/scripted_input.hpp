@@ -23,7 +23,7 @@ class ScriptedInput final : public platform::InputSource {
     int reads = 0;
     bool waiting = false;
     bool fail = false;
-    bool released = false;  // ends a long wait so a test with a long tick can finish
+    bool released = false;  // ends every wait: set by interrupt(), or by a test
 
     void release() {
       {
@@ -56,6 +56,7 @@ class ScriptedInput final : public platform::InputSource {
 
   tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) override;
   tl::expected<std::string, std::string> read() override;
+  void interrupt() override;
 
  private:
   std::shared_ptr<State> state_;
