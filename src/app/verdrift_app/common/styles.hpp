@@ -13,6 +13,12 @@ inline constexpr tui::Color kUnfocusedGrey = tui::Rgb{66, 66, 66};      // highl
 inline constexpr tui::Color kTitleGreen = tui::Rgb{76, 175, 80};        // big title in the header
 inline constexpr tui::Color kScreenBackground = tui::Rgb{0, 0, 0};
 
+// A named colour as plain foreground, and the same in bold.
+inline tui::Style fg(tui::NamedColor color) { return tui::Style{}.set_fg(color); }
+inline tui::Style bold(tui::NamedColor color) {
+  return tui::Style{}.set_fg(color).add(tui::Modifier::Bold);
+}
+
 // Border style of a focusable widget's frame.
 tui::Style focus_border_style(bool focused);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "tui/widgets/block.hpp"
@@ -23,8 +24,8 @@ constexpr std::size_t kMainColumns = 8;
 constexpr std::size_t kShortHash = 8;
 constexpr std::string_view kNone = "-";
 
-Style fg(NamedColor color) { return Style{}.set_fg(color); }
-Style bold(NamedColor color) { return Style{}.set_fg(color).add(Modifier::Bold); }
+using common::bold;
+using common::fg;
 
 struct Columns {
   std::size_t service;

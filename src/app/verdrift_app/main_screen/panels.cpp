@@ -26,8 +26,8 @@ constexpr std::string_view kQaWarning =
 constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
 constexpr BorderSet kGitBorders{"├", "┤", "┴", "┘", "│", "│", "─", "─"};
 
-Style fg(NamedColor color) { return Style{}.set_fg(color); }
-Style bold(NamedColor color) { return Style{}.set_fg(color).add(Modifier::Bold); }
+using common::bold;
+using common::fg;
 
 tui::Line centred_title(std::string_view text) {
   return tui::Line(text).aligned(tui::Alignment::Center);
