@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kTarget = "app::main_screen";
 // Rows of the terminal the overview does not list services on: the application's frame,
 // the overview's borders and its header line.
-constexpr std::uint16_t kOverviewChromeRows = 6;
+constexpr std::uint16_t kOverviewChromeRows = 9;
 
 }  // namespace
 

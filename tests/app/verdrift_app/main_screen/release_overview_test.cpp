@@ -88,7 +88,7 @@ TEST(ReleaseOverview, OpensOnTheListedServicesAndOrdersKeepTheHighlightOnItsServ
 
 TEST(ReleaseOverview, MovesWrapAndPagesStopAtTheEnds) {
   ScreenFixture f;
-  f.terminal_rows = 10;  // four rows a page
+  f.terminal_rows = 13;  // four rows a page
   std::vector<std::string> names;
   for (char c = 'a'; c <= 'j'; ++c) names.emplace_back(1, c);
   MainScreen screen = f.screen(names);
