@@ -105,13 +105,13 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
   return tui::Line(std::move(spans));
 }
 
+// Short enough for an 80-column terminal; the arrows need no hint.
 tui::Line hints() {
   const Style word = bold(NamedColor::Blue);
-  return tui::Line{
-      Span("< \u2191\u2193 >"), Span(" Move", word),           Span(" \u2500 < Enter >"),
-      Span(" Show", word),      Span(" \u2500 < S >"),         Span(" Order", word),
-      Span(" \u2500 < R >"),    Span(" Retrieve again", word), Span(" \u2500 < C >"),
-      Span(" Copy logs", word), Span(" \u2500 < Esc >"),       Span(" Close", word)}
+  return tui::Line{Span("< Enter >"),     Span(" Show", word),   Span(" \u2500 < S >"),
+                   Span(" Order", word),  Span(" \u2500 < R >"), Span(" Refresh", word),
+                   Span(" \u2500 < C >"), Span(" Copy", word),   Span(" \u2500 < Esc >"),
+                   Span(" Close", word)}
       .aligned(tui::Alignment::Center);
 }
 
