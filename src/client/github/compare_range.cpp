@@ -38,14 +38,14 @@ tl::expected<void, GithubClientError> CompareRange::take_first(const net::HttpRe
     return {};
   }
   paging_ = true;
-  range_.commits.clear();
+  first_answer_ = std::exchange(range_.commits, {});
   next_->query = {{"per_page", std::to_string(kPageSize)}, {"page", "1"}};
   return {};
 }
 
 tl::expected<void, GithubClientError> CompareRange::take_page(const net::HttpResult& answer) {
   auto decoded = decode_response(answer, decode_commits, kTarget);
-  if (!decoded) return failed();
+  if (!decoded) return keep_first_answer();
   ++pages_;
   auto& page = decoded->commits;
   const std::size_t room = kMaxCommits - range_.commits.size();
@@ -57,17 +57,34 @@ tl::expected<void, GithubClientError> CompareRange::take_page(const net::HttpRes
   auto following = next_page_by_link(*next_, *answer);
   if (!following) {
     VERDRIFT_LOG_ERROR(kTarget, "{}", following.error());
-    return failed();
+    return keep_first_answer();
   }
   const bool more = following->has_value();
-  if (over_cap || (more && (range_.commits.size() == kMaxCommits || pages_ == kMaxPages))) {
+  const bool at_cap =
+      over_cap || (more && (range_.commits.size() == kMaxCommits || pages_ == kMaxPages));
+  // A host that pages short (or not at all) must not pass for a whole range either.
+  const bool short_range = !more && range_.commits.size() < range_.total_commits.value_or(0);
+  if (at_cap || short_range) {
     cut_ = true;
     VERDRIFT_LOG_WARN(kTarget, "Comparison cut after {} of {} commits", range_.commits.size(),
                       range_.total_commits.value_or(0));
-    next_.reset();
-    return {};
   }
-  next_ = std::move(*following);
+  if (at_cap) {
+    next_.reset();
+  } else {
+    next_ = std::move(*following);
+  }
+  return {};
+}
+
+// Pages the host cannot serve (older hosts, a broken page) leave the first answer, marked as
+// cut, rather than no comparison at all.
+tl::expected<void, GithubClientError> CompareRange::keep_first_answer() {
+  range_.commits = std::move(first_answer_);
+  cut_ = true;
+  VERDRIFT_LOG_WARN(kTarget, "Comparison pages could not be read; showing {} of {} commits",
+                    range_.commits.size(), range_.total_commits.value_or(0));
+  next_.reset();
   return {};
 }
 

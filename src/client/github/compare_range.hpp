@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
@@ -12,7 +13,8 @@ namespace verdrift::client::github {
 // Reads one comparison whole. GitHub's compare answer holds at most 250 commits; when its
 // `total_commits` says the range is larger, the range is read again page by page from the
 // first page (oldest commits first) and the pages replace the first answer, so nothing is
-// counted twice. A range larger than kMaxCommits is cut there, and the cut is logged.
+// counted twice. A range larger than kMaxCommits is cut there; pages that cannot be read
+// leave the first answer; either cut is logged and shown by cut().
 class CompareRange {
  public:
   static constexpr std::size_t kMaxCommits = 10'000;
@@ -23,10 +25,10 @@ class CompareRange {
   // The request to send next; nothing once the range is complete (or has failed).
   [[nodiscard]] const std::optional<net::HttpRequest>& next() const { return next_; }
 
-  // Takes the answer to next(). A failure (logged) ends the range.
+  // Takes the answer to next(). A failure of the first answer (logged) ends the range.
   tl::expected<void, GithubClientError> take(const net::HttpResult& answer);
 
-  // Whether the range was cut at kMaxCommits.
+  // Whether the range read holds fewer commits than the host counted.
   [[nodiscard]] bool cut() const { return cut_; }
 
   // The range read, once next() is empty.
@@ -35,9 +37,11 @@ class CompareRange {
  private:
   tl::expected<void, GithubClientError> take_first(const net::HttpResult& answer);
   tl::expected<void, GithubClientError> take_page(const net::HttpResult& answer);
+  tl::expected<void, GithubClientError> keep_first_answer();
 
   std::optional<net::HttpRequest> next_;
   CommitsContract range_;
+  std::vector<CommitContract> first_answer_;
   bool paging_ = false;
   std::size_t pages_ = 0;
   bool cut_ = false;

@@ -402,6 +402,41 @@ TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
   }));
 }
 
+TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedCut) {
+  struct Case {
+    const char* name;
+    int page_status;  // 0: the host ignores the page parameters
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"pages refused", 404, "Comparison pages could not be read; showing 250 of 600 commits"},
+      {"pages ignored", 0, "Comparison cut after 250 of 600 commits"},
+  };
+  for (const auto& c : cases) {
+    auto repo = github_paged_scenario(long_history(600), 250);
+    for (auto& r : repo.routes) {
+      if (!r.query || r.query->empty()) continue;
+      if (c.page_status != 0) {
+        r.status = c.page_status;
+        r.body = R"({"message":"Not Found"})";
+      } else {
+        r.body = repo.routes[0].body;  // the first answer again, with no link
+        r.headers.clear();
+      }
+    }
+    Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
+    const testing::LogCapture logs;
+    const auto diff = make_service().run(github_service(hosts));
+    ASSERT_TRUE(diff.has_value()) << c.name;
+    EXPECT_TRUE(diff->range_cut) << c.name;
+    EXPECT_EQ(diff->items.size(), 249U) << c.name;  // 250, less c100 merged in by c150
+    const auto records = logs.records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                            [&](const auto& record) { return record.message == c.warning; }))
+        << c.name;
+  }
+}
+
 TEST(CommitDiffServiceRun, GitlabComparePageIsBuiltOnlyFromAWebAddressAndPlainRevisions) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
