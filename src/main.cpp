@@ -18,6 +18,7 @@
 #include "cli/usage.hpp"
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
+#include "utils/overloaded.hpp"
 #include "utils/self_update/self_update.hpp"
 
 namespace {
@@ -89,13 +90,6 @@ int run_interface() {
   return 0;
 }
 
-template <typename... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +100,7 @@ int main(int argc, char** argv) {
     std::cerr << cli::usage_error_text(command.error().message);
     return cli::kUsageError;
   }
-  return std::visit(Overloaded{
+  return std::visit(verdrift::utils::Overloaded{
                         [](cli::RunInterface) { return run_interface(); },
                         [](cli::ShowHelp) {
                           std::cout << cli::help_text();

@@ -2,28 +2,18 @@
 
 #include <utility>
 
+#include "utils/overloaded.hpp"
+
 namespace verdrift::client::service_config {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 std::vector<service::Service> to_services(ServicesConfigContract config) {
   std::vector<service::Service> services;
   services.reserve(config.services.size());
   for (auto& entry : config.services) {
     service::Repository repository = std::visit(
-        Overloaded{
+        utils::Overloaded{
             [](GitlabRepositoryConfigContract& gitlab) -> service::Repository {
-              return service::GitlabRepository{std::move(gitlab.repository_url),
-                                               gitlab.project_id};
+              return service::GitlabRepository{std::move(gitlab.repository_url), gitlab.project_id};
             },
             [](GithubRepositoryConfigContract& github) -> service::Repository {
               return service::GithubRepository{std::move(github.repository_url),
@@ -42,17 +32,17 @@ ServicesConfigContract to_services_config(const std::vector<service::Service>& s
   config.services.reserve(services.size());
   for (const auto& service : services) {
     RepositoryConfigContract repository = std::visit(
-        Overloaded{[](const service::GitlabRepository& gitlab) -> RepositoryConfigContract {
-                     return GitlabRepositoryConfigContract{gitlab.repository_url,
-                                                           gitlab.project_id};
-                   },
-                   [](const service::GithubRepository& github) -> RepositoryConfigContract {
-                     return GithubRepositoryConfigContract{github.repository_url, github.owner,
-                                                           github.project_name};
-                   }},
+        utils::Overloaded{
+            [](const service::GitlabRepository& gitlab) -> RepositoryConfigContract {
+              return GitlabRepositoryConfigContract{gitlab.repository_url, gitlab.project_id};
+            },
+            [](const service::GithubRepository& github) -> RepositoryConfigContract {
+              return GithubRepositoryConfigContract{github.repository_url, github.owner,
+                                                    github.project_name};
+            }},
         service.repository);
-    config.services.push_back(ServiceConfigContract{service.name, service.qa_url,
-                                                    service.prod_url, std::move(repository)});
+    config.services.push_back(ServiceConfigContract{service.name, service.qa_url, service.prod_url,
+                                                    std::move(repository)});
   }
   return config;
 }

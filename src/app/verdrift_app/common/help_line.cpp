@@ -1,19 +1,12 @@
 #include "app/verdrift_app/common/help_line.hpp"
 
-namespace verdrift::app::common {
+#include "utils/overloaded.hpp"
 
-namespace {
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-}  // namespace
+namespace verdrift::app::common {
 
 tui::Line HelpLine::into_line() const {
   return std::visit(
-      Overloaded{
+      utils::Overloaded{
           [](const Title& t) {
             return tui::Line::styled(
                 t.text, tui::Style{}.set_fg(tui::NamedColor::LightCyan).add(tui::Modifier::Bold));
