@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,8 +57,11 @@ TEST(Minisign, VerifiesWhatTheMinisignToolSigned) {
 
   EXPECT_TRUE(verify_minisign(*key, *signature, files.data));
   EXPECT_EQ(signed_file_name(signature->trusted_comment), "verdrift-0.2.0-x86_64-linux-gnu.tar.gz");
-  // Its key id is the one the tool prints in the public key's comment.
-  EXPECT_THAT(read_text(files.dir.path() / "k.pub"), HasSubstr(key_id_text(key->key_id)));
+  // Its key id is the one the tool prints in the public key's comment, where the tool leaves
+  // out leading zeros (one random key in sixteen has one).
+  std::string id = key_id_text(key->key_id);
+  id.erase(0, std::min(id.find_first_not_of('0'), id.size() - 1));
+  EXPECT_THAT(read_text(files.dir.path() / "k.pub"), HasSubstr("public key " + id + "\n"));
 
   const auto legacy = parse_minisign_signature(files.legacy_signature);
   ASSERT_FALSE(legacy);
