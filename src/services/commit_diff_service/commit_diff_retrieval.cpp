@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/browser.hpp"
 #include "services/commit_diff_service/commit_adapter.hpp"
 #include "services/commit_diff_service/commit_diff_item_builder.hpp"
 #include "services/commit_diff_service/commit_filter.hpp"
@@ -27,12 +28,6 @@ bool plain_revision(std::string_view revision) {
          revision.find("..") == std::string_view::npos;
 }
 
-bool web_address(std::string_view url) {
-  const auto allowed = [](char c) { return c > ' ' && c != 0x7F; };
-  return (url.starts_with("https://") || url.starts_with("http://")) &&
-         std::all_of(url.begin(), url.end(), allowed);
-}
-
 // A compare answer can be large: its body goes as soon as it is decoded.
 void release_body(net::HttpResult& answer) {
   if (answer) std::string().swap(answer->body);
@@ -42,7 +37,8 @@ void release_body(net::HttpResult& answer) {
 
 std::optional<std::string> gitlab_compare_page(std::string_view web_url, std::string_view from,
                                                std::string_view to) {
-  if (!web_address(web_url) || !plain_revision(from) || !plain_revision(to)) return std::nullopt;
+  if (!platform::is_openable_url(web_url) || !plain_revision(from) || !plain_revision(to))
+    return std::nullopt;
   while (web_url.ends_with('/')) web_url.remove_suffix(1);
   std::string url(web_url);
   url.append("/-/compare/").append(from).append("...").append(to);
@@ -118,7 +114,8 @@ void CommitDiffRetrieval::next_github_page() {
     range_cut_ = github_range_->cut();
     auto range = github_range_->take_result();
     github_range_.reset();
-    if (range.html_url && web_address(*range.html_url)) compare_url_ = *range.html_url;
+    if (range.html_url && platform::is_openable_url(*range.html_url))
+      compare_url_ = *range.html_url;
     commits_ = adapt_from_github_commits_contract(std::move(range));
     default_branch_github(std::get<service::GithubRepository>(service_.repository));
   });

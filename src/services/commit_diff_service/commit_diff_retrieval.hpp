@@ -66,8 +66,8 @@ class CommitDiffRetrieval {
 };
 
 // The host's compare page for a GitLab project: its `web_url` and the two versions, when
-// the URL is http(s) and each version is a plain revision (letters, digits, `.`, `_`, `-`;
-// no `..`), so that nothing from outside can bend the path.
+// the URL is one the browser may open and each version is a plain revision (letters, digits, `.`,
+// `_`, `-`; no `..`), so that nothing from outside can bend the path.
 std::optional<std::string> gitlab_compare_page(std::string_view web_url, std::string_view from,
                                                std::string_view to);
 
