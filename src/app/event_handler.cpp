@@ -1,7 +1,6 @@
 #include "app/event_handler.hpp"
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -12,22 +11,6 @@
 namespace verdrift::app {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void run_ticks(const std::stop_token& stop, const std::shared_ptr<EventQueue>& queue,
-               std::chrono::milliseconds interval) {
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::unique_lock lock(mutex);
-  auto deadline = Clock::now();
-  while (!stop.stop_requested()) {
-    if (!queue->send(Event{event::Tick{}})) return;
-    deadline += interval;
-    // Wakes early only to stop.
-    wake.wait_until(lock, stop, deadline, [] { return false; });
-  }
-}
 
 void post_presses(EventQueue& queue, const std::vector<tui::KeyEvent>& keys) {
   for (const auto& key : keys) {
@@ -66,10 +49,11 @@ void run_input(const std::stop_token& stop, const std::shared_ptr<EventQueue>& q
 
 EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
                            std::unique_ptr<platform::InputSource> input)
-    : queue_(std::make_shared<EventQueue>()), sender_(queue_), input_(std::move(input)) {
-  tick_thread_ = std::jthread([queue = queue_, tick_interval](const std::stop_token& stop) {
-    run_ticks(stop, queue, tick_interval);
-  });
+    : queue_(std::make_shared<EventQueue>()),
+      sender_(queue_),
+      tick_interval_(tick_interval),
+      next_tick_(Clock::now()),
+      input_(std::move(input)) {
   input_thread_ =
       std::jthread([queue = queue_, source = input_, tick_interval](const std::stop_token& stop) {
         run_input(stop, queue, *source, tick_interval);
@@ -78,22 +62,33 @@ EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
 
 EventHandler::~EventHandler() { shutdown(); }
 
+std::optional<Event> EventHandler::take_due_tick(Clock::time_point now) {
+  if (now < next_tick_ || queue_->is_closed()) return std::nullopt;
+  next_tick_ += tick_interval_;
+  return Event{event::Tick{}};
+}
+
 Event EventHandler::next() {
-  auto event = queue_->next();
-  if (!event) throw std::logic_error("EventHandler::next called after shutdown");
-  return std::move(*event);
+  for (;;) {
+    if (auto tick = take_due_tick(Clock::now())) return std::move(*tick);
+    if (auto event = queue_->next_until(next_tick_)) return std::move(*event);
+    if (queue_->is_closed()) throw std::logic_error("EventHandler::next called after shutdown");
+  }
 }
 
 std::optional<Event> EventHandler::next_for(std::chrono::milliseconds timeout) {
-  return queue_->next_for(timeout);
+  const auto give_up = Clock::now() + timeout;
+  for (;;) {
+    if (auto tick = take_due_tick(Clock::now())) return tick;
+    if (auto event = queue_->next_until(std::min(next_tick_, give_up))) return event;
+    if (queue_->is_closed() || Clock::now() >= give_up) return std::nullopt;
+  }
 }
 
 void EventHandler::shutdown() {
   queue_->close();
-  tick_thread_.request_stop();
   input_thread_.request_stop();
   input_->interrupt();
-  if (tick_thread_.joinable()) tick_thread_.join();
   if (input_thread_.joinable()) input_thread_.join();
 }
 

@@ -11,12 +11,14 @@
 
 namespace verdrift::app {
 
-// Owns the main loop's queue and its two producers:
-// - the tick thread posts Tick at once and then every interval; deadlines are absolute, so
-//   ticks that fall behind are delivered back to back until it has caught up;
-// - the input thread waits up to one interval for terminal input, parses it and posts key
-//   presses (releases, repeats and every other terminal event are dropped). It notices a
-//   closed queue at least once per interval, which bounds how long shutdown takes.
+// Owns the main loop's queue and what feeds it:
+// - ticks: the first at once, then one every interval; deadlines are absolute, so ticks that
+//   fall behind are delivered back to back until they have caught up. They are made by the
+//   consumer's own wait rather than by a thread of their own, so an idle program wakes once
+//   per tick instead of twice (a due tick comes before anything queued);
+// - the input thread waits for terminal input (one interval at a time only while a lone ESC
+//   may still become a longer key), parses it and posts key presses (releases, repeats and
+//   every other terminal event are dropped). Shutdown wakes it at once.
 class EventHandler {
  public:
   EventHandler(std::chrono::milliseconds tick_interval,
@@ -35,14 +37,20 @@ class EventHandler {
   // As next(), giving up after `timeout`.
   std::optional<Event> next_for(std::chrono::milliseconds timeout);
 
-  // Closes the queue for every sender (queued events are dropped) and waits for both
-  // producers to end, which takes at most about one tick interval.
+  // Closes the queue for every sender (queued events are dropped), stops the ticks and waits
+  // for the input thread to end.
   void shutdown();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // A due tick, moving the deadline on by one interval.
+  std::optional<Event> take_due_tick(Clock::time_point now);
+
   std::shared_ptr<EventQueue> queue_;
   AsyncTaskEventSender sender_;
-  std::jthread tick_thread_;
+  std::chrono::milliseconds tick_interval_;
+  Clock::time_point next_tick_;
   std::shared_ptr<platform::InputSource> input_;
   std::jthread input_thread_;
 };

@@ -34,8 +34,13 @@ class EventQueue {
 
   // As next(), but gives up after `timeout`.
   std::optional<T> next_for(std::chrono::steady_clock::duration timeout) {
+    return next_until(std::chrono::steady_clock::now() + timeout);
+  }
+
+  // As next(), but gives up at `deadline`.
+  std::optional<T> next_until(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
-    ready_.wait_for(lock, timeout, [&] { return closed_ || !items_.empty(); });
+    ready_.wait_until(lock, deadline, [&] { return closed_ || !items_.empty(); });
     return pop_locked();
   }
 

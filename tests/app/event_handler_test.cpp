@@ -54,6 +54,18 @@ TEST(EventHandler, FirstTickArrivesAtOnceAndTheNextWaitsForTheInterval) {
   EXPECT_FALSE(f.handler.next_for(30ms).has_value());
 }
 
+TEST(EventHandler, TicksThatFallBehindAreDeliveredBackToBack) {
+  constexpr auto kTick = 10ms;
+  Fixture f(kTick);
+  ASSERT_TRUE(is_tick(f.handler.next()));
+  std::this_thread::sleep_for(5 * kTick + kTick / 2);  // the loop was busy for five ticks
+  for (int i = 0; i < 5; ++i) {
+    auto e = f.handler.next_for(0ms);
+    ASSERT_TRUE(e.has_value()) << "tick " << i << " was skipped";
+    EXPECT_TRUE(is_tick(*e));
+  }
+}
+
 TEST(EventHandler, KeyPressesArriveInOrderAndOtherEventsAreDropped) {
   Fixture f(1h);
   ASSERT_TRUE(is_tick(f.handler.next()));
@@ -99,13 +111,13 @@ TEST(EventHandler, ResultPostedWhileTheLoopIsBusyComesAfterEarlierEvents) {
       std::holds_alternative<ReturnToVerdriftMainAndRefresh>(std::get<AsyncTaskResult>(fourth)));
 }
 
-TEST(EventHandler, ShutdownEndsBothProducersAtOnce) {
+TEST(EventHandler, ShutdownEndsInputAndTicksAtOnce) {
   constexpr auto kTick = 16ms;
   Fixture f(kTick);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.handler.next_for(5s).has_value());
   AsyncTaskEventSender kept = f.handler.sender();
 
-  f.handler.shutdown();  // returns once both producer threads have ended
+  f.handler.shutdown();  // returns once the input thread has ended
 
   const std::size_t waits = f.state->wait_count();
   std::this_thread::sleep_for(3 * kTick);
