@@ -116,6 +116,7 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
     return 0;  // makes libcurl end the transfer with a write error
   }
   try {
+    if (transfer->body_.empty()) transfer->reserve_announced_body();
     transfer->body_.append(data, bytes);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -127,6 +128,16 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
                            expected > 0 ? static_cast<std::size_t>(expected) : 0);
   }
   return bytes;
+}
+
+void Transfer::reserve_announced_body() {
+  // One allocation of the announced size instead of doublings: a huge answer would otherwise
+  // hold its old and new copy at once. The cap bounds what a lying host can make us reserve.
+  curl_off_t announced = -1;
+  curl_easy_getinfo(easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced > 0 && static_cast<std::uint64_t>(announced) <= max_body_bytes_) {
+    body_.reserve(static_cast<std::size_t>(announced));
+  }
 }
 
 std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {

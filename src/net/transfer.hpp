@@ -61,6 +61,7 @@ class Transfer {
   bool configure(const HttpRequest& request, const TransferConfig& config);
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+  void reserve_announced_body();
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
 
   CurlEasy easy_;
