@@ -19,7 +19,7 @@ void post_presses(EventQueue& queue, const std::vector<tui::KeyEvent>& keys) {
   }
 }
 
-void run_input(const std::stop_token& stop, const std::shared_ptr<EventQueue>& queue,
+void run_input(const runtime::StopToken& stop, const std::shared_ptr<EventQueue>& queue,
                platform::InputSource& input, std::chrono::milliseconds interval) {
   tui::InputParser parser;
   while (!stop.stop_requested() && !queue->is_closed()) {
@@ -54,8 +54,8 @@ EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
       tick_interval_(tick_interval),
       next_tick_(Clock::now()),
       input_(std::move(input)) {
-  input_thread_ =
-      std::jthread([queue = queue_, source = input_, tick_interval](const std::stop_token& stop) {
+  input_thread_ = runtime::JoiningThread(
+      [queue = queue_, source = input_, tick_interval](const runtime::StopToken& stop) {
         run_input(stop, queue, *source, tick_interval);
       });
 }

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/async_task_event_sender.hpp"
 #include "app/event.hpp"
 #include "platform/input_source.hpp"
+#include "runtime/joining_thread.hpp"
 
 namespace verdrift::app {
 
@@ -52,7 +52,7 @@ class EventHandler {
   std::chrono::milliseconds tick_interval_;
   Clock::time_point next_tick_;
   std::shared_ptr<platform::InputSource> input_;
-  std::jthread input_thread_;
+  runtime::JoiningThread input_thread_;
 };
 
 }  // namespace verdrift::app

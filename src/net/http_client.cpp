@@ -212,7 +212,7 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
 }
 
 void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
-                           const std::stop_token& stop) const {
+                           const runtime::StopToken& stop) const {
   struct Running {
     std::unique_ptr<Transfer> transfer;
     RequestQueue::OnDone on_done;
@@ -226,7 +226,7 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
 
   BorrowedMulti multi(impl_->pool);
   ActiveTransfers active(multi.get());  // declared after `running`: removed before freed
-  std::stop_callback wake_on_stop(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+  const runtime::StopCallback wake_on_stop(stop, [&multi] { curl_multi_wakeup(multi.get()); });
   const auto cancelled = [&] { return impl_->cancelled.load() || stop.stop_requested(); };
 
   // Taken out before its callback runs, which may hand in more.

@@ -6,12 +6,13 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
 #include <utility>
 #include <vector>
+
+#include "runtime/stop_token.hpp"
 
 namespace verdrift::net {
 
@@ -89,7 +90,7 @@ class HttpClient {
   // most `max_per_host` at once to one host (scheme, host and port), the others waiting
   // their turn in the order handed in. A stop request fails whatever has not finished.
   void run_queue(RequestQueue& queue, std::size_t max_per_host,
-                 const std::stop_token& stop = {}) const;
+                 const runtime::StopToken& stop = {}) const;
 
   // Runs every request at once and waits for all of them.
   std::vector<HttpResult> get_all(std::span<const HttpRequest> requests) const;

@@ -10,15 +10,26 @@ namespace verdrift::runtime {
 
 TaskPool::TaskPool(std::size_t threads) {
   workers_.reserve(std::max<std::size_t>(threads, 1));
-  for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
-    workers_.emplace_back([this](const std::stop_token& stop) { work(stop); });
+  try {
+    for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
+      workers_.emplace_back([this] { work_(); });
+    }
+  } catch (...) {
+    // No thread left to start: the ones already running must not outlive the pool.
+    stop_workers_();
+    throw;
   }
 }
 
-TaskPool::~TaskPool() {
-  for (auto& worker : workers_) worker.request_stop();
+TaskPool::~TaskPool() { stop_workers_(); }
+
+void TaskPool::stop_workers_() {
+  {
+    std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
   ready_.notify_all();
-  workers_.clear();  // joins
+  for (auto& worker : workers_) worker.join();
 }
 
 std::size_t TaskPool::default_thread_count() {
@@ -33,13 +44,13 @@ void TaskPool::spawn(std::function<void()> task) {
   ready_.notify_one();
 }
 
-void TaskPool::work(const std::stop_token& stop) {
+void TaskPool::work_() {
   while (true) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      ready_.wait(lock, stop, [&] { return !tasks_.empty(); });
-      if (stop.stop_requested()) return;
+      ready_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+      if (stopping_) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

@@ -28,12 +28,15 @@ class TaskPool {
   static std::size_t default_thread_count();
 
  private:
-  void work(const std::stop_token& stop);
+  void work_();
+  // Drops the tasks not yet started and joins every worker.
+  void stop_workers_();
 
   std::mutex mutex_;
-  std::condition_variable_any ready_;
+  std::condition_variable ready_;
   std::deque<std::function<void()>> tasks_;
-  std::vector<std::jthread> workers_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace verdrift::runtime

@@ -1,15 +1,16 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <chrono>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "fake_host/fake_host.hpp"
 #include "net/http_client.hpp"
 #include "net/request_queue.hpp"
+#include "runtime/joining_thread.hpp"
+#include "runtime/stop_token.hpp"
 #include "support/fake_host_scenario.hpp"
 
 namespace verdrift::net {
@@ -78,14 +79,14 @@ TEST(HttpClientQueue, AStopFailsWhatRunsAndWhatWaitsAtOnce) {
       ++failed;
     });
   }
-  std::stop_source stop;
-  std::jthread stopper([&] {
+  runtime::StopSource stop;
+  runtime::JoiningThread stopper([&] {
     host.wait_for_in_flight(4, 5s);
     stop.request_stop();
   });
   const auto start = std::chrono::steady_clock::now();
 
-  HttpClient().run_queue(queue, 4, stop.get_token());
+  HttpClient().run_queue(queue, 4, stop.token());
 
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
   // Four were running, six were still waiting their turn: all of them fail.
@@ -100,7 +101,7 @@ TEST(HttpClientQueue, CancellingTheClientEndsARunningQueue) {
   std::string error;
   queue.submit(get(host.base_url() + "/hang"),
                [&error](HttpResult&& result) { error = result.error().message; });
-  std::jthread canceller([&] {
+  runtime::JoiningThread canceller([&] {
     host.wait_for_in_flight(1, 5s);
     client.cancel_all();
   });

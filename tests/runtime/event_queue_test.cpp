@@ -1,9 +1,11 @@
 #include "runtime/event_queue.hpp"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "runtime/joining_thread.hpp"
 
 namespace verdrift::runtime {
 namespace {
@@ -13,7 +15,7 @@ TEST(EventQueue, KeepsEachProducersOrderAcrossThreads) {
   constexpr int kProducers = 4;
   constexpr int kPerProducer = 2000;
   {
-    std::vector<std::jthread> producers;
+    std::vector<JoiningThread> producers;
     for (int p = 0; p < kProducers; ++p) {
       producers.emplace_back([&queue, p] {
         for (int i = 0; i < kPerProducer; ++i) ASSERT_TRUE(queue.send({p, i}));
@@ -42,7 +44,7 @@ TEST(EventQueue, CloseDropsPendingItemsAndRefusesLaterSends) {
 
 TEST(EventQueue, CloseWakesAWaitingConsumer) {
   EventQueue<int> queue;
-  std::jthread closer([&queue] {
+  JoiningThread closer([&queue] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     queue.close();
   });

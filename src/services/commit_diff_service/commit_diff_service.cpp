@@ -26,7 +26,7 @@ CommitDiffResult<CommitDiff> CommitDiffService::run(service::Service service) co
 }
 
 void CommitDiffService::run_all(std::span<const service::Service> services,
-                                const OnResult& on_result, const std::stop_token& stop) const {
+                                const OnResult& on_result, const runtime::StopToken& stop) const {
   net::RequestQueue queue;
   std::vector<std::unique_ptr<CommitDiffRetrieval>> retrievals;
   retrievals.reserve(services.size());

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <stop_token>
 #include <tl/expected.hpp>
 
 #include "net/http_client.hpp"
+#include "runtime/stop_token.hpp"
 #include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff.hpp"
 #include "services/commit_diff_service/commit_diff_retrieval.hpp"
@@ -38,7 +38,7 @@ class CommitDiffService {
   // `on_result(index, result)` is called as each finishes, on this thread. A stop request
   // ends the requests still running, whose services then fail.
   void run_all(std::span<const service::Service> services, const OnResult& on_result,
-               const std::stop_token& stop = {}) const;
+               const runtime::StopToken& stop = {}) const;
 
  private:
   std::shared_ptr<const net::HttpClient> http_;

@@ -101,7 +101,7 @@ std::size_t ReleaseOverview::awaited() const {
 
 void ReleaseOverview::start_run_(std::vector<service::Service> services) {
   runs_.emplace_back([commit_diff = commit_diff_, sender = sender_, run = run_,
-                      services = std::move(services)](const std::stop_token& stop) {
+                      services = std::move(services)](const runtime::StopToken& stop) {
     commit_diff->run_all(
         services,
         [&](std::size_t index,

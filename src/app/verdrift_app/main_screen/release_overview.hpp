@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <tl/expected.hpp>
 #include <vector>
 
 #include "app/async_task_event_sender.hpp"
 #include "app/async_task_result.hpp"
+#include "runtime/joining_thread.hpp"
 #include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff_service.hpp"
 
@@ -89,7 +89,7 @@ class ReleaseOverview {
   std::size_t selected_ = 0;
   OverviewOrder order_ = OverviewOrder::List;
   std::uint64_t run_ = 0;
-  std::vector<std::jthread> runs_;
+  std::vector<runtime::JoiningThread> runs_;
   bool open_ = false;
 };
 
