@@ -28,7 +28,7 @@ void set_before_exit_hook(std::function<void()> new_hook) {
   hook() = std::move(new_hook);
 }
 
-void fatal(std::string_view message, std::source_location location) {
+void fatal(std::string_view message, utils::SourceLocation location) {
   // Held until the process ends, so concurrent fatal stops do not interleave.
   static std::mutex stopping;
   static thread_local bool inside = false;
@@ -46,9 +46,9 @@ void fatal(std::string_view message, std::source_location location) {
   std::string text = "Application panicked: ";
   text += message;
   text += ", ";
-  text += location.file_name();
+  text += location.file;
   text += ':';
-  text += std::to_string(location.line());
+  text += std::to_string(location.line);
   text += "\nPlease check verdrift.log for details\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

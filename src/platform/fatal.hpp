@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string_view>
+
+#include "utils/source_location.hpp"
 
 namespace verdrift::platform {
 
@@ -12,10 +13,12 @@ void set_before_exit_hook(std::function<void()> hook);
 
 // Stops the program for a condition it cannot handle: runs the before-exit hook once,
 // writes the panic message to standard error and ends the process with kFatalExitStatus.
-// Safe from any thread; a second caller waits for the first to finish the process.
-[[noreturn]] void fatal(std::string_view message,
-                        std::source_location location = std::source_location::current());
+// Safe from any thread; a second caller waits for the first to finish the process. Called
+// through VERDRIFT_FATAL, which passes the caller's place for the message.
+[[noreturn]] void fatal(std::string_view message, utils::SourceLocation location);
 
 inline constexpr int kFatalExitStatus = 1;
 
 }  // namespace verdrift::platform
+
+#define VERDRIFT_FATAL(message) ::verdrift::platform::fatal((message), VERDRIFT_HERE)

@@ -10,7 +10,7 @@ namespace verdrift::utils {
 
 std::filesystem::path get_verdrift_path() {
   auto home = platform::home_directory();
-  if (!home) platform::fatal("Can't find home directory, very strange: " + home.error());
+  if (!home) VERDRIFT_FATAL("Can't find home directory, very strange: " + home.error());
   std::filesystem::path path = *home / kVerdriftFolderName;
 
   std::error_code ec;
@@ -19,7 +19,7 @@ std::filesystem::path get_verdrift_path() {
     std::error_code create_error;
     std::filesystem::create_directories(path, create_error);
     if (create_error) {
-      platform::fatal("Can't create verdrift home directory: " + create_error.message());
+      VERDRIFT_FATAL("Can't create verdrift home directory: " + create_error.message());
     }
   }
   return path;

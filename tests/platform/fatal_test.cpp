@@ -11,7 +11,7 @@ TEST(FatalDeathTest, RunsTheBeforeExitHookThenPrintsThePanicMessage) {
   EXPECT_EXIT(
       {
         set_before_exit_hook([] { std::fputs("terminal restored\n", stderr); });
-        fatal("something broke");
+        VERDRIFT_FATAL("something broke");
       },
       ::testing::ExitedWithCode(kFatalExitStatus),
       "terminal restored\nApplication panicked: something broke, .*fatal_test.cpp:[0-9]+\n"
@@ -21,8 +21,8 @@ TEST(FatalDeathTest, RunsTheBeforeExitHookThenPrintsThePanicMessage) {
 TEST(FatalDeathTest, AHookThatStopsFatallyDoesNotLoop) {
   EXPECT_EXIT(
       {
-        set_before_exit_hook([] { fatal("restore failed"); });
-        fatal("first");
+        set_before_exit_hook([] { VERDRIFT_FATAL("restore failed"); });
+        VERDRIFT_FATAL("first");
       },
       ::testing::ExitedWithCode(kFatalExitStatus), "Application panicked: restore failed");
 }

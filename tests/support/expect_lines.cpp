@@ -20,7 +20,7 @@ std::vector<std::string> buffer_lines(const tui::Buffer& buffer) {
 }
 
 void expect_lines(const tui::Buffer& buffer, const std::vector<std::string>& expected,
-                  std::source_location where) {
+                  utils::SourceLocation where) {
   const std::vector<std::string> actual = buffer_lines(buffer);
   if (actual == expected) return;
   std::ostringstream out;
@@ -33,9 +33,10 @@ void expect_lines(const tui::Buffer& buffer, const std::vector<std::string>& exp
     const bool same = has_actual && has_expected && actual[i] == expected[i];
     out << (same ? "  " : "! ") << "row " << i << "\n";
     out << "    actual:   " << (has_actual ? "\"" + actual[i] + "\"" : "(none)") << "\n";
-    if (!same) out << "    expected: " << (has_expected ? "\"" + expected[i] + "\"" : "(none)") << "\n";
+    if (!same)
+      out << "    expected: " << (has_expected ? "\"" + expected[i] + "\"" : "(none)") << "\n";
   }
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << out.str();
+  ADD_FAILURE_AT(where.file, where.line) << out.str();
 }
 
 }  // namespace verdrift::testing

@@ -11,7 +11,6 @@
 namespace verdrift::tui {
 namespace {
 
-using testing::expect_lines;
 
 const Style kBold = Style{}.add(Modifier::Bold);
 const Style kRed = Style{}.set_fg(NamedColor::Red);
@@ -30,7 +29,7 @@ TEST(BufferWrite, ClipsToTheAreaTheWidthAndWholeWideGraphemes) {
   EXPECT_EQ(buffer.set_string(3, 2, "x\u2B50\u2B50", {}), 6);
   EXPECT_EQ(buffer.set_string(0, 3, "\u2B50\u2B50", {}), 4);
   EXPECT_EQ(buffer.set_string(0, 9, "out of the area", {}), 0);
-  expect_lines(buffer, {"   abc", "ab    ", "   x\u2B50", "\u2B50\u2B50  "});
+  EXPECT_LINES(buffer, {"   abc", "ab    ", "   x\u2B50", "\u2B50\u2B50  "});
   EXPECT_EQ(buffer.at(3, 0).modifier, Modifier::Bold);
   EXPECT_TRUE(buffer.at(1, 3).is_continuation());
   EXPECT_EQ(buffer.at(0, 3).symbol, "\u2B50");
@@ -39,7 +38,7 @@ TEST(BufferWrite, ClipsToTheAreaTheWidthAndWholeWideGraphemes) {
 TEST(BufferWrite, ShowsControlCharactersAsVisibleSymbols) {
   Buffer buffer(Rect{0, 0, 12, 1});
   buffer.set_string(0, 0, "a\x1b[2J\x07\x7f\xc2\x9b\xff\tb", {});
-  expect_lines(buffer, {"a\u241B[2J\u2407\u2421\uFFFD\uFFFD\u2409b "});
+  EXPECT_LINES(buffer, {"a\u241B[2J\u2407\u2421\uFFFD\uFFFD\u2409b "});
 }
 
 TEST(BufferWrite, OverwritingHalfAWideGraphemeBlanksTheOtherHalf) {
@@ -47,12 +46,12 @@ TEST(BufferWrite, OverwritingHalfAWideGraphemeBlanksTheOtherHalf) {
   buffer.set_string(0, 0, "\u2B50\u2B50\u2B50", {});
   buffer.set_string(1, 0, "a", {});  // second half of the first star
   buffer.set_string(2, 0, "b", {});  // first half of the second star
-  expect_lines(buffer, {" ab \u2B50"});
+  EXPECT_LINES(buffer, {" ab \u2B50"});
   buffer.set_string(3, 0, "\u65E5", {});  // wide over the blank and the third star's first half
-  expect_lines(buffer, {" ab\u65E5 "});
+  EXPECT_LINES(buffer, {" ab\u65E5 "});
   EXPECT_FALSE(buffer.at(5, 0).is_continuation());
   buffer.fill(Rect{4, 0, 1, 1}, Cell{});
-  expect_lines(buffer, {" ab   "});
+  EXPECT_LINES(buffer, {" ab   "});
 }
 
 TEST(BufferWrite, LinesPatchSpanStylesOverTheLineStyle) {
@@ -61,7 +60,7 @@ TEST(BufferWrite, LinesPatchSpanStylesOverTheLineStyle) {
       Line{Span("ab"), Span("cd", Style{}.set_fg(NamedColor::Green).remove(Modifier::Bold)), Span("efghij")}
           .with_style(Style{}.set_fg(NamedColor::Red).add(Modifier::Bold));
   EXPECT_EQ(buffer.set_line(1, 0, line, 5, Style{}.set_bg(NamedColor::Black)), 6);
-  expect_lines(buffer, {" abcde  "});
+  EXPECT_LINES(buffer, {" abcde  "});
   EXPECT_EQ(buffer.at(1, 0).fg, Color{NamedColor::Red});
   EXPECT_EQ(buffer.at(1, 0).bg, Color{NamedColor::Black});
   EXPECT_EQ(buffer.at(1, 0).modifier, Modifier::Bold);
@@ -115,7 +114,7 @@ TEST(BufferWrite, AsciiRunsMatchWritingOneGraphemeAtATime) {
 TEST(BufferAccess, WorksForAreasAwayFromTheOrigin) {
   Buffer buffer(Rect{10, 5, 3, 2});
   buffer.set_string(11, 6, "xyz", {});
-  expect_lines(buffer, {"   ", " xy"});
+  EXPECT_LINES(buffer, {"   ", " xy"});
   EXPECT_EQ(buffer.cell({9, 5}), nullptr);
   EXPECT_EQ(buffer.cell({13, 5}), nullptr);
   EXPECT_THROW((void)buffer.at(10, 7), std::out_of_range);

@@ -279,7 +279,7 @@ TEST(TextEditorRender, ShowsTheCursorMarkAndScrollsToIt) {
     for (std::size_t i = 0; i < c.cursor; ++i) editor.move_right();
     Buffer buffer(Rect(0, 0, c.width, 1));
     editor.render(buffer.area(), buffer, Style{}, Style{}.add(Modifier::Reversed));
-    testing::expect_lines(buffer, {c.expected_row});
+    EXPECT_LINES(buffer, {c.expected_row});
     for (std::uint16_t x = 0; x < c.width; ++x) {
       const bool expected = std::find(c.reversed.begin(), c.reversed.end(), x) != c.reversed.end();
       EXPECT_EQ(contains(buffer.at(x, 0).modifier, Modifier::Reversed), expected) << "column " << x;
@@ -291,13 +291,13 @@ TEST(TextEditorRender, DrawsIntoAnOffsetAreaAndNothingIntoAnEmptyOne) {
   TextEditor editor("hello");
   Buffer buffer(Rect(0, 0, 9, 2));
   editor.render(Rect(2, 1, 4, 1), buffer, Style{}.set_fg(NamedColor::Red), Style{});
-  testing::expect_lines(buffer, {"         ", "  llo    "});
+  EXPECT_LINES(buffer, {"         ", "  llo    "});
   EXPECT_EQ(buffer.at(2, 1).fg, Color{NamedColor::Red});
 
   Buffer untouched(Rect(0, 0, 3, 1));
   editor.render(Rect(0, 0, 0, 1), untouched, Style{}, Style{});
   editor.render(Rect(1, 0, 1, 0), untouched, Style{}, Style{});
-  testing::expect_lines(untouched, {"   "});
+  EXPECT_LINES(untouched, {"   "});
 }
 
 }  // namespace

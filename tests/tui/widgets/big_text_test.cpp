@@ -8,16 +8,15 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-using testing::expect_lines;
 
 TEST(BigTextRender, DrawsGlyphsAtHalfHeightWithHalfBlocks) {
   Buffer buffer(Rect{0, 0, 8, 4});
   BigText({Line("I")}).render(buffer.area(), buffer);
-  expect_lines(buffer, {" ▀▀██▀▀ ", "   ██   ", "   ██   ", " ▀▀▀▀▀▀ "});
+  EXPECT_LINES(buffer, {" ▀▀██▀▀ ", "   ██   ", "   ██   ", " ▀▀▀▀▀▀ "});
 
   Buffer full(Rect{0, 0, 8, 8});
   BigText({Line("-")}).pixel_size(PixelSize::Full).render(full.area(), full);
-  expect_lines(full, {"        ", "        ", "        ", " ██████ ", "        ", "        ", "        ",
+  EXPECT_LINES(full, {"        ", "        ", "        ", " ██████ ", "        ", "        ", "        ",
                       "        "});
 }
 
@@ -40,7 +39,7 @@ TEST(BigTextRender, CutsAnOverwideCentredLineOnBothSides) {
   Buffer buffer(Rect{0, 0, 8, 4});
   BigText({Line("II")}).alignment(Alignment::Center).render(buffer.area(), buffer);
   // The right half of the first I, then the left half of the second.
-  expect_lines(buffer, {"█▀▀  ▀▀█", "█      █", "█      █", "▀▀▀  ▀▀▀"});
+  EXPECT_LINES(buffer, {"█▀▀  ▀▀█", "█      █", "█      █", "▀▀▀  ▀▀▀"});
 }
 
 TEST(BigTextFont, HasADistinctGlyphForEveryPrintableAscii) {

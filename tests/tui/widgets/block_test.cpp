@@ -7,7 +7,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-using testing::expect_lines;
 
 Buffer draw(const Block& block, Rect area) {
   Buffer buffer(area);
@@ -20,7 +19,7 @@ TEST(BlockRender, DrawsTitlesAtTheirAlignmentInTopAndBottomBorders) {
                           .title(" Help ")
                           .title_bottom(Line{Span(" "), Span("Esc"), Span(" close ")})
                           .title_bottom(Line("end").right_aligned());
-  expect_lines(draw(popup, {0, 0, 18, 4}), {
+  EXPECT_LINES(draw(popup, {0, 0, 18, 4}), {
                                                "┌ Help ──────────┐",
                                                "│                │",
                                                "│                │",
@@ -28,25 +27,25 @@ TEST(BlockRender, DrawsTitlesAtTheirAlignmentInTopAndBottomBorders) {
                                            });
 
   const Block centred = Block::bordered().title_alignment(Alignment::Center).title("Git").title("log");
-  expect_lines(draw(centred, {0, 0, 13, 2}), {"┌──Git log──┐", "└───────────┘"});
+  EXPECT_LINES(draw(centred, {0, 0, 13, 2}), {"┌──Git log──┐", "└───────────┘"});
 
   // Too long for the top border: cut between the corners.
-  expect_lines(draw(Block::bordered().title("Services list"), {0, 0, 7, 2}), {"┌Servi┐", "└─────┘"});
+  EXPECT_LINES(draw(Block::bordered().title("Services list"), {0, 0, 7, 2}), {"┌Servi┐", "└─────┘"});
 }
 
 TEST(BlockRender, DrawsAnySubsetOfBordersWithCornersOnlyWhereTwoSidesMeet) {
-  expect_lines(draw(Block().borders(Borders::Top | Borders::Left | Borders::Right), {0, 0, 6, 1}),
+  EXPECT_LINES(draw(Block().borders(Borders::Top | Borders::Left | Borders::Right), {0, 0, 6, 1}),
                {"┌────┐"});
-  expect_lines(draw(Block().borders(Borders::Left), {0, 0, 3, 2}), {"│  ", "│  "});
-  expect_lines(draw(Block().borders(Borders::Top | Borders::Left), {0, 0, 4, 3}),
+  EXPECT_LINES(draw(Block().borders(Borders::Left), {0, 0, 3, 2}), {"│  ", "│  "});
+  EXPECT_LINES(draw(Block().borders(Borders::Top | Borders::Left), {0, 0, 4, 3}),
                {"┌───", "│   ", "│   "});
   const BorderSet status{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
   const Block panel = Block()
                           .borders(Borders::Top | Borders::Left | Borders::Right)
                           .border_set(status)
                           .title(Line("Status").centered());
-  expect_lines(draw(panel, {0, 0, 12, 3}), {"┬──Status──┤", "│          │", "│          │"});
-  expect_lines(draw(Block().borders(Borders::All).border_set(border::kRounded), {0, 0, 3, 2}),
+  EXPECT_LINES(draw(panel, {0, 0, 12, 3}), {"┬──Status──┤", "│          │", "│          │"});
+  EXPECT_LINES(draw(Block().borders(Borders::All).border_set(border::kRounded), {0, 0, 3, 2}),
                {"╭─╮", "╰─╯"});
 }
 

@@ -9,7 +9,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-using testing::expect_lines;
 
 const Style kHighlight = Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);
 
@@ -28,14 +27,14 @@ Buffer draw(const List& list, Rect area, ListState& state) {
 TEST(ListRender, ScrollsJustEnoughToShowTheHighlight) {
   ListState state;
   state.select(6);
-  expect_lines(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "  item 4", "  item 5", "> item 6"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "  item 4", "  item 5", "> item 6"});
   EXPECT_EQ(state.offset, 3U);
 
   // Moving up inside the window keeps it; moving above it makes the highlight the first row.
   state.select(4);
-  expect_lines(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "> item 4", "  item 5", "  item 6"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "> item 4", "  item 5", "  item 6"});
   state.select(1);
-  expect_lines(draw(numbered(10), {0, 0, 8, 4}, state), {"> item 1", "  item 2", "  item 3", "  item 4"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"> item 1", "  item 2", "  item 3", "  item 4"});
   EXPECT_EQ(state.offset, 1U);
 }
 
@@ -43,7 +42,7 @@ TEST(ListRender, HighlightPastTheEndHighlightsTheLastItem) {
   ListState state;
   state.select(3);
   const Buffer buffer = draw(numbered(3), {0, 0, 8, 4}, state);
-  expect_lines(buffer, {"  item 0", "  item 1", "> item 2", "        "});
+  EXPECT_LINES(buffer, {"  item 0", "  item 1", "> item 2", "        "});
   EXPECT_EQ(state.selected, 2U);
   // The whole highlighted row, gutter and trailing space included, takes the highlight style.
   for (std::uint16_t x = 0; x < 8; ++x) {
@@ -57,13 +56,13 @@ TEST(ListRender, EmptyListDrawsOnlyItsFrame) {
   ListState state;
   state.select(4);
   const List list = List({}).block(Block::bordered().title("Services")).highlight_symbol("> ");
-  expect_lines(draw(list, {0, 0, 12, 3}, state), {"┌Services──┐", "│          │", "└──────────┘"});
+  EXPECT_LINES(draw(list, {0, 0, 12, 3}, state), {"┌Services──┐", "│          │", "└──────────┘"});
 }
 
 TEST(ListRender, GutterAndItemsFollowHighlightSpacingAndItemHeights) {
   ListState none;
-  expect_lines(draw(numbered(2), {0, 0, 8, 2}, none), {"item 0  ", "item 1  "});
-  expect_lines(draw(numbered(2).highlight_spacing(HighlightSpacing::Always), {0, 0, 8, 2}, none),
+  EXPECT_LINES(draw(numbered(2), {0, 0, 8, 2}, none), {"item 0  ", "item 1  "});
+  EXPECT_LINES(draw(numbered(2).highlight_spacing(HighlightSpacing::Always), {0, 0, 8, 2}, none),
                {"  item 0", "  item 1"});
 
   // Items of two rows: only the first row of the highlighted one shows the symbol, and the
@@ -73,7 +72,7 @@ TEST(ListRender, GutterAndItemsFollowHighlightSpacingAndItemHeights) {
   ListState state;
   state.select(2);
   const Buffer buffer = draw(List(items).highlight_symbol(">"), {0, 0, 5, 3}, state);
-  expect_lines(buffer, {" b1  ", " b2  ", ">  c1"});
+  EXPECT_LINES(buffer, {" b1  ", " b2  ", ">  c1"});
   EXPECT_EQ(buffer.at(1, 2).modifier, Modifier::Italic);
 }
 

@@ -7,7 +7,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-using testing::expect_lines;
 
 Buffer draw(const Paragraph& paragraph, Rect area) {
   Buffer buffer(area);
@@ -40,24 +39,24 @@ TEST(ParagraphWrap, BreaksAtSpacesKeepingIndentation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto height = static_cast<std::uint16_t>(c.rows.size());
-    expect_lines(draw(Paragraph(c.text).wrap(), {0, 0, c.width, height}), c.rows);
+    EXPECT_LINES(draw(Paragraph(c.text).wrap(), {0, 0, c.width, height}), c.rows);
     EXPECT_EQ(Paragraph(c.text).wrap().line_count(c.width), c.rows.size());
   }
 }
 
 TEST(ParagraphRender, AlignsScrollsAndCutsWithoutWrapping) {
   const Text text{Line("left"), Line("mid").centered(), Line("right").right_aligned(), Line("a line too wide")};
-  expect_lines(draw(Paragraph(text), {0, 0, 9, 4}), {"left     ", "   mid   ", "    right", "a line to"});
-  expect_lines(draw(Paragraph(text).alignment(Alignment::Right), {0, 0, 9, 1}), {"     left"});
-  expect_lines(draw(Paragraph(text).scroll(2), {0, 0, 9, 3}), {"    right", "a line to", "         "});
-  expect_lines(draw(Paragraph(text).scroll(9), {0, 0, 3, 1}), {"   "});
+  EXPECT_LINES(draw(Paragraph(text), {0, 0, 9, 4}), {"left     ", "   mid   ", "    right", "a line to"});
+  EXPECT_LINES(draw(Paragraph(text).alignment(Alignment::Right), {0, 0, 9, 1}), {"     left"});
+  EXPECT_LINES(draw(Paragraph(text).scroll(2), {0, 0, 9, 3}), {"    right", "a line to", "         "});
+  EXPECT_LINES(draw(Paragraph(text).scroll(9), {0, 0, 3, 1}), {"   "});
 }
 
 TEST(ParagraphRender, KeepsEachSpansStyleInsideAWord) {
   const Style red = Style{}.set_fg(NamedColor::Red);
   const Text text{Line{Span("ab"), Span("cd", red), Span("ef gh")}};
   const Buffer buffer = draw(Paragraph(text).wrap(), {0, 0, 6, 2});
-  expect_lines(buffer, {"abcdef", "gh    "});
+  EXPECT_LINES(buffer, {"abcdef", "gh    "});
   for (std::uint16_t x = 0; x < 6; ++x) {
     EXPECT_EQ(buffer.at(x, 0).fg, x == 2 || x == 3 ? Color{NamedColor::Red} : colors::kReset) << x;
   }
@@ -71,7 +70,7 @@ TEST(ParagraphRender, DrawsInsideItsBlockWithStylesLayered) {
                               .style(Style{}.set_bg(NamedColor::Black))
                               .block(Block::bordered().title(" Setup "));
   const Buffer buffer = draw(popup, {0, 0, 14, 5});
-  expect_lines(buffer, {
+  EXPECT_LINES(buffer, {
                            "┌ Setup ─────┐",
                            "│Verdrift    │",
                            "│will guide  │",

@@ -13,11 +13,11 @@ namespace {
 TEST(Button, FocusedAndDisabledShowsAGreenFrameAroundADarkGreyCaption) {
   tui::Buffer buffer(tui::Rect(0, 0, 12, 3));
   Button("Save", true, false).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌──────────┐",
-                                    "│   Save   │",
-                                    "└──────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────┐",
+                           "│   Save   │",
+                           "└──────────┘",
+                       });
   const std::vector<tui::Position> frame = {{0, 0}, {11, 0}, {0, 1}, {11, 2}, {5, 2}};
   for (const auto& p : frame) EXPECT_EQ(buffer.at(p.x, p.y).fg, kFocusGreen) << p.x << "," << p.y;
   EXPECT_EQ(buffer.at(4, 1).fg, tui::Color{tui::NamedColor::DarkGray});
@@ -27,11 +27,11 @@ TEST(Button, FocusedAndDisabledShowsAGreenFrameAroundADarkGreyCaption) {
 TEST(Button, UnfocusedAndEnabledShowsADefaultFrameAroundAWhiteCaption) {
   tui::Buffer buffer(tui::Rect(0, 0, 12, 3));
   Button("Next", false, true).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌──────────┐",
-                                    "│   Next   │",
-                                    "└──────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────┐",
+                           "│   Next   │",
+                           "└──────────┘",
+                       });
   EXPECT_EQ(buffer.at(0, 0).fg, tui::Color{tui::colors::kReset});
   EXPECT_EQ(buffer.at(4, 1).fg, tui::Color{tui::NamedColor::White});
   EXPECT_EQ(buffer.at(4, 1).modifier, tui::Modifier::None);

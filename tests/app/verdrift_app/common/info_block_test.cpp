@@ -13,15 +13,15 @@ TEST(InfoBlock, WrapsLongLinesAtWordsAndKeepsLeadingSpaces) {
   InfoBlock({tui::Line("Start the discovery process."), tui::Line(),
              tui::Line::styled("  indented", tui::Style{}.set_fg(tui::NamedColor::LightRed))})
       .render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Info──────────┐",
-                                    "│Start the     │",
-                                    "│discovery     │",
-                                    "│process.      │",
-                                    "│              │",
-                                    "│  indented    │",
-                                    "└──────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Info──────────┐",
+                           "│Start the     │",
+                           "│discovery     │",
+                           "│process.      │",
+                           "│              │",
+                           "│  indented    │",
+                           "└──────────────┘",
+                       });
   EXPECT_EQ(buffer.at(0, 0).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(15, 6).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(3, 5).fg, tui::Color{tui::NamedColor::LightRed});

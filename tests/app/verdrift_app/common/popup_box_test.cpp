@@ -34,17 +34,17 @@ TEST(PopupBox, WaitingPopupIsCentredAndCoversTheScreen) {
   build_waiting_popup().render(buffer.area(), buffer);
   // 31 columns of body plus borders: 33 wide, 7 high; the odd column goes to the right.
   const std::string blank = "│" + repeat(" ", 31) + "│";
-  testing::expect_lines(buffer, {
-                                    repeat(".", 40),
-                                    row(3, "┌ Data is being retrieved... ───┐", 4),
-                                    row(3, blank, 4),
-                                    row(3, blank, 4),
-                                    row(3, "│         Please wait!          │", 4),
-                                    row(3, blank, 4),
-                                    row(3, blank, 4),
-                                    row(3, "└" + repeat("─", 31) + "┘", 4),
-                                    repeat(".", 40),
-                                });
+  EXPECT_LINES(buffer, {
+                           repeat(".", 40),
+                           row(3, "┌ Data is being retrieved... ───┐", 4),
+                           row(3, blank, 4),
+                           row(3, blank, 4),
+                           row(3, "│         Please wait!          │", 4),
+                           row(3, blank, 4),
+                           row(3, blank, 4),
+                           row(3, "└" + repeat("─", 31) + "┘", 4),
+                           repeat(".", 40),
+                       });
   for (const tui::Position p :
        {tui::Position{3, 1}, tui::Position{5, 2}, tui::Position{12, 4}, tui::Position{35, 7}}) {
     EXPECT_EQ(buffer.at(p.x, p.y).fg, tui::Color{tui::NamedColor::Cyan}) << p.x << "," << p.y;
@@ -57,16 +57,15 @@ TEST(PopupBox, ErrorPopupUnderlinesTheMessage) {
   const std::string message = "Could not refresh services from configuration file.";  // 51
   tui::Buffer buffer = dotted(60, 7);
   draw_error_popup({"Error", message}).render(buffer.area(), buffer);
-  testing::expect_lines(buffer,
-                        {
-                            repeat(".", 60),
-                            row(2, "┌   Error   " + repeat("─", 42) + "┐", 3),
-                            row(2, "│ " + message + " │", 3),
-                            row(2, "│" + repeat(" ", 53) + "│", 3),
-                            row(2, "│ Click any button to continue... " + repeat(" ", 20) + "│", 3),
-                            row(2, "└" + repeat("─", 53) + "┘", 3),
-                            repeat(".", 60),
-                        });
+  EXPECT_LINES(buffer, {
+                           repeat(".", 60),
+                           row(2, "┌   Error   " + repeat("─", 42) + "┐", 3),
+                           row(2, "│ " + message + " │", 3),
+                           row(2, "│" + repeat(" ", 53) + "│", 3),
+                           row(2, "│ Click any button to continue... " + repeat(" ", 20) + "│", 3),
+                           row(2, "└" + repeat("─", 53) + "┘", 3),
+                           repeat(".", 60),
+                       });
   EXPECT_FALSE(contains(buffer.at(3, 2).modifier, tui::Modifier::Underlined));
   EXPECT_TRUE(contains(buffer.at(4, 2).modifier, tui::Modifier::Underlined));
   EXPECT_TRUE(contains(buffer.at(54, 2).modifier, tui::Modifier::Underlined));
@@ -81,35 +80,35 @@ TEST(PopupBox, IsCappedAtTheArea) {
   const std::string message = "Could not refresh services from configuration file.";
   tui::Buffer narrow = dotted(30, 5);
   draw_error_popup({"Error", message}).render(narrow.area(), narrow);
-  testing::expect_lines(narrow, {
-                                    "┌   Error   " + repeat("─", 17) + "┐",
-                                    "│ " + message.substr(0, 27) + "│",
-                                    "│" + repeat(" ", 28) + "│",
-                                    "│ Click any button to continu│",
-                                    "└" + repeat("─", 28) + "┘",
-                                });
+  EXPECT_LINES(narrow, {
+                           "┌   Error   " + repeat("─", 17) + "┐",
+                           "│ " + message.substr(0, 27) + "│",
+                           "│" + repeat(" ", 28) + "│",
+                           "│ Click any button to continu│",
+                           "└" + repeat("─", 28) + "┘",
+                       });
 
   tui::Buffer low = dotted(40, 4);
   build_waiting_popup().render(low.area(), low);
-  testing::expect_lines(low, {
-                                 row(3, "┌ Data is being retrieved... ───┐", 4),
-                                 row(3, "│" + repeat(" ", 31) + "│", 4),
-                                 row(3, "│" + repeat(" ", 31) + "│", 4),
-                                 row(3, "└" + repeat("─", 31) + "┘", 4),
-                             });
+  EXPECT_LINES(low, {
+                        row(3, "┌ Data is being retrieved... ───┐", 4),
+                        row(3, "│" + repeat(" ", 31) + "│", 4),
+                        row(3, "│" + repeat(" ", 31) + "│", 4),
+                        row(3, "└" + repeat("─", 31) + "┘", 4),
+                    });
 }
 
 TEST(PopupBox, DrawsInsideTheGivenArea) {
   tui::Buffer buffer = dotted(20, 6);
   PopupBox(tui::Line("T"), {tui::Line("ab")}, {}).render(tui::Rect(10, 2, 10, 4), buffer);
-  testing::expect_lines(buffer, {
-                                    repeat(".", 20),
-                                    repeat(".", 20),
-                                    "............." + std::string("┌T─┐") + "...",
-                                    "............." + std::string("│ab│") + "...",
-                                    "............." + std::string("└──┘") + "...",
-                                    repeat(".", 20),
-                                });
+  EXPECT_LINES(buffer, {
+                           repeat(".", 20),
+                           repeat(".", 20),
+                           "............." + std::string("┌T─┐") + "...",
+                           "............." + std::string("│ab│") + "...",
+                           "............." + std::string("└──┘") + "...",
+                           repeat(".", 20),
+                       });
 }
 
 }  // namespace

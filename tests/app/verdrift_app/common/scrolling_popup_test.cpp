@@ -75,7 +75,7 @@ TEST(ScrollingPopup, HelpPopupShowsABandOfItsLinesWithTheFooter) {
   expected.push_back(repeat(".", 15) + "└ ↑/↓ scroll ─ PgUp/PgDn jump ─ H/Esc close " +
                      repeat("─", 4) + "┘" + repeat(".", 16));
   for (int i = 0; i < 4; ++i) expected.push_back(repeat(".", 80));
-  testing::expect_lines(buffer, expected);
+  EXPECT_LINES(buffer, expected);
 
   EXPECT_EQ(buffer.at(15, 4).fg, tui::Color{tui::NamedColor::LightCyan});
   EXPECT_EQ(buffer.at(63, 15).fg, tui::Color{tui::NamedColor::LightCyan});
@@ -94,18 +94,18 @@ TEST(ScrollingPopup, WrapsLongLinesWithoutTrimmingIndentation) {
   tui::Buffer buffer(tui::Rect(0, 0, 20, 10));
   scrolling_popup(buffer, "T", state, tui::Line("f"), 50, 80);
   // 16 x 5 at (2, 2).
-  testing::expect_lines(buffer, {
-                                    repeat(" ", 20),
-                                    repeat(" ", 20),
-                                    "  ┌ T ───────────┐  ",
-                                    "  │  first second│  ",
-                                    "  │third fourth  │  ",
-                                    "  │              │  ",
-                                    "  └f─────────────┘  ",
-                                    repeat(" ", 20),
-                                    repeat(" ", 20),
-                                    repeat(" ", 20),
-                                });
+  EXPECT_LINES(buffer, {
+                           repeat(" ", 20),
+                           repeat(" ", 20),
+                           "  ┌ T ───────────┐  ",
+                           "  │  first second│  ",
+                           "  │third fourth  │  ",
+                           "  │              │  ",
+                           "  └f─────────────┘  ",
+                           repeat(" ", 20),
+                           repeat(" ", 20),
+                           repeat(" ", 20),
+                       });
 }
 
 TEST(AboutPopup, HasTenLinesWithGreenValues) {

@@ -27,12 +27,12 @@ TEST(SelectWidget, ClosedShowsTheChoiceWithADropMark) {
   tui::Buffer buffer(tui::Rect(0, 0, 18, 4));
   const State state({Host::Gitlab, Host::Github}, 1);
   SelectWidget("Repository", true, state).render(tui::Rect(0, 0, 16, 3), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Repository────┐  ",
-                                    "│GitHub ▾      │  ",
-                                    "└──────────────┘  ",
-                                    "                  ",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Repository────┐  ",
+                           "│GitHub ▾      │  ",
+                           "└──────────────┘  ",
+                           "                  ",
+                       });
   EXPECT_EQ(buffer.at(0, 0).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(15, 2).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(1, 1).fg, tui::Color{tui::colors::kReset});
@@ -44,11 +44,11 @@ TEST(SelectWidget, ClosedWithAChoiceOutOfRangeShowsOnlyTheMark) {
   state.selected = 2;
   state.highlighted = 2;
   SelectWidget("Repository", false, state).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Repository────┐",
-                                    "│▾             │",
-                                    "└──────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Repository────┐",
+                           "│▾             │",
+                           "└──────────────┘",
+                       });
   EXPECT_EQ(buffer.at(0, 0).fg, tui::Color{tui::colors::kReset});
 }
 
@@ -58,15 +58,15 @@ TEST(SelectWidget, OpenDropsTheOptionsOverWhatLiesBelow) {
   state.open_list();
   state.highlight_next();
   SelectWidget("Host", true, state).render(tui::Rect(1, 1, 18, 3), buffer);
-  testing::expect_lines(buffer, {
-                                    "....................",
-                                    ".┌Select Host─────┐.",
-                                    ".│  Gitlab        │.",
-                                    ".│> GitHub        │.",
-                                    ".└────────────────┘.",
-                                    "....................",
-                                    "....................",
-                                });
+  EXPECT_LINES(buffer, {
+                           "....................",
+                           ".┌Select Host─────┐.",
+                           ".│  Gitlab        │.",
+                           ".│> GitHub        │.",
+                           ".└────────────────┘.",
+                           "....................",
+                           "....................",
+                       });
   EXPECT_EQ(buffer.at(1, 1).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(4, 3).fg, kHighlightGreen);
   EXPECT_EQ(buffer.at(4, 3).bg, kFocusedGrey);
@@ -81,30 +81,30 @@ TEST(SelectWidget, OpenCapsTheHighlightAndStaysInsideTheScreen) {
   // Two options want four rows; the screen ends after three, so the list window follows the
   // highlight.
   SelectWidget("Host", false, state).render(tui::Rect(0, 4, 14, 3), buffer);
-  testing::expect_lines(buffer, {
-                                    "....................",
-                                    "....................",
-                                    "....................",
-                                    "....................",
-                                    "┌Select Host─┐......",
-                                    "│> GitHub    │......",
-                                    "└────────────┘......",
-                                });
+  EXPECT_LINES(buffer, {
+                           "....................",
+                           "....................",
+                           "....................",
+                           "....................",
+                           "┌Select Host─┐......",
+                           "│> GitHub    │......",
+                           "└────────────┘......",
+                       });
   EXPECT_EQ(buffer.at(3, 5).bg, kUnfocusedGrey);
 
   tui::Buffer empty_list = screen();
   State none;
   none.open_list();
   SelectWidget("Host", false, none).render(tui::Rect(0, 0, 14, 3), empty_list);
-  testing::expect_lines(empty_list, {
-                                        "┌Select Host─┐......",
-                                        "└────────────┘......",
-                                        "....................",
-                                        "....................",
-                                        "....................",
-                                        "....................",
-                                        "....................",
-                                    });
+  EXPECT_LINES(empty_list, {
+                               "┌Select Host─┐......",
+                               "└────────────┘......",
+                               "....................",
+                               "....................",
+                               "....................",
+                               "....................",
+                               "....................",
+                           });
 }
 
 }  // namespace

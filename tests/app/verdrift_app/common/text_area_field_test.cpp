@@ -20,11 +20,11 @@ TEST(TextAreaField, FocusedFieldScrollsToKeepTheCursorVisible) {
   const states::TextAreaState state("https://gitlab.example.com/api/v4", false);
   tui::Buffer buffer(tui::Rect(0, 0, 20, 3));
   TextAreaField("Base URL", state, true).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Base URL──────────┐",
-                                    "│xample.com/api/v4 │",
-                                    "└──────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Base URL──────────┐",
+                           "│xample.com/api/v4 │",
+                           "└──────────────────┘",
+                       });
   EXPECT_EQ(reversed_columns(buffer, 1), std::vector<std::uint16_t>{18});
   EXPECT_EQ(buffer.at(0, 0).fg, kFocusGreen);
   EXPECT_EQ(buffer.at(19, 2).fg, kFocusGreen);
@@ -35,11 +35,11 @@ TEST(TextAreaField, HiddenCursorShowsNoMarkAndDefaultFrame) {
   const states::TextAreaState state("https://gitlab.com/api", true);  // 22 characters
   tui::Buffer buffer(tui::Rect(0, 0, 26, 3));
   TextAreaField("Repository base URL", state, false).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Repository base URL─────┐",
-                                    "│https://gitlab.com/api  │",
-                                    "└────────────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Repository base URL─────┐",
+                           "│https://gitlab.com/api  │",
+                           "└────────────────────────┘",
+                       });
   EXPECT_TRUE(reversed_columns(buffer, 1).empty());
   EXPECT_EQ(buffer.at(0, 0).fg, tui::Color{tui::colors::kReset});
 }
@@ -50,11 +50,11 @@ TEST(TextAreaField, CursorOnATwoColumnCharacterMarksBothCells) {
   state.move_cursor_left();  // on 日
   tui::Buffer buffer(tui::Rect(0, 0, 12, 3));
   TextAreaField("Name", state, true).render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Name──────┐",
-                                    "│\u00E9t\u00E9 \u65E5\u672C  │",
-                                    "└──────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Name──────┐",
+                           "│\u00E9t\u00E9 \u65E5\u672C  │",
+                           "└──────────┘",
+                       });
   EXPECT_EQ(reversed_columns(buffer, 1), (std::vector<std::uint16_t>{5, 6}));
 }
 

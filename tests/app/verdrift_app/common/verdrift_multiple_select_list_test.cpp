@@ -27,13 +27,13 @@ TEST(VerdriftMultipleSelectList, RowsCarryCheckMarks) {
   VerdriftMultipleSelectList<Choice>(tui::widgets::Block::bordered().title(tui::Line("Groups")),
                                      choices, 1, false)
       .render(buffer.area(), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Groups──────────┐",
-                                    "│  [x] payments  │",
-                                    "│> [ ] orders    │",
-                                    "│  [x] billing   │",
-                                    "└────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Groups──────────┐",
+                           "│  [x] payments  │",
+                           "│> [ ] orders    │",
+                           "│  [x] billing   │",
+                           "└────────────────┘",
+                       });
   EXPECT_EQ(buffer.at(1, 2).bg, kUnfocusedGrey);
   EXPECT_EQ(buffer.at(1, 1).bg, tui::Color{tui::colors::kReset});
 }

@@ -28,14 +28,14 @@ void render(const VerdriftSingleSelectList& list, Buffer& buffer) {
 TEST(VerdriftSingleSelectList, ScrollsJustFarEnoughToShowTheHighlight) {
   Buffer buffer(Rect(0, 0, 12, 6));
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(10), 6, true), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌──────────┐",
-                                    "│  row 3   │",
-                                    "│  row 4   │",
-                                    "│  row 5   │",
-                                    "│> row 6   │",
-                                    "└──────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────┐",
+                           "│  row 3   │",
+                           "│  row 4   │",
+                           "│  row 5   │",
+                           "│> row 6   │",
+                           "└──────────┘",
+                       });
   for (std::uint16_t x = 1; x <= 10; ++x) {
     const auto& cell = buffer.at(x, 4);
     EXPECT_EQ(cell.fg, kHighlightGreen) << x;
@@ -49,14 +49,14 @@ TEST(VerdriftSingleSelectList, ScrollsJustFarEnoughToShowTheHighlight) {
 TEST(VerdriftSingleSelectList, HighlightStartsAtTheTopWhenItFits) {
   Buffer buffer(Rect(0, 0, 12, 6));
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(10), 1, false), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌──────────┐",
-                                    "│  row 0   │",
-                                    "│> row 1   │",
-                                    "│  row 2   │",
-                                    "│  row 3   │",
-                                    "└──────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────┐",
+                           "│  row 0   │",
+                           "│> row 1   │",
+                           "│  row 2   │",
+                           "│  row 3   │",
+                           "└──────────┘",
+                       });
   EXPECT_EQ(buffer.at(3, 2).bg, kUnfocusedGrey);
   EXPECT_EQ(buffer.at(3, 2).fg, kHighlightGreen);
 }
@@ -64,23 +64,23 @@ TEST(VerdriftSingleSelectList, HighlightStartsAtTheTopWhenItFits) {
 TEST(VerdriftSingleSelectList, HighlightPastTheEndMarksTheLastRow) {
   Buffer buffer(Rect(0, 0, 10, 5));
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(3), 3, true), buffer);
-  testing::expect_lines(buffer, {
-                                    "┌────────┐",
-                                    "│  row 0 │",
-                                    "│  row 1 │",
-                                    "│> row 2 │",
-                                    "└────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌────────┐",
+                           "│  row 0 │",
+                           "│  row 1 │",
+                           "│> row 2 │",
+                           "└────────┘",
+                       });
   EXPECT_EQ(buffer.at(4, 3).bg, kFocusedGrey);
 
   Buffer far(Rect(0, 0, 10, 4));
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(3), 1000, true), far);
-  testing::expect_lines(far, {
-                                 "┌────────┐",
-                                 "│  row 1 │",
-                                 "│> row 2 │",
-                                 "└────────┘",
-                             });
+  EXPECT_LINES(far, {
+                        "┌────────┐",
+                        "│  row 1 │",
+                        "│> row 2 │",
+                        "└────────┘",
+                    });
 }
 
 TEST(VerdriftSingleSelectList, EmptyListDrawsOnlyItsFrame) {
@@ -88,12 +88,12 @@ TEST(VerdriftSingleSelectList, EmptyListDrawsOnlyItsFrame) {
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered().title(tui::Line("Items")), {}, 0,
                                   true),
          buffer);
-  testing::expect_lines(buffer, {
-                                    "┌Items───┐",
-                                    "│        │",
-                                    "│        │",
-                                    "└────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌Items───┐",
+                           "│        │",
+                           "│        │",
+                           "└────────┘",
+                       });
   for (std::uint16_t x = 1; x < 9; ++x)
     EXPECT_EQ(buffer.at(x, 1).bg, tui::Color{tui::colors::kReset});
 }
@@ -103,11 +103,11 @@ TEST(VerdriftSingleSelectList, LongRowsAreCutAtTheFrame) {
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(),
                                   {tui::Line("payments-service-api")}, 0, true),
          buffer);
-  testing::expect_lines(buffer, {
-                                    "┌────────┐",
-                                    "│> paymen│",
-                                    "└────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌────────┐",
+                           "│> paymen│",
+                           "└────────┘",
+                       });
 }
 
 }  // namespace

@@ -38,17 +38,17 @@ Buffer draw(std::string search_text, bool search_active, std::size_t selected) {
 
 TEST(VerdriftSingleSelectListWithSearch, EmptySearchShowsThePlaceholderAndEveryRow) {
   const Buffer buffer = draw("", false, 0);
-  testing::expect_lines(buffer, {
-                                    "┌──────────────────────────┐",
-                                    "│                          │",
-                                    "│ 🔍 Press \\ to search...  │",
-                                    "└──────────────────────────┘",
-                                    "┌──────────────────────────┐",
-                                    "│> ⭐ orders               │",
-                                    "│  payment-api             │",
-                                    "│  Payments                │",
-                                    "└──────────────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────────────────────┐",
+                           "│                          │",
+                           "│ 🔍 Press \\ to search...  │",
+                           "└──────────────────────────┘",
+                           "┌──────────────────────────┐",
+                           "│> ⭐ orders               │",
+                           "│  payment-api             │",
+                           "│  Payments                │",
+                           "└──────────────────────────┘",
+                       });
   // The magnifier takes columns 2 and 3; the placeholder is dimmed in the default colour.
   EXPECT_TRUE(buffer.at(3, 2).is_continuation());
   EXPECT_EQ(buffer.at(5, 2).symbol, "P");
@@ -59,17 +59,17 @@ TEST(VerdriftSingleSelectListWithSearch, EmptySearchShowsThePlaceholderAndEveryR
 
 TEST(VerdriftSingleSelectListWithSearch, SearchTextFiltersRowsIgnoringCase) {
   const Buffer buffer = draw("API", true, 0);
-  testing::expect_lines(buffer, {
-                                    "┌──────────────────────────┐",
-                                    "│                          │",
-                                    "│ 🔍 API█                  │",
-                                    "└──────────────────────────┘",
-                                    "┌──────────────────────────┐",
-                                    "│> payment-api             │",
-                                    "│                          │",
-                                    "│                          │",
-                                    "└──────────────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────────────────────┐",
+                           "│                          │",
+                           "│ 🔍 API█                  │",
+                           "└──────────────────────────┘",
+                           "┌──────────────────────────┐",
+                           "│> payment-api             │",
+                           "│                          │",
+                           "│                          │",
+                           "└──────────────────────────┘",
+                       });
   EXPECT_EQ(buffer.at(5, 2).fg, kHighlightGreen);
   EXPECT_FALSE(contains(buffer.at(5, 2).modifier, tui::Modifier::Dim));
   EXPECT_EQ(buffer.at(3, 5).fg, kHighlightGreen);
@@ -78,17 +78,17 @@ TEST(VerdriftSingleSelectListWithSearch, SearchTextFiltersRowsIgnoringCase) {
 
 TEST(VerdriftSingleSelectListWithSearch, SelectionCountsFilteredRows) {
   const Buffer buffer = draw("pay", false, 1);
-  testing::expect_lines(buffer, {
-                                    "┌──────────────────────────┐",
-                                    "│                          │",
-                                    "│ 🔍 pay█                  │",
-                                    "└──────────────────────────┘",
-                                    "┌──────────────────────────┐",
-                                    "│  payment-api             │",
-                                    "│> Payments                │",
-                                    "│                          │",
-                                    "└──────────────────────────┘",
-                                });
+  EXPECT_LINES(buffer, {
+                           "┌──────────────────────────┐",
+                           "│                          │",
+                           "│ 🔍 pay█                  │",
+                           "└──────────────────────────┘",
+                           "┌──────────────────────────┐",
+                           "│  payment-api             │",
+                           "│> Payments                │",
+                           "│                          │",
+                           "└──────────────────────────┘",
+                       });
   EXPECT_TRUE(contains(buffer.at(5, 2).modifier, tui::Modifier::Dim));
 }
 

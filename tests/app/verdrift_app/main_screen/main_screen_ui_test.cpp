@@ -16,7 +16,6 @@ using tui::Color;
 using tui::Modifier;
 using tui::NamedColor;
 using verdrift::testing::buffer_lines;
-using verdrift::testing::expect_lines;
 using verdrift::testing::ScreenFixture;
 
 tui::Buffer draw(const MainScreen& screen, std::uint16_t width = 100, std::uint16_t height = 16) {
@@ -44,7 +43,7 @@ std::size_t column_of(const std::string& row, std::string_view text) {
 TEST(MainScreenUi, BeforeAnyRetrieval) {
   ScreenFixture f;
   MainScreen screen = f.screen({"shop", "billing"});
-  expect_lines(draw(screen), {
+  EXPECT_LINES(draw(screen), {
       "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
       "│                                       │                   No service selected                    │",
       "│ 🔍 Press \\ to search...               │                                                          │",
@@ -144,7 +143,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
   screen.manage_event(Action::Char('c'));
   const tui::Buffer copied = draw(screen, 60, 12);
-  expect_lines(copied, {
+  EXPECT_LINES(copied, {
       "┌────────────────Search─────────────────┬──────Status──────┤",
       "│                                       │Service: payments │",
       "│ 🔍 Press \\ to search...               │Main/Master: x ⚠️ │",
@@ -166,7 +165,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
       services::commit_diff::CommitDiffError::github(
           client::github::GithubClientError::AccessTokenNotPresent))});
   const tui::Buffer error = draw(screen, 60, 12);
-  expect_lines(error, {
+  EXPECT_LINES(error, {
       "┌────────────────Search─────────────────┬──────Status──────┤",
       "│                                       │No service selecte│",
       "│ 🔍 Press \\ to search...               │                  │",
@@ -196,7 +195,7 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
   ScreenFixture f;
   MainScreen screen = f.screen({});
   const tui::Buffer buffer = draw(screen, 100, 20);
-  expect_lines(buffer, {
+  EXPECT_LINES(buffer, {
       "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
       "│                                       │                   No service selected                    │",
       "│ 🔍 Press \\ to search┌ First-time setup ────────────────────────────────────┐                     │",
