@@ -8,6 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libutf8proc-dev libsodium-dev libarchive-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   tmux openssl ca-certificates minisign dpkg-dev python3
+  clang libc++-14-dev libc++abi-14-dev
 )
 
 missing=()
