@@ -13,7 +13,7 @@ namespace detail {
 
 struct StopState {
   std::mutex mutex;
-  // Signalled when the stop is requested and whenever a callback has returned.
+  // Signalled whenever a callback has returned.
   std::condition_variable changed;
   // Written under `mutex`, read without it.
   std::atomic<bool> stopped{false};
@@ -29,15 +29,6 @@ bool StopToken::stop_requested() const {
   return state_ != nullptr && state_->stopped.load(std::memory_order_acquire);
 }
 
-bool StopToken::wait_until(std::chrono::steady_clock::time_point deadline) const {
-  if (state_ == nullptr) {
-    std::this_thread::sleep_until(deadline);
-    return false;
-  }
-  std::unique_lock lock(state_->mutex);
-  return state_->changed.wait_until(lock, deadline, [this] { return state_->stopped.load(); });
-}
-
 StopSource::StopSource() : state_(std::make_shared<detail::StopState>()) {}
 
 bool StopSource::stop_requested() const { return token().stop_requested(); }
@@ -47,7 +38,6 @@ bool StopSource::request_stop() noexcept {
   std::unique_lock lock(state_->mutex);
   if (state_->stopped.load()) return false;
   state_->stopped.store(true, std::memory_order_release);
-  state_->changed.notify_all();
   // Unlocked while a callback runs, so it may register or drop other callbacks.
   while (!state_->callbacks.empty()) {
     StopCallback* callback = state_->callbacks.front();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -22,9 +21,6 @@ class StopToken {
   StopToken() = default;
 
   [[nodiscard]] bool stop_requested() const;
-  // Waits until `deadline` or until a stop is requested, whichever comes first; returns
-  // whether a stop was requested.
-  bool wait_until(std::chrono::steady_clock::time_point deadline) const;
 
  private:
   friend class StopSource;
@@ -39,7 +35,7 @@ class StopSource {
  public:
   StopSource();
 
-  // Marks the stop, wakes every wait_until and runs the registered callbacks on this thread.
+  // Marks the stop and runs the registered callbacks on this thread.
   // Returns whether this call made the request (false when it was made already).
   bool request_stop() noexcept;
   [[nodiscard]] bool stop_requested() const;

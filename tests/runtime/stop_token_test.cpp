@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -13,7 +14,6 @@ namespace verdrift::runtime {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 TEST(StopSource, OneRequestIsSeenByEveryTokenAndCopy) {
   StopSource source;
@@ -25,30 +25,7 @@ TEST(StopSource, OneRequestIsSeenByEveryTokenAndCopy) {
   EXPECT_TRUE(token.stop_requested());
   EXPECT_TRUE(copy.stop_requested());
   EXPECT_TRUE(source.token().stop_requested());
-  // Never stopped, and never waits past its deadline.
   EXPECT_FALSE(StopToken().stop_requested());
-  EXPECT_FALSE(StopToken().wait_until(Clock::now() + 1ms));
-}
-
-TEST(StopToken, WaitEndsAtTheDeadlineOrAtOnceWhenStopped) {
-  StopSource source;
-  const auto deadline = Clock::now() + 20ms;
-  EXPECT_FALSE(source.token().wait_until(deadline));
-  EXPECT_GE(Clock::now(), deadline);
-  source.request_stop();
-  EXPECT_TRUE(source.token().wait_until(Clock::now() + 1h));
-}
-
-TEST(StopToken, ARequestFromAnotherThreadWakesAWait) {
-  StopSource source;
-  std::atomic<bool> waiting{false};
-  JoiningThread stopper([&] {
-    while (!waiting.load()) std::this_thread::yield();
-    source.request_stop();
-  });
-  waiting.store(true);
-  // Would hang the test if the request did not wake the wait.
-  EXPECT_TRUE(source.token().wait_until(Clock::now() + 1h));
 }
 
 TEST(StopCallback, RunsOnceOnTheRequestOrAtOnceWhenAlreadyStopped) {
@@ -101,8 +78,7 @@ TEST(StopCallback, MayDestroyItselfFromItsOwnCallback) {
 TEST(JoiningThread, DestroyingOrReplacingItStopsAndJoinsTheThread) {
   std::atomic<int> ended{0};
   const auto run_until_stopped = [&ended](const StopToken& stop) {
-    while (!stop.wait_until(Clock::now() + 1h)) {
-    }
+    while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
     ended.fetch_add(1);
   };
   {
