@@ -43,10 +43,11 @@ tl::expected<std::vector<service::Service>, std::string> load_configured_service
 tl::expected<std::vector<service::Service>, std::string> select_services(
     std::span<const service::Service> configured, std::span<const std::string> names) {
   const auto named = [&](const std::string& name) {
-    return std::ranges::find(names, name) != names.end();
+    return std::find(names.begin(), names.end(), name) != names.end();
   };
   for (const std::string& name : names) {
-    if (std::ranges::none_of(configured, [&](const auto& s) { return s.name == name; })) {
+    if (std::none_of(configured.begin(), configured.end(),
+                     [&](const auto& s) { return s.name == name; })) {
       return tl::unexpected(name);
     }
   }

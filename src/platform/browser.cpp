@@ -36,7 +36,7 @@ bool is_openable_url(std::string_view url) {
     return false;
   }
   if (authority == url.size() || !starts_host(url[authority])) return false;
-  return std::ranges::all_of(url, is_printable_ascii);
+  return std::all_of(url.begin(), url.end(), is_printable_ascii);
 }
 
 tl::expected<void, std::string> open_url(std::string_view url, std::chrono::milliseconds grace) {
