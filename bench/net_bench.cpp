@@ -1,9 +1,9 @@
 // HTTP layer figures against the in-process fake host on loopback.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include "fake_host/fake_host.hpp"
 #include "fake_host/scenario.hpp"
@@ -14,6 +14,7 @@ namespace {
 using verdrift::fake_host::FakeHost;
 using verdrift::net::HttpClient;
 using verdrift::net::HttpRequest;
+using verdrift::net::HttpResult;
 
 constexpr int kBatch = 50;
 
@@ -33,30 +34,39 @@ std::vector<HttpRequest> batch_for(const FakeHost& host) {
   return requests;
 }
 
+void skip_on_failure(benchmark::State& state, const std::vector<HttpResult>& results) {
+  for (const auto& result : results) {
+    if (!result) {
+      state.SkipWithError(result.error().message.c_str());
+      return;
+    }
+  }
+}
+
 // Fifty requests together, every answer 100 ms late: the batch costs one delay, not fifty.
-void BM_FailFastBatchOf50Delayed100ms(benchmark::State& state) {
+void BM_BatchOf50Delayed100ms(benchmark::State& state) {
   const FakeHost host = delayed_host();
   const HttpClient client;
   const auto requests = batch_for(host);
   for (auto _ : state) {
-    auto responses = client.get_all_fail_fast(requests);
-    if (!responses) state.SkipWithError(responses.error().message.c_str());
-    benchmark::DoNotOptimize(responses);
+    auto results = client.get_all(requests);
+    skip_on_failure(state, results);
+    benchmark::DoNotOptimize(results);
   }
 }
-BENCHMARK(BM_FailFastBatchOf50Delayed100ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchOf50Delayed100ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with a fresh client each time: fifty new connections per batch.
-void BM_FailFastBatchOf50Delayed100msColdClient(benchmark::State& state) {
+void BM_BatchOf50Delayed100msColdClient(benchmark::State& state) {
   const FakeHost host = delayed_host();
   const auto requests = batch_for(host);
   for (auto _ : state) {
     const HttpClient client;
-    auto responses = client.get_all_fail_fast(requests);
-    if (!responses) state.SkipWithError(responses.error().message.c_str());
-    benchmark::DoNotOptimize(responses);
+    auto results = client.get_all(requests);
+    skip_on_failure(state, results);
+    benchmark::DoNotOptimize(results);
   }
 }
-BENCHMARK(BM_FailFastBatchOf50Delayed100msColdClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchOf50Delayed100msColdClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -343,20 +343,4 @@ std::vector<HttpResult> HttpClient::get_all(std::span<const HttpRequest> request
   return results;
 }
 
-tl::expected<std::vector<HttpResponse>, HttpError> HttpClient::get_all_fail_fast(
-    std::span<const HttpRequest> requests) const {
-  std::vector<HttpResponse> responses(requests.size());
-  std::optional<HttpError> failure;
-  perform_all(requests, [&](std::size_t index, HttpResult&& done) {
-    if (!done) {
-      failure = std::move(done.error());
-      return false;
-    }
-    responses[index] = std::move(*done);
-    return true;
-  });
-  if (failure) return tl::unexpected(std::move(*failure));
-  return responses;
-}
-
 }  // namespace verdrift::net

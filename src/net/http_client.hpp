@@ -95,10 +95,6 @@ class HttpClient {
   // Runs every request at once and waits for all of them.
   std::vector<HttpResult> get_all(std::span<const HttpRequest> requests) const;
 
-  // Runs every request at once; the first failure stops the rest and is returned.
-  tl::expected<std::vector<HttpResponse>, HttpError> get_all_fail_fast(
-      std::span<const HttpRequest> requests) const;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,11 +1,12 @@
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "fake_host/fake_host.hpp"
 #include "net/http_client.hpp"
@@ -25,17 +26,31 @@ std::vector<HttpRequest> requests_to(const std::string& base,
   return requests;
 }
 
+// Runs the batch until its first failure, which stops the rest; nothing when all answered.
+std::optional<HttpError> first_failure(const HttpClient& client,
+                                       const std::vector<HttpRequest>& requests) {
+  std::optional<HttpError> failure;
+  client.perform_all(requests, [&failure](std::size_t, HttpResult&& done) {
+    if (done) return true;
+    failure = std::move(done.error());
+    return false;
+  });
+  return failure;
+}
+
 TEST(HttpClientBatch, FiftyRequestsAreAllInFlightAtOnce) {
   // Every answer is held until fifty requests are being handled together.
   FakeHost host(scenario_from(
       R"({"hold_until_in_flight": 50, "routes": [{"path": "/v", "body": {"version": "x"}}]})"));
   const std::vector<HttpRequest> requests(50, HttpRequest{host.base_url() + "/v", {}, {}});
 
-  const auto results = HttpClient().get_all_fail_fast(requests);
+  const auto results = HttpClient().get_all(requests);
 
-  ASSERT_TRUE(results) << results.error().message;
-  ASSERT_EQ(results->size(), 50U);
-  for (const auto& response : *results) EXPECT_EQ(response.body, R"({"version":"x"})");
+  ASSERT_EQ(results.size(), 50U);
+  for (const auto& result : results) {
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->body, R"({"version":"x"})");
+  }
   EXPECT_EQ(host.max_in_flight(), 50U);
 }
 
@@ -56,18 +71,18 @@ TEST(HttpClientBatch, GetAllWaitsForEveryRequestAndKeepsTheirOrder) {
   EXPECT_EQ(results[2]->body, "fast");
 }
 
-TEST(HttpClientBatch, FailFastReturnsTheFirstFailureWithoutWaitingForTheSlowOnes) {
+TEST(HttpClientBatch, StoppingAtTheFirstFailureDoesNotWaitForTheSlowOnes) {
   FakeHost host(scenario_from(R"({"routes": [
       {"path": "/slow", "text": "slow", "delay_ms": 20000},
       {"path": "/broken", "failure": "close", "delay_ms": 50}]})"));
   const auto start = std::chrono::steady_clock::now();
 
-  const auto result =
-      HttpClient().get_all_fail_fast(requests_to(host.base_url(), {"/slow", "/slow", "/broken"}));
+  const auto failure =
+      first_failure(HttpClient(), requests_to(host.base_url(), {"/slow", "/slow", "/broken"}));
 
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_FALSE(result);
-  EXPECT_THAT(result.error().message, ::testing::HasSubstr("Empty reply"));
+  ASSERT_TRUE(failure);
+  EXPECT_THAT(failure->message, ::testing::HasSubstr("Empty reply"));
   // Far below the slow answers' delay: they were dropped, not awaited.
   EXPECT_LT(elapsed, 10s);
 }
@@ -78,7 +93,7 @@ TEST(HttpClientBatch, AnAbandonedTransferNeverLeavesItsAnswerForTheNextRequest) 
       {"path": "/broken", "failure": "close"},
       {"path": "/fast", "text": "fast"}]})"));
   const HttpClient client;
-  ASSERT_FALSE(client.get_all_fail_fast(requests_to(host.base_url(), {"/slow", "/broken"})));
+  ASSERT_TRUE(first_failure(client, requests_to(host.base_url(), {"/slow", "/broken"})));
   for (int i = 0; i < 3; ++i) {
     const auto result = client.get({host.base_url() + "/fast", {}, {}});
     ASSERT_TRUE(result) << result.error().message;
@@ -88,11 +103,11 @@ TEST(HttpClientBatch, AnAbandonedTransferNeverLeavesItsAnswerForTheNextRequest) 
 
 TEST(HttpClientBatch, StatusCodesAreNotFailures) {
   FakeHost host(scenario_from(R"({"routes": [{"path": "/ok", "text": "ok"}]})"));
-  const auto results =
-      HttpClient().get_all_fail_fast(requests_to(host.base_url(), {"/ok", "/missing"}));
-  ASSERT_TRUE(results) << results.error().message;
-  EXPECT_EQ(results->at(0).status, 200);
-  EXPECT_EQ(results->at(1).status, 404);
+  const auto results = HttpClient().get_all(requests_to(host.base_url(), {"/ok", "/missing"}));
+  ASSERT_TRUE(results.at(0)) << results[0].error().message;
+  ASSERT_TRUE(results.at(1)) << results[1].error().message;
+  EXPECT_EQ(results[0]->status, 200);
+  EXPECT_EQ(results[1]->status, 404);
 }
 
 TEST(HttpClientBatch, PerformAllStopsCallingBackOnceToldToStop) {
@@ -113,9 +128,7 @@ TEST(HttpClientBatch, PerformAllStopsCallingBackOnceToldToStop) {
 
 TEST(HttpClientBatch, EmptyBatchSucceedsWithNothing) {
   const HttpClient client;
-  const auto results = client.get_all_fail_fast({});
-  ASSERT_TRUE(results);
-  EXPECT_TRUE(results->empty());
+  EXPECT_FALSE(first_failure(client, {}));
   EXPECT_TRUE(client.get_all({}).empty());
 }
 

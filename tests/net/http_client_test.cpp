@@ -89,8 +89,14 @@ TEST(HttpClient, RejectsLineBreaksAndNulBeforeSendingAnything) {
     EXPECT_THAT(result.error().message, Not(HasSubstr(kToken)));
   }
   // A bad request in a batch fails before any of the batch is sent.
-  EXPECT_FALSE(client.get_all_fail_fast(std::vector<HttpRequest>{
-      {base + "/p", {}, {}}, requests[0]}));
+  std::vector<std::size_t> reported;
+  client.perform_all(std::vector<HttpRequest>{{base + "/p", {}, {}}, requests[0]},
+                     [&reported](std::size_t index, HttpResult&& result) {
+                       EXPECT_FALSE(result);
+                       reported.push_back(index);
+                       return false;
+                     });
+  EXPECT_EQ(reported, std::vector<std::size_t>{1});
   EXPECT_EQ(host.request_count(), 0U);
 }
 

@@ -72,18 +72,6 @@ std::optional<std::vector<std::vector<Item>>> fetch_all_pages(
   return lists;
 }
 
-// One list, every page.
-template <typename Item, typename Decode>
-std::optional<std::vector<Item>> fetch_all_pages(const net::HttpClient& http,
-                                                 net::HttpRequest first_page, Decode decode,
-                                                 const NextPage& next_page, const char* target) {
-  std::vector<net::HttpRequest> first;
-  first.push_back(std::move(first_page));
-  auto lists = fetch_all_pages<Item>(http, std::move(first), decode, next_page, target);
-  if (!lists) return std::nullopt;
-  return std::move(lists->front());
-}
-
 // GitLab: the page number in `X-Next-Page` (empty on the last page), asked for on the URL
 // first requested, since the `Link` header may name the instance's external address.
 tl::expected<std::optional<net::HttpRequest>, std::string> next_page_by_number(

@@ -9,6 +9,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "client/common/api_session.hpp"
 #include "client/github/compare_range.hpp"
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
@@ -70,10 +71,7 @@ class GithubClient {
   static GithubResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
 
  private:
-  net::HttpRequest request(std::string url, bool first_page) const;
-
-  std::optional<std::string> access_token_;
-  std::shared_ptr<const net::HttpClient> http_;
+  ApiSession<GithubClientError> session_;
 };
 
 }  // namespace verdrift::client::github

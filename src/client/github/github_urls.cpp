@@ -10,6 +10,10 @@ std::string personal_projects_url(std::string_view base_url) {
   return std::string(base_url) + "/user/repos";
 }
 
+std::string org_projects_url(std::string_view base_url, std::uint64_t org_id) {
+  return std::string(base_url) + "/organizations/" + std::to_string(org_id) + "/repos";
+}
+
 std::optional<std::string> project_url(std::string_view base_url, std::string_view owner,
                                        std::string_view repository) {
   auto owner_segment = encode_path_segment(owner);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ namespace verdrift::client::github {
 // of them is `.` or `..`.
 std::string orgs_url(std::string_view base_url);
 std::string personal_projects_url(std::string_view base_url);
+// By numeric id: `/orgs/{org}` takes the login, so a number there names another account.
+std::string org_projects_url(std::string_view base_url, std::uint64_t org_id);
 std::optional<std::string> project_url(std::string_view base_url, std::string_view owner,
                                        std::string_view repository);
 std::optional<std::string> branch_url(std::string_view base_url, std::string_view owner,

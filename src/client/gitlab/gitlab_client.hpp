@@ -9,6 +9,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "client/common/api_session.hpp"
 #include "client/gitlab/gitlab_client_error.hpp"
 #include "client/gitlab/gitlab_contracts.hpp"
 #include "net/http_client.hpp"
@@ -63,11 +64,7 @@ class GitlabClient {
   static GitlabResult<CommitsContract> read_commits(const net::HttpResult& answer);
 
  private:
-  net::HttpRequest request(std::string url,
-                           std::vector<std::pair<std::string, std::string>> query) const;
-
-  std::optional<std::string> access_token_;
-  std::shared_ptr<const net::HttpClient> http_;
+  ApiSession<GitlabClientError> session_;
 };
 
 }  // namespace verdrift::client::gitlab

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,29 @@ TEST(GithubPagination, FollowsLinksAndRefusesToLeaveTheHost) {
   EXPECT_NE(errors[0].message.find("Next page link leaves the host"), std::string::npos);
   EXPECT_EQ(errors[0].message.find("ghp-token"), std::string::npos);
   EXPECT_EQ(github.request_count(), 3U);
+}
+
+// A list that fails (here: an answer that does not decode) ends the batch at once: the
+// slow lists are dropped, not awaited, and only the failure is logged.
+TEST(Pagination, TheFirstFailingListStopsTheOthers) {
+  auto slow = route("/api/v4/groups/1/projects", "[]");
+  slow.delay = std::chrono::milliseconds(20'000);
+  FakeHost host(scenario_of(
+      {slow, route("/api/v4/groups/2/projects", R"({"message":"404 Group Not Found"})", 404)}));
+  net::HttpSettings patient;  // waits out the slow answer unless the batch drops it
+  patient.stall_timeout = std::chrono::milliseconds(30'000);
+  const gitlab::GitlabClient client("glpat-token",
+                                    std::make_shared<const net::HttpClient>(patient));
+  const std::vector<std::uint64_t> ids = {1, 2};
+  const LogCapture logs;
+  const auto start = std::chrono::steady_clock::now();
+
+  const auto projects = client.list_groups_projects(host.base_url(), ids);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(projects.error(), gitlab::GitlabClientError::Generic);
+  ASSERT_EQ(logs.records().size(), 1U);
+  EXPECT_EQ(logs.records()[0].level, spdlog::level::err);
 }
 
 TEST(Pagination, AListThatNeverEndsStopsAtTheCapWithAWarning) {

@@ -53,6 +53,8 @@ TEST(UrlBuilders, GithubPaths) {
   const std::string base = "https://api.github.acme.test";
   EXPECT_EQ(github::orgs_url(base), "https://api.github.acme.test/user/orgs");
   EXPECT_EQ(github::personal_projects_url(base + "/"), "https://api.github.acme.test//user/repos");
+  EXPECT_EQ(github::org_projects_url(base, 1234),
+            "https://api.github.acme.test/organizations/1234/repos");
   EXPECT_EQ(github::project_url(base, "acme-payments", "billing.api"),
             "https://api.github.acme.test/repos/acme-payments/billing.api");
   EXPECT_EQ(github::project_url(base, "a/b", "c?d"),
