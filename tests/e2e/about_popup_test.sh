@@ -4,17 +4,10 @@
 set -euo pipefail
 
 binary="$(realpath "$1")"
-work="$(mktemp -d)"
-socket="verdrift-about-$$-${RANDOM}"
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+name=about
 # shellcheck source=tests/e2e/tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-mkdir -p "$work/home"
 # 12 rows: the popup shows three of its ten lines, so there is something to scroll.
 tmux_ new-session -d -s e2e -x 120 -y 12 -c "$work" \
   "env -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN HOME='$work/home' TERM=xterm-256color VERDRIFT_NO_SELF_UPDATE=1 \

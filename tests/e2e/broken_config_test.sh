@@ -5,29 +5,16 @@
 set -euo pipefail
 
 binary="$(realpath "$1")"
-work="$(mktemp -d)"
-session="verdrift-broken-config-$$"
-socket="verdrift-e2e-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in stderr status stty; do
-    [[ -f "$work/$f" ]] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
+name=broken-config
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
 mkdir -p "$work/home/.verdrift"
 printf 'services:\n  - name: billing\n    qa_url: [unclosed\n' > "$work/home/.verdrift/verdrift.yaml"
 cp "$work/home/.verdrift/verdrift.yaml" "$work/before.yaml"
 
 # The shell in the pane outlives the program, so the terminal can be inspected afterwards.
-tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 -c "$work" \
+tmux_ new-session -d -s e2e -x 100 -y 30 -c "$work" \
   "env HOME='$work/home' VERDRIFT_NO_SELF_UPDATE=1 '$binary' 2>'$work/stderr'; echo \$? >'$work/status.tmp'; \
    stty -a >'$work/stty'; mv '$work/status.tmp' '$work/status'; sleep 60"
 
@@ -38,21 +25,21 @@ done
 [[ -f "$work/status" ]] || fail "the program did not end within 20 seconds"
 
 status="$(cat "$work/status")"
-[[ "$status" == "1" ]] || fail "exit status $status, expected 1"
+[[ "$status" == "1" ]] || fail "exit status $status, expected 1; stderr: $(cat "$work/stderr")"
 
 stderr="$(cat "$work/stderr")"
 cause="Error while deserializing configuration"
-[[ "$stderr" == *"$cause"* ]] || fail "standard error lacks the cause"
+[[ "$stderr" == *"$cause"* ]] || fail "standard error lacks the cause: $stderr"
 before_cause="${stderr%%"$cause"*}"
-[[ "$before_cause" == *"run failed"* ]] || fail "\"run failed\" does not come before the cause"
+[[ "$before_cause" == *"run failed"* ]] || fail "\"run failed\" does not come before the cause: $stderr"
 
 # Terminal restored: line editing and echo back, normal screen, cursor shown.
 stty_out="$(cat "$work/stty")"
-[[ " $stty_out " =~ [[:space:]]icanon[[:space:]] ]] || fail "canonical mode not restored"
-[[ " $stty_out " =~ [[:space:]]echo[[:space:]] ]] || fail "echo not restored"
-alternate="$(tmux -L "$socket" display-message -p -t "$session" '#{alternate_on}')"
+[[ " $stty_out " =~ [[:space:]]icanon[[:space:]] ]] || fail "canonical mode not restored: $stty_out"
+[[ " $stty_out " =~ [[:space:]]echo[[:space:]] ]] || fail "echo not restored: $stty_out"
+alternate="$(tmux_ display-message -p -t e2e '#{alternate_on}')"
 [[ "$alternate" == "0" ]] || fail "still on the alternate screen"
-cursor="$(tmux -L "$socket" display-message -p -t "$session" '#{cursor_flag}')"
+cursor="$(tmux_ display-message -p -t e2e '#{cursor_flag}')"
 [[ "$cursor" == "1" ]] || fail "cursor still hidden"
 
 cmp -s "$work/before.yaml" "$work/home/.verdrift/verdrift.yaml" || fail "the file was changed"

@@ -3,21 +3,21 @@
 # leaves the file alone, and Escape ending the program during first-time setup.
 # Usage: discovery_errors_test.sh <path-to-verdrift>
 set -u
-BIN=$(readlink -f "$1")
-NAME=discovery-errors
-# shellcheck source=discovery/lib.sh
-source "$(dirname "$0")/discovery/lib.sh"
+binary="$(realpath "$1")"
+name=discovery-errors
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
 # Stands in for xclip: the clipboard holds one URL.
-cat >"$WORK/bin/xclip" <<'SCRIPT'
+cat >"$work/bin/xclip" <<'SCRIPT'
 #!/bin/sh
 [ "$3" = "-o" ] && printf 'http://pasted.example'
 exit 0
 SCRIPT
-chmod +x "$WORK/bin/xclip"
+chmod +x "$work/bin/xclip"
 
 # --- no token: the error shows on Start only; paste; Escape quits in first-time setup ---
-open_session DISPLAY=:99
+launch 45 DISPLAY=:99
 expect_screen 'First-time setup' "no first-time popup"
 keys Enter
 expect_screen 'Step 1: Configure repository' "a key did not open the wizard"
@@ -30,12 +30,12 @@ clear_field
 keys C-v
 expect_screen 'http://pasted.example' "paste did not insert the clipboard"
 keys Escape
-expect_screen '^EXIT=0$' "Escape in first-time setup did not quit"
+expect_screen '^EXITED 0$' "Escape in first-time setup did not quit"
 
 # --- a failing group fails the discovery; a broken file fails the save untouched ---
-start_host "$SCENARIOS/errors_scenario.json"
-mkdir -p "$(dirname "$CONFIG")"
-cat >"$CONFIG" <<'YAML'
+start_fake_host "$(dirname "$0")/discovery/errors_scenario.json"
+mkdir -p "$(dirname "$config")"
+cat >"$config" <<'YAML'
 services:
   - name: existing
     qa_url: https://qa.old/existing
@@ -45,13 +45,13 @@ services:
       repository_url: https://gitlab.example.com
       project_id: 5
 YAML
-open_session GITLAB_ACCESS_TOKEN=glpat-e2e
+launch 45 GITLAB_ACCESS_TOKEN=glpat-e2e
 expect_screen 'existing' "configured service not listed"
 keys d
 expect_screen 'Step 1: Configure repository' "d did not open the wizard"
 keys Tab
 clear_field
-type_text "$HOST_URL"
+type_text "$base"
 keys Tab Enter
 expect_screen '\[x\] acme/broken' "groups not listed"
 keys Tab Tab Enter
@@ -61,15 +61,15 @@ keys Tab Down Enter Tab Tab Enter
 expect_screen '\[x\] orders' "healthy group's services not discovered"
 keys Tab Tab Enter
 expect_screen 'Configure and save' "save step not reached"
-printf 'services: [broken\n' >"$CONFIG"
-cp "$CONFIG" "$WORK/before.yaml"
+printf 'services: [broken\n' >"$config"
+cp "$config" "$work/before.yaml"
 keys Tab Tab Tab Tab Enter
 expect_screen 'Save error: Could not persist' "save error not shown"
 expect_screen 'Configure and save' "left the save step after a failed save"
-cmp -s "$CONFIG" "$WORK/before.yaml" || fail "a failed save changed the file"
+cmp -s "$config" "$work/before.yaml" || fail "a failed save changed the file"
 keys Escape
 expect_no_screen 'Configure and save' "Escape did not close the wizard"
 keys d
 expect_screen 'Save error: Could not persist' "closing the wizard lost its state"
 
-finish
+echo "PASS"

@@ -4,14 +4,14 @@
 # merge keeps every existing entry as it was.
 # Usage: discovery_github_test.sh <path-to-verdrift>
 set -u
-BIN=$(readlink -f "$1")
-NAME=discovery-github
-# shellcheck source=discovery/lib.sh
-source "$(dirname "$0")/discovery/lib.sh"
+binary="$(realpath "$1")"
+name=discovery-github
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
-start_host "$SCENARIOS/github_scenario.json"
-mkdir -p "$(dirname "$CONFIG")"
-cat >"$CONFIG" <<YAML
+start_fake_host "$(dirname "$0")/discovery/github_scenario.json"
+mkdir -p "$(dirname "$config")"
+cat >"$config" <<YAML
 services:
   - name: zeta
     qa_url: https://qa.old/zeta
@@ -26,11 +26,11 @@ services:
     note: dropped when the file is written again
     repository:
       type: github
-      repository_url: $HOST_URL
+      repository_url: $base
       owner: acme-payments
       project_name: billing
 YAML
-open_session GITHUB_ACCESS_TOKEN=ghp-e2e
+launch 45 GITHUB_ACCESS_TOKEN=ghp-e2e
 
 expect_screen 'billing' "existing services not listed"
 keys d
@@ -43,7 +43,7 @@ expect_screen 'https://api.github.com' "GitHub default URL not swapped in"
 
 keys Tab
 clear_field
-type_text "$HOST_URL"
+type_text "$base"
 keys Tab Enter
 expect_screen '\[x\] acme-payments' "organizations not listed"
 expect_screen '\[x\] acme-ops' "second organization missing"
@@ -53,7 +53,7 @@ keys Enter Down Enter
 expect_screen '\[ \] acme-ops' "organizations not deselected"
 keys Tab Tab Enter
 expect_screen '\[x\] dotfiles' "personal repositories not discovered"
-grep -q '"/organizations/' "$HOST_LOG" && fail "organizations asked with none selected"
+grep -q '"/organizations/' "$work/requests" && fail "organizations asked with none selected"
 
 # --- both organizations: only their repositories, by id, in list order ---
 keys Tab Enter
@@ -64,7 +64,7 @@ keys Tab Tab Enter
 expect_screen '\[x\] deployer' "organization repositories not discovered"
 expect_screen '\[x\] invoices' "first organization's repositories missing"
 expect_no_screen 'dotfiles' "personal repositories listed with organizations selected"
-[ "$(grep -c '"/user/repos"' "$HOST_LOG")" = 1 ] || fail "personal repositories asked again"
+[ "$(grep -c '"/user/repos"' "$work/requests")" = 1 ] || fail "personal repositories asked again"
 
 # --- save: existing entries keep values and order, new ones appended ---
 keys Tab Tab Enter
@@ -73,11 +73,11 @@ clear_field
 type_text 'https://qa.new/{servicename}'
 keys Tab Tab Tab Tab Enter
 expect_no_screen 'Configure and save' "wizard still shown after the save"
-names=$(grep -E '^ *- name:' "$CONFIG" | sed -E 's/.*name: *//' | tr '\n' ' ')
+names=$(grep -E '^ *- name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
 [ "$names" = "zeta billing invoices deployer " ] || fail "merged names: $names"
-grep -q 'qa_url: "\?https://qa.old/billing' "$CONFIG" || fail "existing billing lost its URL"
-grep -q 'https://qa.new/deployer' "$CONFIG" || fail "new service not built from the template"
-grep -q 'note:' "$CONFIG" && fail "unknown key kept"
+grep -q 'qa_url: "\?https://qa.old/billing' "$config" || fail "existing billing lost its URL"
+grep -q 'https://qa.new/deployer' "$config" || fail "new service not built from the template"
+grep -q 'note:' "$config" && fail "unknown key kept"
 expect_screen 'deployer' "main screen lacks the new service"
 
-finish
+echo "PASS"

@@ -3,13 +3,13 @@
 # host, the save, and the main screen with the new list; then Escape in the wizard.
 # Usage: discovery_gitlab_test.sh <path-to-verdrift>
 set -u
-BIN=$(readlink -f "$1")
-NAME=discovery-gitlab
-# shellcheck source=discovery/lib.sh
-source "$(dirname "$0")/discovery/lib.sh"
+binary="$(realpath "$1")"
+name=discovery-gitlab
+# shellcheck source=tests/e2e/tmux_session.sh
+source "$(dirname "$0")/tmux_session.sh"
 
-start_host "$SCENARIOS/gitlab_scenario.json"
-open_session GITLAB_ACCESS_TOKEN=glpat-e2e
+start_fake_host "$(dirname "$0")/discovery/gitlab_scenario.json"
+launch 45 GITLAB_ACCESS_TOKEN=glpat-e2e
 
 # --- first-time popup, any key into the wizard ---
 expect_screen 'First-time setup' "no first-time popup"
@@ -20,7 +20,7 @@ expect_screen 'https://gitlab.com' "GitLab default URL not prefilled"
 # --- groups named by full path ---
 keys Tab
 clear_field
-type_text "$HOST_URL"
+type_text "$base"
 keys Tab Enter
 expect_screen '\[x\] acme/payments/billing-core' "groups not listed by full path"
 expect_screen '\[x\] acme/payments ' "parent group missing"
@@ -33,11 +33,11 @@ for name in checkout refunds ledger invoices; do
 done
 [ "$(screen | grep -c '\[x\] billing-api')" = 2 ] || fail "duplicate billing-api not shown twice"
 # Both groups were asked before the slow first page of the first group answered.
-first_page_2=$(grep -n '"page","2"' "$HOST_LOG" | head -1 | cut -d: -f1)
-group_13=$(grep -n 'groups/13/projects' "$HOST_LOG" | head -1 | cut -d: -f1)
+first_page_2=$(grep -n '"page","2"' "$work/requests" | head -1 | cut -d: -f1)
+group_13=$(grep -n 'groups/13/projects' "$work/requests" | head -1 | cut -d: -f1)
 [ -n "$first_page_2" ] && [ -n "$group_13" ] && [ "$group_13" -lt "$first_page_2" ] ||
   fail "groups not asked at once (group 13 at line $group_13, page 2 at $first_page_2)"
-grep -q '"page","3"' "$HOST_LOG" || fail "third page of the group never asked"
+grep -q '"page","3"' "$work/requests" || fail "third page of the group never asked"
 
 # --- deselect one, then the templates ---
 keys Down Enter
@@ -56,12 +56,12 @@ expect_no_screen 'Configure and save' "wizard still shown after the save"
 for name in checkout ledger billing-api invoices; do
   expect_screen "$name" "main screen lacks $name"
 done
-[ -f "$CONFIG" ] || fail "no configuration written"
-names=$(grep -E '^ *- name:' "$CONFIG" | sed -E 's/.*name: *//' | tr '\n' ' ')
+[ -f "$config" ] || fail "no configuration written"
+names=$(grep -E '^ *- name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
 [ "$names" = "checkout ledger billing-api invoices " ] || fail "saved names: $names"
-grep -q 'qa_url: "\?http://qa.local/ledger/version' "$CONFIG" || fail "QA URL not built"
-grep -q 'prod_url: "\?http://qa.local/ledger/version' "$CONFIG" || fail "PROD URL not built"
-grep -q 'project_id: 104$' "$CONFIG" || fail "project id not written"
+grep -q 'qa_url: "\?http://qa.local/ledger/version' "$config" || fail "QA URL not built"
+grep -q 'prod_url: "\?http://qa.local/ledger/version' "$config" || fail "PROD URL not built"
+grep -q 'project_id: 104$' "$config" || fail "project id not written"
 
 # --- the wizard was reset; Escape closes it and keeps what was typed ---
 keys d
@@ -74,6 +74,6 @@ expect_no_screen 'Step 1: Configure repository' "Escape did not close the wizard
 keys d
 expect_screen 'https://gitlab.com/kept' "closing the wizard lost its state"
 keys Escape Escape
-expect_screen '^EXIT=0$' "Escape on the main screen did not quit"
+expect_screen '^EXITED 0$' "Escape on the main screen did not quit"
 
-finish
+echo "PASS"

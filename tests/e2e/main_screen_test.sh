@@ -6,26 +6,13 @@
 set -euo pipefail
 
 binary="$(realpath "$1")"
-fake_host="$(dirname "$binary")/tools/verdrift-fake-host"
+name=main
 fixtures="$(realpath "$(dirname "$0")/../fixtures/scenarios")"
-work="$(mktemp -d)"
-socket="verdrift-main-$$-${RANDOM}"
-host_pid=""
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=tests/e2e/tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-mkfifo "$work/port"
-"$fake_host" "$fixtures/main_screen.json" --record "$work/requests" >"$work/port" &
-host_pid=$!
-read -r port <"$work/port"
-base="http://127.0.0.1:$port"
-mkdir -p "$work/home/.verdrift" "$work/bin"
+start_fake_host "$fixtures/main_screen.json"
+mkdir -p "$work/home/.verdrift"
 sed "s|{base_url}|$base|g" "$fixtures/main_screen.yaml.in" >"$work/home/.verdrift/verdrift.yaml"
 
 # Stands in for xclip: keeps what it was given, or fails while the flag file exists.
@@ -49,12 +36,7 @@ expect_order() {
 
 # $1: extra environment, as NAME=value words.
 start() {
-  fresh_server
-  rm -f "$work/verdrift.log"
-  tmux_ new-session -d -s e2e -x 160 -y 40 -c "$work" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN \
-     HOME='$work/home' TERM=xterm-256color PATH='$work/bin:$PATH' VERDRIFT_NO_SELF_UPDATE=1 \
-     $1 '$binary'; echo \"EXITED \$?\"; sleep 60"
+  launch 40 "$1"
   wait_for "Services"
 }
 
@@ -163,12 +145,7 @@ wait_for "Data is being retrieved..."
 keys h
 sleep 0.2
 expect_absent "┌ Help"
-start_ms=$(date +%s%3N)
-keys Escape
-wait_for "EXITED 0"
-elapsed=$(( $(date +%s%3N) - start_ms ))
-(( elapsed < 1500 )) || fail "quitting took ${elapsed} ms"
-[[ "$(tail -1 "$work/verdrift.log")" == *"Verdrift closed successfully"* ]] || fail "last log line"
+escape_quits_at_once
 grep -q "gl-secret-token\|gh-secret-token" "$work/verdrift.log" && fail "a token reached the log"
 
 # ---- run 2: no tokens ------------------------------------------------------------------

@@ -8,16 +8,7 @@
 set -euo pipefail
 
 binary="$(realpath "$1")"
-fake_host="$(dirname "$binary")/tools/verdrift-fake-host"
-work="$(mktemp -d)"
-socket="verdrift-overview-$$-${RANDOM}"
-host_pid=""
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  if [[ -n "$host_pid" ]]; then kill "$host_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+name=overview
 # shellcheck source=tests/e2e/tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
@@ -258,13 +249,9 @@ write("order_search", lines(n for n in listed if SEARCH.lower() in n.lower()))
 write("clip_pending_order", "\n".join(logs[n] for n in most_pending if pending.get(n)))
 PY
 
-mkfifo "$work/port"
-"$fake_host" "$expected/scenario.json" --record "$work/requests" >"$work/port" &
-host_pid=$!
-read -r port <"$work/port"
-mkdir -p "$work/home/.verdrift" "$work/bin"
-sed "s|{base_url}|http://127.0.0.1:$port|g" "$expected/verdrift.yaml.in" \
-  >"$work/home/.verdrift/verdrift.yaml"
+start_fake_host "$expected/scenario.json"
+mkdir -p "$work/home/.verdrift"
+sed "s|{base_url}|$base|g" "$expected/verdrift.yaml.in" >"$work/home/.verdrift/verdrift.yaml"
 cp "$expected/preferences.json" "$work/home/.verdrift/preferences.json"
 
 cat >"$work/bin/xclip" <<SCRIPT
@@ -347,12 +334,7 @@ git_rows_are() { [[ "$(git_rows)" -eq "$1" ]]; }
 pending_of() { awk -v name="$1" '$1 == name { print $2 }' "$expected/pending"; }
 
 start() {  # $1: the terminal's height
-  fresh_server
-  rm -f "$work/verdrift.log"
-  tmux_ new-session -d -s e2e -x 160 -y "$1" -c "$work" \
-    "env -u WAYLAND_DISPLAY HOME='$work/home' TERM=xterm-256color PATH='$work/bin:$PATH' \
-     VERDRIFT_NO_SELF_UPDATE=1 DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-token \
-     GITHUB_ACCESS_TOKEN=gh-token '$binary'; echo \"EXITED \$?\"; sleep 60"
+  launch "$1" DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-token GITHUB_ACCESS_TOKEN=gh-token
   wait_for "Services"
   wait_for "No service selected"
 }
@@ -481,12 +463,7 @@ keys a  # still running
 wait_for "Release overview ─ "
 keys Escape
 wait_gone "Release overview"
-start_ms=$(date +%s%3N)
-keys Escape
-wait_for "EXITED 0"
-elapsed=$(($(date +%s%3N) - start_ms))
-((elapsed < 1500)) || fail "quitting took ${elapsed} ms"
-[[ "$(tail -1 "$work/verdrift.log")" == *"Verdrift closed successfully"* ]] || fail "last log line"
+escape_quits_at_once
 
 # ---- a page move goes one screenful ------------------------------------------------------
 # Too short for every row: the application's frame takes 6 rows, the overview's borders and

@@ -6,26 +6,13 @@
 set -euo pipefail
 
 binary="$(realpath "$1")"
-fake_host="$(dirname "$binary")/tools/verdrift-fake-host"
+name=report
 fixtures="$(realpath "$(dirname "$0")/../fixtures/report")"
 source_dir="$(realpath "$(dirname "$0")/../..")"
-work="$(mktemp -d)"
-socket="verdrift-report-$$-${RANDOM}"
-host_pid=""
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=tests/e2e/tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-mkfifo "$work/port"
-"$fake_host" "$fixtures/scenario.json" --record "$work/requests" >"$work/port" &
-host_pid=$!
-read -r port <"$work/port"
-base="http://127.0.0.1:$port"
+start_fake_host "$fixtures/scenario.json"
 mkdir -p "$work/home/.verdrift" "$work/empty_home" "$work/run"
 sed "s|{base_url}|$base|g" "$fixtures/verdrift.yaml.in" >"$work/home/.verdrift/verdrift.yaml"
 
