@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "tui/key_event.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::app {
 
@@ -21,7 +21,7 @@ std::string to_string(const Action& action) {
   std::string out(kNames.at(static_cast<std::size_t>(action.kind)));
   if (action.kind == ActionKind::Char) {
     out += "('";
-    tui::append_utf8(out, action.ch);
+    unicode::append_utf8(out, action.ch);
     out += "')";
   }
   return out;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -133,38 +135,19 @@ struct Step {
 
 std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
+// A character split across reads waits for its remaining bytes; an ill-formed sequence is
+// dropped up to the first byte that cannot continue it.
 Step parse_utf8(std::string_view in) {
-  const std::uint8_t lead = byte_at(in, 0);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  // Allowed range of the second byte rules out overlong forms, surrogates and > U+10FFFF.
-  std::uint8_t second_lo = 0x80;
-  std::uint8_t second_hi = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0FU;
-    if (lead == 0xE0) second_lo = 0xA0;
-    if (lead == 0xED) second_hi = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07U;
-    if (lead == 0xF0) second_lo = 0x90;
-    if (lead == 0xF4) second_hi = 0x8F;
-  } else {
-    return Step::dropped(1);
+  const unicode::Decoded d = unicode::decode(in, 0);
+  switch (d.status) {
+    case unicode::DecodeStatus::Valid:
+      return Step::got(d.length, key(KeyCode::character(d.code_point)));
+    case unicode::DecodeStatus::Truncated:
+      return Step::need_more();
+    case unicode::DecodeStatus::Invalid:
+      break;
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= in.size()) return Step::need_more();
-    const std::uint8_t b = byte_at(in, i);
-    const std::uint8_t lo = i == 1 ? second_lo : 0x80;
-    const std::uint8_t hi = i == 1 ? second_hi : 0xBF;
-    if (b < lo || b > hi) return Step::dropped(i);
-    cp = (cp << 6U) | (b & 0x3FU);
-  }
-  return Step::got(length, key(KeyCode::character(cp)));
+  return Step::dropped(d.length);
 }
 
 // One key that does not start with ESC.

@@ -82,7 +82,4 @@ std::string to_string(const KeyEvent& event);
 
 std::ostream& operator<<(std::ostream& out, const KeyEvent& event);
 
-// Appends the UTF-8 encoding of a code point.
-void append_utf8(std::string& out, char32_t code_point);
-
 }  // namespace verdrift::tui
