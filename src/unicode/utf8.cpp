@@ -12,39 +12,6 @@ bool is_ascii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
 }  // namespace
 
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;  // a continuation byte, an overlong lead (C0, C1) or beyond U+10FFFF (F5..FF)
-}
-
-Decoded decode(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  const std::size_t expected = sequence_length(lead);
-  if (expected == 1) return {lead, 1, DecodeStatus::Valid};
-  if (expected == 0) return {kReplacementCharacter, 1, DecodeStatus::Invalid};
-  // The second byte's range is what rules out overlong forms, surrogates and values above
-  // U+10FFFF; the later ones are any continuation byte.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  char32_t code_point = lead & (0x7FU >> expected);
-  for (std::size_t i = 1; i < expected; ++i) {
-    if (pos + i >= text.size()) return {kReplacementCharacter, i, DecodeStatus::Truncated};
-    const auto byte = static_cast<unsigned char>(text[pos + i]);
-    if (byte < low || byte > high) return {kReplacementCharacter, i, DecodeStatus::Invalid};
-    code_point = (code_point << 6U) | (byte & 0x3FU);
-    low = 0x80;
-    high = 0xBF;
-  }
-  return {code_point, expected, DecodeStatus::Valid};
-}
-
 bool is_valid_utf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
