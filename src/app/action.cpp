@@ -10,9 +10,9 @@ namespace verdrift::app {
 namespace {
 
 constexpr std::array<std::string_view, 18> kNames{
-    "Up",        "Down",     "Left",  "Right", "WordLeft",  "WordRight",
-    "F1",        "PageUp",   "PageDown", "Enter", "Esc",    "Backspace",
-    "BackspaceWord", "Delete", "Paste", "Tab",  "BackTab",   "Char",
+    "Up",     "Down",     "Left",    "Right", "WordLeft",  "WordRight",     "F1",
+    "PageUp", "PageDown", "Enter",   "Esc",   "Backspace", "BackspaceWord", "Delete",
+    "Paste",  "Tab",      "BackTab", "Char",
 };
 
 }  // namespace

@@ -157,15 +157,16 @@ Step parse_plain(std::string_view in) {
   if (b == 0x7F) return Step::got(1, key(KeyCode::of(K::Backspace)));
   if (b < 0x80) {
     const bool upper = b >= 'A' && b <= 'Z';
-    return Step::got(1, key(KeyCode::character(b), upper ? KeyModifiers::Shift : KeyModifiers::None));
+    return Step::got(1,
+                     key(KeyCode::character(b), upper ? KeyModifiers::Shift : KeyModifiers::None));
   }
   return parse_utf8(in);
 }
 
 struct CsiParams {
-  std::optional<int> first;         // the first number, if given
-  int modifier_param = 1;           // the xterm modifier parameter (1 = none)
-  int event_type = 1;               // 1 press, 2 repeat, 3 release
+  std::optional<int> first;  // the first number, if given
+  int modifier_param = 1;    // the xterm modifier parameter (1 = none)
+  int event_type = 1;        // 1 press, 2 repeat, 3 release
   bool ok = true;
 };
 
@@ -234,7 +235,8 @@ Step parse_csi(std::string_view in) {
 
   const std::string_view params = in.substr(2, params_end - 2);
   const CsiParams p = parse_params(params);
-  if (final_byte == '~' && p.ok && p.first == kPasteStart) return {Step::Status::PasteStart, consumed, {}};
+  if (final_byte == '~' && p.ok && p.first == kPasteStart)
+    return {Step::Status::PasteStart, consumed, {}};
   if (!p.ok) return Step::dropped(consumed);
   std::optional<KeyCode> code;
   if (final_byte == '~') {
@@ -311,8 +313,8 @@ std::vector<KeyEvent> InputParser::feed(std::string_view bytes) {
 
 std::vector<KeyEvent> InputParser::on_timeout() {
   std::vector<KeyEvent> keys;
-  const bool lone_intro = buffer_.size() == 2 && buffer_[0] == kEsc &&
-                          (buffer_[1] == '[' || buffer_[1] == 'O');
+  const bool lone_intro =
+      buffer_.size() == 2 && buffer_[0] == kEsc && (buffer_[1] == '[' || buffer_[1] == 'O');
   if (!in_paste_ && buffer_ == std::string_view("\x1b")) {
     keys.push_back(key(KeyCode::of(K::Esc)));
   } else if (!in_paste_ && lone_intro) {

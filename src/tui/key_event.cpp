@@ -21,25 +21,44 @@ constexpr std::array<std::pair<KeyModifiers, std::string_view>, 6> kModifierName
 
 std::string_view name_of(KeyCodeKind kind) {
   switch (kind) {
-    case KeyCodeKind::Backspace: return "Backspace";
-    case KeyCodeKind::Enter: return "Enter";
-    case KeyCodeKind::Left: return "Left";
-    case KeyCodeKind::Right: return "Right";
-    case KeyCodeKind::Up: return "Up";
-    case KeyCodeKind::Down: return "Down";
-    case KeyCodeKind::Home: return "Home";
-    case KeyCodeKind::End: return "End";
-    case KeyCodeKind::PageUp: return "PageUp";
-    case KeyCodeKind::PageDown: return "PageDown";
-    case KeyCodeKind::Tab: return "Tab";
-    case KeyCodeKind::BackTab: return "BackTab";
-    case KeyCodeKind::Delete: return "Delete";
-    case KeyCodeKind::Insert: return "Insert";
-    case KeyCodeKind::Function: return "F";
-    case KeyCodeKind::Char: return "Char";
-    case KeyCodeKind::Null: return "Null";
-    case KeyCodeKind::Esc: return "Esc";
-    case KeyCodeKind::KeypadBegin: return "KeypadBegin";
+    case KeyCodeKind::Backspace:
+      return "Backspace";
+    case KeyCodeKind::Enter:
+      return "Enter";
+    case KeyCodeKind::Left:
+      return "Left";
+    case KeyCodeKind::Right:
+      return "Right";
+    case KeyCodeKind::Up:
+      return "Up";
+    case KeyCodeKind::Down:
+      return "Down";
+    case KeyCodeKind::Home:
+      return "Home";
+    case KeyCodeKind::End:
+      return "End";
+    case KeyCodeKind::PageUp:
+      return "PageUp";
+    case KeyCodeKind::PageDown:
+      return "PageDown";
+    case KeyCodeKind::Tab:
+      return "Tab";
+    case KeyCodeKind::BackTab:
+      return "BackTab";
+    case KeyCodeKind::Delete:
+      return "Delete";
+    case KeyCodeKind::Insert:
+      return "Insert";
+    case KeyCodeKind::Function:
+      return "F";
+    case KeyCodeKind::Char:
+      return "Char";
+    case KeyCodeKind::Null:
+      return "Null";
+    case KeyCodeKind::Esc:
+      return "Esc";
+    case KeyCodeKind::KeypadBegin:
+      return "KeypadBegin";
   }
   return "?";
 }

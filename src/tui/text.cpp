@@ -15,7 +15,7 @@ constexpr std::uint8_t kAsciiLimit = 0x80;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr utf8proc_int32_t kEmojiPresentation = 0xFE0F;
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";    // U+FFFD
 constexpr std::string_view kDeletePicture = "\xE2\x90\xA1";  // U+2421
 
 // U+2400 + c for every C0 control c: E2 90 80+c.
@@ -56,7 +56,8 @@ Grapheme segment(std::string_view text, std::size_t pos) {
   const auto first = static_cast<std::uint8_t>(text[pos]);
   if (first < kAsciiLimit) {
     // ASCII followed by ASCII always ends a cluster; only a non-ASCII follower can extend it.
-    const bool alone = pos + 1 == text.size() || static_cast<std::uint8_t>(text[pos + 1]) < kAsciiLimit;
+    const bool alone =
+        pos + 1 == text.size() || static_cast<std::uint8_t>(text[pos + 1]) < kAsciiLimit;
     if (first < kFirstPrintable || first == kDelete || alone) return {text.substr(pos, 1), 1};
   }
   const CodePoint head = decode(text, pos);
@@ -145,7 +146,8 @@ Text::Text(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     // A CR before the LF is part of the line break, not content.
     if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.emplace_back(line);

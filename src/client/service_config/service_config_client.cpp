@@ -19,7 +19,9 @@ void log_failure(std::string_view message, std::string_view cause) {
   VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(message, cause));
 }
 
-std::filesystem::path config_path() { return std::filesystem::path(utils::get_services_config_path()); }
+std::filesystem::path config_path() {
+  return std::filesystem::path(utils::get_services_config_path());
+}
 
 // The path is asked for only once the text exists, as finding it may create the folder.
 template <class PathOf>

@@ -73,12 +73,23 @@ void append_double_quoted(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     switch (byte) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (is_ascii_control(byte)) {
       hex_escape('x', byte, 2);
@@ -175,14 +186,20 @@ bool needs_quotes(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (is_ascii_control(byte)) return true;
     switch (byte) {
-      case ',': case '[': case ']': case '{': case '}': return true;
+      case ',':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+        return true;
       case ':':
         if (text[i + 1] == ' ') return true;  // the last character was checked above
         break;
       case '#':
         if (text[i - 1] == ' ') return true;  // never the first character here
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return has_special_non_ascii(text);
