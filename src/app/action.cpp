@@ -3,16 +3,16 @@
 #include <array>
 #include <string_view>
 
-#include "tui/key_event.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::app {
 
 namespace {
 
 constexpr std::array<std::string_view, 18> kNames{
-    "Up",        "Down",     "Left",  "Right", "WordLeft",  "WordRight",
-    "F1",        "PageUp",   "PageDown", "Enter", "Esc",    "Backspace",
-    "BackspaceWord", "Delete", "Paste", "Tab",  "BackTab",   "Char",
+    "Up",     "Down",     "Left",    "Right", "WordLeft",  "WordRight",     "F1",
+    "PageUp", "PageDown", "Enter",   "Esc",   "Backspace", "BackspaceWord", "Delete",
+    "Paste",  "Tab",      "BackTab", "Char",
 };
 
 }  // namespace
@@ -21,7 +21,7 @@ std::string to_string(const Action& action) {
   std::string out(kNames.at(static_cast<std::size_t>(action.kind)));
   if (action.kind == ActionKind::Char) {
     out += "('";
-    tui::append_utf8(out, action.ch);
+    unicode::append_utf8(out, action.ch);
     out += "')";
   }
   return out;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/environment.hpp"
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::platform {
 
@@ -11,7 +11,7 @@ tl::expected<std::string, EnvVarError> read_env_var(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return tl::unexpected(EnvVarError::NotPresent);
   std::string text(value);
-  if (!utils::is_valid_utf8(text)) return tl::unexpected(EnvVarError::NotUnicode);
+  if (!unicode::is_valid_utf8(text)) return tl::unexpected(EnvVarError::NotUnicode);
   return text;
 }
 

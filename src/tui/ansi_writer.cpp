@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -35,7 +37,7 @@ std::size_t nearest_level(std::uint8_t v) {
 
 bool is_single_code_point(std::string_view symbol) {
   std::size_t starts = 0;
-  for (const char c : symbol) starts += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  for (const char c : symbol) starts += unicode::is_continuation_byte(c) ? 0 : 1;
   return starts <= 1;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -133,38 +135,19 @@ struct Step {
 
 std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
+// A character split across reads waits for its remaining bytes; an ill-formed sequence is
+// dropped up to the first byte that cannot continue it.
 Step parse_utf8(std::string_view in) {
-  const std::uint8_t lead = byte_at(in, 0);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  // Allowed range of the second byte rules out overlong forms, surrogates and > U+10FFFF.
-  std::uint8_t second_lo = 0x80;
-  std::uint8_t second_hi = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0FU;
-    if (lead == 0xE0) second_lo = 0xA0;
-    if (lead == 0xED) second_hi = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07U;
-    if (lead == 0xF0) second_lo = 0x90;
-    if (lead == 0xF4) second_hi = 0x8F;
-  } else {
-    return Step::dropped(1);
+  const unicode::Decoded d = unicode::decode(in, 0);
+  switch (d.status) {
+    case unicode::DecodeStatus::Valid:
+      return Step::got(d.length, key(KeyCode::character(d.code_point)));
+    case unicode::DecodeStatus::Truncated:
+      return Step::need_more();
+    case unicode::DecodeStatus::Invalid:
+      break;
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= in.size()) return Step::need_more();
-    const std::uint8_t b = byte_at(in, i);
-    const std::uint8_t lo = i == 1 ? second_lo : 0x80;
-    const std::uint8_t hi = i == 1 ? second_hi : 0xBF;
-    if (b < lo || b > hi) return Step::dropped(i);
-    cp = (cp << 6U) | (b & 0x3FU);
-  }
-  return Step::got(length, key(KeyCode::character(cp)));
+  return Step::dropped(d.length);
 }
 
 // One key that does not start with ESC.
@@ -174,15 +157,16 @@ Step parse_plain(std::string_view in) {
   if (b == 0x7F) return Step::got(1, key(KeyCode::of(K::Backspace)));
   if (b < 0x80) {
     const bool upper = b >= 'A' && b <= 'Z';
-    return Step::got(1, key(KeyCode::character(b), upper ? KeyModifiers::Shift : KeyModifiers::None));
+    return Step::got(1,
+                     key(KeyCode::character(b), upper ? KeyModifiers::Shift : KeyModifiers::None));
   }
   return parse_utf8(in);
 }
 
 struct CsiParams {
-  std::optional<int> first;         // the first number, if given
-  int modifier_param = 1;           // the xterm modifier parameter (1 = none)
-  int event_type = 1;               // 1 press, 2 repeat, 3 release
+  std::optional<int> first;  // the first number, if given
+  int modifier_param = 1;    // the xterm modifier parameter (1 = none)
+  int event_type = 1;        // 1 press, 2 repeat, 3 release
   bool ok = true;
 };
 
@@ -251,7 +235,8 @@ Step parse_csi(std::string_view in) {
 
   const std::string_view params = in.substr(2, params_end - 2);
   const CsiParams p = parse_params(params);
-  if (final_byte == '~' && p.ok && p.first == kPasteStart) return {Step::Status::PasteStart, consumed, {}};
+  if (final_byte == '~' && p.ok && p.first == kPasteStart)
+    return {Step::Status::PasteStart, consumed, {}};
   if (!p.ok) return Step::dropped(consumed);
   std::optional<KeyCode> code;
   if (final_byte == '~') {
@@ -328,8 +313,8 @@ std::vector<KeyEvent> InputParser::feed(std::string_view bytes) {
 
 std::vector<KeyEvent> InputParser::on_timeout() {
   std::vector<KeyEvent> keys;
-  const bool lone_intro = buffer_.size() == 2 && buffer_[0] == kEsc &&
-                          (buffer_[1] == '[' || buffer_[1] == 'O');
+  const bool lone_intro =
+      buffer_.size() == 2 && buffer_[0] == kEsc && (buffer_[1] == '[' || buffer_[1] == 'O');
   if (!in_paste_ && buffer_ == std::string_view("\x1b")) {
     keys.push_back(key(KeyCode::of(K::Esc)));
   } else if (!in_paste_ && lone_intro) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -19,48 +21,49 @@ constexpr std::array<std::pair<KeyModifiers, std::string_view>, 6> kModifierName
 
 std::string_view name_of(KeyCodeKind kind) {
   switch (kind) {
-    case KeyCodeKind::Backspace: return "Backspace";
-    case KeyCodeKind::Enter: return "Enter";
-    case KeyCodeKind::Left: return "Left";
-    case KeyCodeKind::Right: return "Right";
-    case KeyCodeKind::Up: return "Up";
-    case KeyCodeKind::Down: return "Down";
-    case KeyCodeKind::Home: return "Home";
-    case KeyCodeKind::End: return "End";
-    case KeyCodeKind::PageUp: return "PageUp";
-    case KeyCodeKind::PageDown: return "PageDown";
-    case KeyCodeKind::Tab: return "Tab";
-    case KeyCodeKind::BackTab: return "BackTab";
-    case KeyCodeKind::Delete: return "Delete";
-    case KeyCodeKind::Insert: return "Insert";
-    case KeyCodeKind::Function: return "F";
-    case KeyCodeKind::Char: return "Char";
-    case KeyCodeKind::Null: return "Null";
-    case KeyCodeKind::Esc: return "Esc";
-    case KeyCodeKind::KeypadBegin: return "KeypadBegin";
+    case KeyCodeKind::Backspace:
+      return "Backspace";
+    case KeyCodeKind::Enter:
+      return "Enter";
+    case KeyCodeKind::Left:
+      return "Left";
+    case KeyCodeKind::Right:
+      return "Right";
+    case KeyCodeKind::Up:
+      return "Up";
+    case KeyCodeKind::Down:
+      return "Down";
+    case KeyCodeKind::Home:
+      return "Home";
+    case KeyCodeKind::End:
+      return "End";
+    case KeyCodeKind::PageUp:
+      return "PageUp";
+    case KeyCodeKind::PageDown:
+      return "PageDown";
+    case KeyCodeKind::Tab:
+      return "Tab";
+    case KeyCodeKind::BackTab:
+      return "BackTab";
+    case KeyCodeKind::Delete:
+      return "Delete";
+    case KeyCodeKind::Insert:
+      return "Insert";
+    case KeyCodeKind::Function:
+      return "F";
+    case KeyCodeKind::Char:
+      return "Char";
+    case KeyCodeKind::Null:
+      return "Null";
+    case KeyCodeKind::Esc:
+      return "Esc";
+    case KeyCodeKind::KeypadBegin:
+      return "KeypadBegin";
   }
   return "?";
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string to_string(const KeyCode& code) {
   std::string out(name_of(code.kind));
@@ -74,7 +77,7 @@ std::string to_string(const KeyCode& code) {
       out += kHex[(code.ch >> 4) & 0xF];
       out += kHex[code.ch & 0xF];
     } else {
-      append_utf8(out, code.ch);
+      unicode::append_utf8(out, code.ch);
     }
     out += "')";
   }

@@ -33,8 +33,8 @@ enum class KeyCodeKind : std::uint8_t {
 
 struct KeyCode {
   KeyCodeKind kind = KeyCodeKind::Null;
-  char32_t ch = 0;             // Char only
-  std::uint8_t function = 0;   // Function only: 1 for F1
+  char32_t ch = 0;            // Char only
+  std::uint8_t function = 0;  // Function only: 1 for F1
 
   static constexpr KeyCode of(KeyCodeKind k) { return KeyCode{k, 0, 0}; }
   static constexpr KeyCode character(char32_t c) { return KeyCode{KeyCodeKind::Char, c, 0}; }
@@ -81,8 +81,5 @@ std::string to_string(KeyModifiers modifiers);
 std::string to_string(const KeyEvent& event);
 
 std::ostream& operator<<(std::ostream& out, const KeyEvent& event);
-
-// Appends the UTF-8 encoding of a code point.
-void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace verdrift::tui

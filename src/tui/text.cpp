@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::tui {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr std::uint8_t kAsciiLimit = 0x80;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr utf8proc_int32_t kEmojiPresentation = 0xFE0F;
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";    // U+FFFD
 constexpr std::string_view kDeletePicture = "\xE2\x90\xA1";  // U+2421
 
 // U+2400 + c for every C0 control c: E2 90 80+c.
@@ -29,11 +31,15 @@ bool is_control(utf8proc_int32_t cp) {
   return cp < kFirstPrintable || (cp >= kDelete && cp < 0xA0);
 }
 
-// Decodes the code point at `pos`; returns its length in bytes, or a negative value when the
-// bytes there are not valid UTF-8.
-utf8proc_ssize_t decode(std::string_view text, std::size_t pos, utf8proc_int32_t& cp) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos);
-  return utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+struct CodePoint {
+  utf8proc_int32_t value;
+  std::size_t length;  // 0 when the bytes are not valid UTF-8
+};
+
+CodePoint decode(std::string_view text, std::size_t pos) {
+  const unicode::Decoded d = unicode::decode(text, pos);
+  if (d.status != unicode::DecodeStatus::Valid) return {0, 0};
+  return {static_cast<utf8proc_int32_t>(d.code_point), d.length};
 }
 
 std::uint8_t base_width(utf8proc_int32_t cp) {
@@ -50,26 +56,27 @@ Grapheme segment(std::string_view text, std::size_t pos) {
   const auto first = static_cast<std::uint8_t>(text[pos]);
   if (first < kAsciiLimit) {
     // ASCII followed by ASCII always ends a cluster; only a non-ASCII follower can extend it.
-    const bool alone = pos + 1 == text.size() || static_cast<std::uint8_t>(text[pos + 1]) < kAsciiLimit;
+    const bool alone =
+        pos + 1 == text.size() || static_cast<std::uint8_t>(text[pos + 1]) < kAsciiLimit;
     if (first < kFirstPrintable || first == kDelete || alone) return {text.substr(pos, 1), 1};
   }
-  utf8proc_int32_t cp = 0;
-  const utf8proc_ssize_t first_len = decode(text, pos, cp);
-  if (first_len <= 0 || is_control(cp)) return {text.substr(pos, first_len <= 0 ? 1 : static_cast<std::size_t>(first_len)), 1};
+  const CodePoint head = decode(text, pos);
+  if (head.length == 0 || is_control(head.value)) {
+    return {text.substr(pos, std::max<std::size_t>(head.length, 1)), 1};
+  }
 
-  std::uint8_t width = base_width(cp);
-  const bool pictographic = is_pictographic(cp);
+  std::uint8_t width = base_width(head.value);
+  const bool pictographic = is_pictographic(head.value);
   utf8proc_int32_t state = 0;
-  std::size_t end = pos + static_cast<std::size_t>(first_len);
-  utf8proc_int32_t previous = cp;
+  std::size_t end = pos + head.length;
+  utf8proc_int32_t previous = head.value;
   while (end < text.size()) {
-    utf8proc_int32_t next = 0;
-    const utf8proc_ssize_t len = decode(text, end, next);
-    if (len <= 0 || is_control(next)) break;
-    if (utf8proc_grapheme_break_stateful(previous, next, &state)) break;
-    if (next == kEmojiPresentation && pictographic) width = 2;
-    end += static_cast<std::size_t>(len);
-    previous = next;
+    const CodePoint next = decode(text, end);
+    if (next.length == 0 || is_control(next.value)) break;
+    if (utf8proc_grapheme_break_stateful(previous, next.value, &state)) break;
+    if (next.value == kEmojiPresentation && pictographic) width = 2;
+    end += next.length;
+    previous = next.value;
   }
   return {text.substr(pos, end - pos), width};
 }
@@ -118,8 +125,8 @@ std::string_view detail::cell_symbol_slow(std::string_view cluster) {
   if (first < kFirstPrintable) return {kControlPictures[first].data(), 3};
   if (first == kDelete) return kDeletePicture;
   if (first < kAsciiLimit) return cluster;
-  utf8proc_int32_t cp = 0;
-  if (decode(cluster, 0, cp) <= 0 || is_control(cp)) return kReplacement;
+  const CodePoint code_point = decode(cluster, 0);
+  if (code_point.length == 0 || is_control(code_point.value)) return kReplacement;
   return cluster;
 }
 
@@ -139,7 +146,8 @@ Text::Text(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     // A CR before the LF is part of the line break, not content.
     if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.emplace_back(line);

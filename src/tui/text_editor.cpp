@@ -3,34 +3,24 @@
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <array>
 
 #include "tui/text.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::tui {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void append_utf8(std::string& out, char32_t c) {
-  std::array<utf8proc_uint8_t, 4> bytes{};
-  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes.data());
-  out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(n));
-}
-
 // Decodes the code point at `pos`, advancing `pos`; invalid bytes decode as U+FFFD one byte
 // at a time.
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
-  utf8proc_int32_t cp = 0;
-  const auto* data = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos);
-  const auto n = utf8proc_iterate(data, static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
-  if (n <= 0) {
+  const unicode::Decoded d = unicode::decode(text, pos);
+  if (d.status != unicode::DecodeStatus::Valid) {
     ++pos;
-    return kReplacement;
+    return unicode::kReplacementCharacter;
   }
-  pos += static_cast<std::size_t>(n);
-  return static_cast<char32_t>(cp);
+  pos += d.length;
+  return d.code_point;
 }
 
 bool is_line_break(char32_t c) { return c == U'\r' || c == U'\n'; }
@@ -78,7 +68,7 @@ std::string to_single_line(std::string_view text) {
       out.push_back(' ');
       pending_break = false;
     }
-    append_utf8(out, c);
+    unicode::append_utf8(out, c);
   }
   return out;
 }
@@ -91,9 +81,9 @@ std::string_view TextEditor::grapheme(std::size_t index) const {
 }
 
 void TextEditor::insert_char(char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
+  if (!unicode::is_scalar_value(c)) return;
   std::string encoded;
-  append_utf8(encoded, c);
+  unicode::append_utf8(encoded, c);
   insert_text(encoded);
 }
 

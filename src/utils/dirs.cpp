@@ -4,7 +4,7 @@
 
 #include "platform/fatal.hpp"
 #include "platform/home_directory.hpp"
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::utils {
 
@@ -26,7 +26,7 @@ std::filesystem::path get_verdrift_path() {
 }
 
 std::string get_services_config_path() {
-  return to_utf8_lossy((get_verdrift_path() / kServicesConfigFileName).string());
+  return unicode::to_utf8_lossy((get_verdrift_path() / kServicesConfigFileName).string());
 }
 
 }  // namespace verdrift::utils

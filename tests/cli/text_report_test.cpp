@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "cli/report_fixture.hpp"
-#include "utils/utf8.hpp"
 
 namespace verdrift::cli {
 namespace {

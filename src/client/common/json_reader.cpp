@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "logging/excerpt.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::client {
 
@@ -26,24 +27,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0U | (cp >> 6U));
-    out += static_cast<char>(0x80U | (cp & 0x3FU));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0U | (cp >> 12U));
-    out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
-    out += static_cast<char>(0x80U | (cp & 0x3FU));
-  } else {
-    out += static_cast<char>(0xF0U | (cp >> 18U));
-    out += static_cast<char>(0x80U | ((cp >> 12U) & 0x3FU));
-    out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
-    out += static_cast<char>(0x80U | (cp & 0x3FU));
-  }
 }
 
 }  // namespace
@@ -169,32 +152,17 @@ bool JsonReader::scan_string(std::string* out) {
 }
 
 void JsonReader::skip_utf8_sequence() {
-  const auto c = static_cast<unsigned char>(text_[pos_]);
-  std::size_t extra = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    extra = 1;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    extra = 2;
-    if (c == 0xE0) low = 0xA0;  // overlong
-    if (c == 0xED) high = 0x9F;  // surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    extra = 3;
-    if (c == 0xF0) low = 0x90;  // overlong
-    if (c == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    fail("invalid unicode code point");
+  const unicode::Decoded d = unicode::decode(text_, pos_);
+  if (d.status == unicode::DecodeStatus::Valid) {
+    pos_ += d.length;
+    return;
   }
-  if (pos_ + extra >= text_.size()) fail("EOF while parsing a string");
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto b = static_cast<unsigned char>(text_[pos_ + i]);
-    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) {
-      pos_ += i;
-      fail("invalid unicode code point");
-    }
-  }
-  pos_ += extra + 1;
+  const std::size_t length = unicode::sequence_length(static_cast<unsigned char>(text_[pos_]));
+  if (length == 0) fail("invalid unicode code point");
+  // A sequence that would run past the end is reported as the end, before its bytes are judged.
+  if (pos_ + length > text_.size()) fail("EOF while parsing a string");
+  pos_ += d.length;  // the error points at the byte that breaks the sequence
+  fail("invalid unicode code point");
 }
 
 std::uint32_t JsonReader::read_hex4() {
@@ -232,7 +200,7 @@ void JsonReader::read_escape(std::string* out) {
     if (low_half < 0xDC00 || low_half > 0xDFFF) fail("lone leading surrogate in hex escape");
     cp = 0x10000 + ((cp - 0xD800) << 10U) + (low_half - 0xDC00);
   }
-  if (out != nullptr) append_utf8(*out, cp);
+  if (out != nullptr) unicode::append_utf8(*out, cp);
 }
 
 std::string JsonReader::string() {

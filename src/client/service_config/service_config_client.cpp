@@ -6,8 +6,8 @@
 #include "client/service_config/services_config_writer.hpp"
 #include "logging/log.hpp"
 #include "platform/files.hpp"
+#include "unicode/utf8.hpp"
 #include "utils/dirs.hpp"
-#include "utils/utf8.hpp"
 
 namespace verdrift::client::service_config {
 
@@ -19,7 +19,9 @@ void log_failure(std::string_view message, std::string_view cause) {
   VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(message, cause));
 }
 
-std::filesystem::path config_path() { return std::filesystem::path(utils::get_services_config_path()); }
+std::filesystem::path config_path() {
+  return std::filesystem::path(utils::get_services_config_path());
+}
 
 // The path is asked for only once the text exists, as finding it may create the folder.
 template <class PathOf>
@@ -47,7 +49,7 @@ RetrieveResult retrieve_services_config(const std::filesystem::path& path) {
   if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
 
   auto text = platform::read_file(path);
-  if (text && !utils::is_valid_utf8(*text)) {
+  if (text && !unicode::is_valid_utf8(*text)) {
     text = tl::unexpected(std::string("stream did not contain valid UTF-8"));
   }
   if (!text) {

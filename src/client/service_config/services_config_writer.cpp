@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::client::service_config {
 
@@ -15,17 +15,29 @@ namespace {
 
 bool is_ascii_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// Characters a reader may treat as line breaks, byte-order marks or non-characters.
+// Characters a reader may treat as line breaks, byte-order marks or non-characters: C1
+// controls, no-break space, U+2028/9, U+FEFF, U+FFFE/F.
+bool is_special_non_ascii(char32_t c) {
+  return (c >= 0x80 && c <= 0xA0) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0xFFFE ||
+         c == 0xFFFF;
+}
+
+// Whether the character ought to be written as an escape in a double-quoted text: the C1
+// controls and the special ones a reader could act on; a no-break space stays itself.
+bool needs_escape(char32_t c) { return is_special_non_ascii(c) && c != 0xA0; }
+
 bool has_special_non_ascii(std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    if (b0 == 0xC2 && b1 >= 0x80 && b1 <= 0xA0) return true;  // C1 controls, NBSP
-    if (i + 2 >= text.size()) continue;
-    const auto b2 = static_cast<unsigned char>(text[i + 2]);
-    if (b0 == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9)) return true;  // U+2028/9
-    if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) return true;                   // U+FEFF
-    if (b0 == 0xEF && b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF)) return true;   // U+FFFE/F
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const unicode::Decoded d = unicode::decode(text, i);
+    if (d.status == unicode::DecodeStatus::Valid && is_special_non_ascii(d.code_point)) {
+      return true;
+    }
+    i += d.length;
   }
   return false;
 }
@@ -61,35 +73,40 @@ void append_double_quoted(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     switch (byte) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (is_ascii_control(byte)) {
       hex_escape('x', byte, 2);
       continue;
     }
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {  // C1 control
-        hex_escape('x', next, 2);
-        ++i;
-        continue;
+    if (byte >= 0x80) {
+      // Whole characters at a time: the value was checked to be UTF-8 before it is written.
+      const unicode::Decoded d = unicode::decode(text, i);
+      if (!needs_escape(d.code_point)) {
+        out += text.substr(i, d.length);
+      } else if (d.code_point < 0x100) {
+        hex_escape('x', d.code_point, 2);
+      } else {
+        hex_escape('u', d.code_point, 4);
       }
-    }
-    if ((byte == 0xE2 || byte == 0xEF) && i + 2 < text.size()) {
-      const auto b1 = static_cast<unsigned char>(text[i + 1]);
-      const auto b2 = static_cast<unsigned char>(text[i + 2]);
-      const std::uint32_t code = ((byte & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-      if (code == 0x2028 || code == 0x2029 || code == 0xFEFF || code == 0xFFFE ||
-          code == 0xFFFF) {
-        hex_escape('u', code, 4);
-        i += 2;
-        continue;
-      }
+      i += d.length - 1;
+      continue;
     }
     out += static_cast<char>(byte);
   }
@@ -110,7 +127,7 @@ class Writer {
 
   bool field(std::string_view indent, std::string_view key, std::string_view value,
              const std::string& where) {
-    if (!utils::is_valid_utf8(value)) {
+    if (!unicode::is_valid_utf8(value)) {
       error_ = where + "." + std::string(key) + " is not valid UTF-8";
       return false;
     }
@@ -169,14 +186,20 @@ bool needs_quotes(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (is_ascii_control(byte)) return true;
     switch (byte) {
-      case ',': case '[': case ']': case '{': case '}': return true;
+      case ',':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+        return true;
       case ':':
         if (text[i + 1] == ' ') return true;  // the last character was checked above
         break;
       case '#':
         if (text[i - 1] == ' ') return true;  // never the first character here
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return has_special_non_ascii(text);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "unicode/utf8.hpp"
+
 namespace verdrift::services::commit_diff {
 
 namespace {
@@ -13,7 +15,7 @@ std::string github_short_id(std::string_view sha) {
   std::size_t end = 0;
   std::size_t seen = 0;
   while (end < sha.size()) {
-    if ((static_cast<unsigned char>(sha[end]) & 0xC0U) != 0x80U) {
+    if (!unicode::is_continuation_byte(sha[end])) {
       if (seen == kGithubShortIdLength) break;
       ++seen;
     }

@@ -57,6 +57,22 @@ TEST(JsonReaderDocument, AcceptsOnlyCompleteValidJson) {
   }
 }
 
+TEST(JsonReaderDocument, IllFormedUtf8IsReportedAtTheByteThatBreaksIt) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\"ab\xFF\"", "invalid unicode code point at line 1 column 3"},
+      {"\"a\xE2(\xA1\"", "invalid unicode code point at line 1 column 3"},
+      {"\"a\xF0\x9F\x98x\"", "invalid unicode code point at line 1 column 5"},
+      {"\"a\xE2\x82", "EOF while parsing a string at line 1 column 2"},
+      // A sequence that could not fit before the end is reported as the end.
+      {"\"a\xE2(", "EOF while parsing a string at line 1 column 2"},
+  };
+  for (const auto& [body, message] : cases) {
+    const auto result = accept_any(body);
+    ASSERT_FALSE(result.has_value()) << body;
+    EXPECT_NE(result.error().find(message), std::string::npos) << result.error();
+  }
+}
+
 TEST(JsonReaderDocument, DeepNestingIsAnErrorNotACrash) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const auto result = accept_any(deep);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/service_config/services_config_writer.hpp"
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::client::service_config {
 namespace {
@@ -326,7 +326,7 @@ TEST(ParseServicesConfig, RandomEditsAreReadConsistentlyOrRefusedWithAPlace) {
         default: if (at < text.size()) text.replace(at, 1, piece); break;
       }
     }
-    if (!utils::is_valid_utf8(text)) continue;
+    if (!unicode::is_valid_utf8(text)) continue;
     const auto read = parse_services_config(text);
     if (!read) {
       ++refused;

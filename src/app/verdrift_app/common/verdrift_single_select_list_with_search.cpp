@@ -4,7 +4,7 @@
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/paragraph.hpp"
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::app::common {
 
@@ -19,15 +19,16 @@ constexpr std::string_view kEndOfInput = "\u2588";
 
 bool matches_search(std::string_view row_text, std::string_view search_text) {
   if (search_text.empty()) return true;
-  return utils::to_lowercase(row_text).find(utils::to_lowercase(search_text)) != std::string::npos;
+  return unicode::to_lowercase(row_text).find(unicode::to_lowercase(search_text)) !=
+         std::string::npos;
 }
 
 std::vector<tui::Line> filter_rows(const std::vector<tui::Line>& rows,
                                    std::string_view search_text) {
   std::vector<tui::Line> kept;
-  const std::string needle = utils::to_lowercase(search_text);
+  const std::string needle = unicode::to_lowercase(search_text);
   for (const auto& row : rows) {
-    if (needle.empty() || utils::to_lowercase(row.plain()).find(needle) != std::string::npos) {
+    if (needle.empty() || unicode::to_lowercase(row.plain()).find(needle) != std::string::npos) {
       kept.push_back(row);
     }
   }

@@ -4,7 +4,7 @@
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/log.hpp"
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -73,9 +73,9 @@ void MainScreen::manage_search_event_(const Action& action) {
     search_mode_ = false;
     clamp_selected_service_();
   } else if (action == Action::Backspace) {
-    utils::pop_back_code_point(search_query_);
+    unicode::pop_back_code_point(search_query_);
   } else if (action.kind == ActionKind::Char) {
-    utils::append_utf8(search_query_, action.ch);
+    unicode::append_utf8(search_query_, action.ch);
   }
   // The index is not clamped while typing, only when the box closes.
   refilter_();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "utils/utf8.hpp"
+#include "unicode/utf8.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -30,7 +30,7 @@ std::vector<std::size_t> sorted_indices(const std::vector<service::Service>& ser
 std::vector<std::string> lowered(const std::vector<service::Service>& services) {
   std::vector<std::string> names;
   names.reserve(services.size());
-  for (const auto& service : services) names.push_back(utils::to_lowercase(service.name));
+  for (const auto& service : services) names.push_back(unicode::to_lowercase(service.name));
   return names;
 }
 
@@ -58,7 +58,7 @@ void ServiceOrder::resort(const std::vector<service::Service>& services,
 
 std::vector<std::size_t> ServiceOrder::filter(std::string_view query) const {
   if (query.empty()) return sorted_;
-  const std::string needle = utils::to_lowercase(query);
+  const std::string needle = unicode::to_lowercase(query);
   std::vector<std::size_t> kept;
   for (std::size_t i : sorted_) {
     if (lowered_names_[i].find(needle) != std::string::npos) kept.push_back(i);
