@@ -66,10 +66,10 @@ struct SlowHosts {
   std::vector<service::Service> services(std::size_t count) const {
     std::vector<service::Service> out;
     for (std::size_t i = 0; i < count; ++i) {
-      out.push_back(service::Service{
-          "service-" + std::to_string(i), versions->base_url() + "/qa/version",
-          versions->base_url() + "/prod/version",
-          service::GithubRepository{repository->base_url(), "acme", "billing"}});
+      out.push_back(
+          service::Service{"service-" + std::to_string(i), versions->base_url() + "/qa/version",
+                           versions->base_url() + "/prod/version",
+                           service::GithubRepository{repository->base_url(), "acme", "billing"}});
     }
     return out;
   }
@@ -133,9 +133,9 @@ void BM_OverviewKeyPress1000Rows(benchmark::State& state) {
   app::VerdriftApp app = fixture.app(names);
   app.manage_event(app::Action::Char('a'));
   for (std::size_t i = 0; i < names.size(); ++i) {
-    app.manage_async_task_result(app::OverviewResultRetrieved{
-        0, verdrift::testing::gitlab_service(names[i]),
-        verdrift::testing::diff_with_items(i % 7, names[i])});
+    app.manage_async_task_result(
+        app::OverviewResultRetrieved{0, verdrift::testing::gitlab_service(names[i]),
+                                     verdrift::testing::diff_with_items(i % 7, names[i])});
   }
   app.manage_event(app::Action::Char('s'));  // most pending first
   tui::Buffer previous(tui::Rect{0, 0, 200, 60});

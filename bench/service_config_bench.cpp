@@ -28,13 +28,13 @@ std::vector<verdrift::service::Service> make_services() {
     std::string qa = "https://qa.internal.example.com/" + name + "/actuator/info";
     std::string prod = "https://prod.internal.example.com/" + name + "/actuator/info";
     if (i % 3 == 0) {
-      services.push_back({name, qa, prod,
-                          verdrift::service::GithubRepository{"https://api.github.com",
-                                                              "example-org", name}});
+      services.push_back(
+          {name, qa, prod,
+           verdrift::service::GithubRepository{"https://api.github.com", "example-org", name}});
     } else {
-      services.push_back({name, qa, prod,
-                          verdrift::service::GitlabRepository{"https://gitlab.example.com",
-                                                              100000 + i}});
+      services.push_back(
+          {name, qa, prod,
+           verdrift::service::GitlabRepository{"https://gitlab.example.com", 100000 + i}});
     }
   }
   return services;

@@ -29,22 +29,28 @@ struct Screen {
 
 Screen make_screen() {
   Screen s;
-  for (int i = 0; i < 80; ++i) s.services.emplace_back((i % 7 == 0 ? "\u2B50 " : "") + std::string("payment-service-") + std::to_string(i));
+  for (int i = 0; i < 80; ++i)
+    s.services.emplace_back((i % 7 == 0 ? "\u2B50 " : "") + std::string("payment-service-") +
+                            std::to_string(i));
   for (int i = 0; i < 120; ++i) {
-    s.commits.emplace_back(Line{Span("["), Span("Jane Doe", Style{}.set_fg(NamedColor::LightBlue)), Span("] - "),
-                                Span("Fix the retry loop of the settlement job number " + std::to_string(i),
-                                     Style{}.set_fg(NamedColor::LightYellow).add(Modifier::Italic)),
-                                Span(" ("), Span("a1b2c3d", Style{}.set_fg(NamedColor::LightGreen).add(Modifier::Bold)),
-                                Span(")")});
+    s.commits.emplace_back(Line{
+        Span("["), Span("Jane Doe", Style{}.set_fg(NamedColor::LightBlue)), Span("] - "),
+        Span("Fix the retry loop of the settlement job number " + std::to_string(i),
+             Style{}.set_fg(NamedColor::LightYellow).add(Modifier::Italic)),
+        Span(" ("), Span("a1b2c3d", Style{}.set_fg(NamedColor::LightGreen).add(Modifier::Bold)),
+        Span(")")});
   }
   const Style cyan = Style{}.set_fg(NamedColor::Cyan);
   const Style value = Style{}.set_fg(NamedColor::LightYellow).add(Modifier::Bold);
-  s.status = Text{Line{Span("Service: ", cyan), Span("payment-service-3", value)},
-                  Line{Span("Main/Master: ", cyan), Span("9f8e7d6c", value),
-                       Span(" \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F",
-                            Style{}.set_fg(NamedColor::LightRed).add(Modifier::Bold))},
-                  Line{Span("QA: ", cyan), Span("1a2b3c4d", value)},
-                  Line{Span("Production: ", cyan), Span("5e6f7a8b", value)}};
+  s.status = Text{
+      Line{Span("Service: ", cyan), Span("payment-service-3", value)},
+      Line{
+          Span("Main/Master: ", cyan), Span("9f8e7d6c", value),
+          Span(
+              " \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F",
+              Style{}.set_fg(NamedColor::LightRed).add(Modifier::Bold))},
+      Line{Span("QA: ", cyan), Span("1a2b3c4d", value)},
+      Line{Span("Production: ", cyan), Span("5e6f7a8b", value)}};
   std::string words;
   for (int i = 0; i < 40; ++i) words += "Verdrift compares service versions across environments. ";
   s.help = Text{Line("  Keys"), Line(words), Line(""), Line(words)};
@@ -64,14 +70,22 @@ struct Widgets {
 
 Widgets make_widgets(const Screen& s) {
   return Widgets{
-      Paragraph(Line("Verdrift").centered()).block(Block().borders(Borders::Top | Borders::Left | Borders::Right)),
+      Paragraph(Line("Verdrift").centered())
+          .block(Block().borders(Borders::Top | Borders::Left | Borders::Right)),
       Paragraph(s.help).wrap().block(Block().borders(Borders::Left | Borders::Right)),
       List(s.services)
-          .block(Block().borders(Borders::Top | Borders::Bottom | Borders::Left).title(Line("Services").centered()))
+          .block(Block()
+                     .borders(Borders::Top | Borders::Bottom | Borders::Left)
+                     .title(Line("Services").centered()))
           .highlight_symbol("> ")
           .highlight_style(kHighlight),
-      Paragraph(s.status).block(Block().borders(Borders::Top | Borders::Left | Borders::Right).title(Line("Status").centered())),
-      List(s.commits).block(Block::bordered().title(Line("Git").centered())).highlight_symbol("> ").highlight_style(kHighlight),
+      Paragraph(s.status).block(Block()
+                                    .borders(Borders::Top | Borders::Left | Borders::Right)
+                                    .title(Line("Status").centered())),
+      List(s.commits)
+          .block(Block::bordered().title(Line("Git").centered()))
+          .highlight_symbol("> ")
+          .highlight_style(kHighlight),
       Paragraph(s.help).wrap().scroll(1).block(
           Block::bordered().title(" Help ").border_style(Style{}.set_fg(NamedColor::LightCyan))),
   };
@@ -81,14 +95,18 @@ void draw(const Widgets& w, Buffer& buffer, std::size_t highlighted) {
   buffer.reset();
   const Rect area = buffer.area();
   buffer.set_style(area, Style{}.set_bg(colors::rgb(0, 0, 0)));
-  const auto rows = Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)}).split(area);
+  const auto rows =
+      Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)})
+          .split(area);
   w.header.render(rows[0], buffer);
   w.intro.render(rows[1], buffer);
-  const auto columns = Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(rows[2]);
+  const auto columns =
+      Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(rows[2]);
   ListState services;
   services.select(highlighted);
   w.services.render(columns[0], buffer, services);
-  const auto right = Layout::vertical({Constraint::length(5), Constraint::percentage(100)}).split(columns[1]);
+  const auto right =
+      Layout::vertical({Constraint::length(5), Constraint::percentage(100)}).split(columns[1]);
   w.status.render(right[0], buffer);
   ListState commits;
   commits.select(highlighted * 2);
@@ -113,7 +131,10 @@ void BM_DrawAndDiffFrame(benchmark::State& state) {
     std::swap(previous, next);
   }
 }
-BENCHMARK(BM_DrawAndDiffFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawAndDiffFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 void BM_DrawDiffAndEncodeFrame(benchmark::State& state) {
   const Widgets screen = make_widgets(make_screen());
@@ -131,6 +152,9 @@ void BM_DrawDiffAndEncodeFrame(benchmark::State& state) {
     std::swap(previous, next);
   }
 }
-BENCHMARK(BM_DrawDiffAndEncodeFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawDiffAndEncodeFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,17 +6,28 @@ std::optional<Action> map_key(const tui::KeyEvent& key) {
   using tui::KeyCodeKind;
   const bool ctrl = tui::has(key.modifiers, tui::KeyModifiers::Control);
   switch (key.code.kind) {
-    case KeyCodeKind::Backspace: return ctrl ? Action::BackspaceWord : Action::Backspace;
-    case KeyCodeKind::Enter: return Action::Enter;
-    case KeyCodeKind::Left: return ctrl ? Action::WordLeft : Action::Left;
-    case KeyCodeKind::Right: return ctrl ? Action::WordRight : Action::Right;
-    case KeyCodeKind::Up: return Action::Up;
-    case KeyCodeKind::Down: return Action::Down;
-    case KeyCodeKind::PageUp: return Action::PageUp;
-    case KeyCodeKind::PageDown: return Action::PageDown;
-    case KeyCodeKind::Tab: return Action::Tab;
-    case KeyCodeKind::BackTab: return Action::BackTab;
-    case KeyCodeKind::Delete: return Action::Delete;
+    case KeyCodeKind::Backspace:
+      return ctrl ? Action::BackspaceWord : Action::Backspace;
+    case KeyCodeKind::Enter:
+      return Action::Enter;
+    case KeyCodeKind::Left:
+      return ctrl ? Action::WordLeft : Action::Left;
+    case KeyCodeKind::Right:
+      return ctrl ? Action::WordRight : Action::Right;
+    case KeyCodeKind::Up:
+      return Action::Up;
+    case KeyCodeKind::Down:
+      return Action::Down;
+    case KeyCodeKind::PageUp:
+      return Action::PageUp;
+    case KeyCodeKind::PageDown:
+      return Action::PageDown;
+    case KeyCodeKind::Tab:
+      return Action::Tab;
+    case KeyCodeKind::BackTab:
+      return Action::BackTab;
+    case KeyCodeKind::Delete:
+      return Action::Delete;
     case KeyCodeKind::Function:
       if (key.code.function == 1) return Action::F1;
       return std::nullopt;
@@ -24,12 +35,14 @@ std::optional<Action> map_key(const tui::KeyEvent& key) {
       if (ctrl && key.code.ch == U'h') return Action::BackspaceWord;
       if (ctrl && key.code.ch == U'v') return Action::Paste;
       return Action::Char(key.code.ch);
-    case KeyCodeKind::Esc: return Action::Esc;
+    case KeyCodeKind::Esc:
+      return Action::Esc;
     case KeyCodeKind::Home:
     case KeyCodeKind::End:
     case KeyCodeKind::Insert:
     case KeyCodeKind::Null:
-    case KeyCodeKind::KeypadBegin: return std::nullopt;
+    case KeyCodeKind::KeypadBegin:
+      return std::nullopt;
   }
   return std::nullopt;
 }

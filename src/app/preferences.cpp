@@ -1,7 +1,6 @@
 #include "app/preferences.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <system_error>
 #include <vector>
 
@@ -23,12 +22,17 @@ class DuplicateKeyCheck {
  public:
   bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start: open_.emplace_back(); break;
-      case Json::parse_event_t::object_end: open_.pop_back(); break;
+      case Json::parse_event_t::object_start:
+        open_.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        open_.pop_back();
+        break;
       case Json::parse_event_t::key:
         if (!open_.back().insert(parsed.get<std::string>()).second) *repeated_ = true;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

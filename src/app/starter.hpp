@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-
 #include <tl/expected.hpp>
 
 #include "app/event_handler.hpp"

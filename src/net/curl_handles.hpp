@@ -1,10 +1,10 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <array>
 #include <memory>
 #include <mutex>
-
-#include <curl/curl.h>
 
 namespace verdrift::net {
 

@@ -1,9 +1,9 @@
 #include "net/transfer.hpp"
 
+#include <fmt/format.h>
+
 #include <new>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "net/request_url.hpp"
 
@@ -41,8 +41,8 @@ Transfer::Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_t
       stall_timeout_(stall_timeout),
       total_timeout_(total_timeout) {}
 
-tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(
-    const HttpRequest& request, const TransferConfig& config) {
+tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(const HttpRequest& request,
+                                                                    const TransferConfig& config) {
   if (has_line_break_or_nul(request.url)) {
     return tl::unexpected(HttpError{"URL contains a line break or NUL character"});
   }

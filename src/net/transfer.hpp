@@ -1,5 +1,7 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -7,11 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tl/expected.hpp>
 #include <utility>
 #include <vector>
-
-#include <curl/curl.h>
-#include <tl/expected.hpp>
 
 #include "net/curl_handles.hpp"
 #include "net/http_client.hpp"

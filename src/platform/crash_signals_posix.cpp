@@ -1,11 +1,11 @@
-#include "platform/crash_signals.hpp"
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstring>
+
+#include "platform/crash_signals.hpp"
 
 namespace verdrift::platform {
 

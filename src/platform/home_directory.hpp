@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace verdrift::platform {

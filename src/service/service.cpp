@@ -7,8 +7,7 @@ bool equals(const Service& a, const Service& b) {
   if (a.repository.index() != b.repository.index()) return false;
   if (const auto* gitlab = std::get_if<GitlabRepository>(&a.repository)) {
     const auto& other = std::get<GitlabRepository>(b.repository);
-    return gitlab->repository_url == other.repository_url &&
-           gitlab->project_id == other.project_id;
+    return gitlab->repository_url == other.repository_url && gitlab->project_id == other.project_id;
   }
   const auto& github = std::get<GithubRepository>(a.repository);
   const auto& other = std::get<GithubRepository>(b.repository);

@@ -23,9 +23,7 @@ Buffer Buffer::with_lines(const std::vector<std::string_view>& lines) {
   return buffer;
 }
 
-Cell* Buffer::cell(Position p) {
-  return area_.contains(p) ? &cells_[index_(p.x, p.y)] : nullptr;
-}
+Cell* Buffer::cell(Position p) { return area_.contains(p) ? &cells_[index_(p.x, p.y)] : nullptr; }
 
 const Cell* Buffer::cell(Position p) const {
   return area_.contains(p) ? &cells_[index_(p.x, p.y)] : nullptr;
@@ -34,8 +32,8 @@ const Cell* Buffer::cell(Position p) const {
 Cell& Buffer::at(std::uint16_t x, std::uint16_t y) {
   Cell* c = cell({x, y});
   if (c == nullptr) {
-    throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") outside " + to_string(area_));
+    throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") outside " +
+                            to_string(area_));
   }
   return *c;
 }
@@ -62,7 +60,8 @@ std::uint8_t Buffer::put_grapheme(std::uint16_t x, std::uint16_t y, const Graphe
   // Keep wide graphemes whole: a half that loses its other half becomes a blank.
   if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol.set_char(' ');
   const std::uint32_t after = std::uint32_t{x} + width;  // first column not written
-  if (after < area_.right() && cells_[i + width].is_continuation()) cells_[i + width].symbol.set_char(' ');
+  if (after < area_.right() && cells_[i + width].is_continuation())
+    cells_[i + width].symbol.set_char(' ');
 
   Cell& first = cells_[i];
   first.symbol.assign(cell_symbol(grapheme.text));
@@ -85,7 +84,8 @@ std::uint16_t Buffer::put_ascii_run(std::uint16_t x, std::uint16_t y, std::strin
   // Only the run's ends can cut a wide grapheme in half.
   if (cells_[first].is_continuation() && x > area_.x) cells_[first - 1].symbol.set_char(' ');
   const std::size_t after = first + count;
-  if (x + count < area_.right() && cells_[after].is_continuation()) cells_[after].symbol.set_char(' ');
+  if (x + count < area_.right() && cells_[after].is_continuation())
+    cells_[after].symbol.set_char(' ');
   // The style is copied: writes to cells could otherwise alias it and force reloads.
   const Style patch = style;
   for (std::size_t i = 0; i < count; ++i) {
@@ -98,8 +98,8 @@ std::uint16_t Buffer::put_ascii_run(std::uint16_t x, std::uint16_t y, std::strin
 
 std::uint16_t Buffer::set_stringn(std::uint16_t x, std::uint16_t y, std::string_view text,
                                   std::size_t max_width, const Style& style) {
-  const auto limit = static_cast<std::uint16_t>(
-      std::min<std::size_t>(std::size_t{x} + max_width, area_.right()));
+  const auto limit =
+      static_cast<std::uint16_t>(std::min<std::size_t>(std::size_t{x} + max_width, area_.right()));
   std::uint16_t column = x;
   if (y < area_.y || y >= area_.bottom()) return column;
   std::size_t pos = 0;
@@ -146,7 +146,8 @@ void Buffer::set_style(const Rect& area, const Style& style) {
   if (style == Style{}) return;  // most widgets have no style of their own
   const Rect clipped = area.intersection(area_);
   for (std::uint16_t y = clipped.y; y < clipped.bottom(); ++y) {
-    for (std::uint16_t x = clipped.x; x < clipped.right(); ++x) cells_[index_(x, y)].set_style(style);
+    for (std::uint16_t x = clipped.x; x < clipped.right(); ++x)
+      cells_[index_(x, y)].set_style(style);
   }
 }
 

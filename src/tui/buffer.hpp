@@ -103,7 +103,8 @@ class Buffer {
   void unlink_wide_(std::uint16_t x, std::uint16_t y) {
     const std::size_t i = index_(x, y);
     if (cells_[i].is_continuation() && x > area_.x) cells_[i - 1].symbol.set_char(' ');
-    if (x + 1 < area_.right() && cells_[i + 1].is_continuation()) cells_[i + 1].symbol.set_char(' ');
+    if (x + 1 < area_.right() && cells_[i + 1].is_continuation())
+      cells_[i + 1].symbol.set_char(' ');
   }
 
   Rect area_;

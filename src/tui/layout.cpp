@@ -101,16 +101,23 @@ std::vector<std::uint16_t> Layout::solve(const std::vector<Constraint>& constrai
     const Constraint c = constraints[i];
     switch (c.kind) {
       case Kind::Length:
-      case Kind::Min: sizes[i] = c.value; break;
-      case Kind::Percentage: sizes[i] = std::uint32_t{total} * std::min<std::uint16_t>(c.value, 100) / 100; break;
+      case Kind::Min:
+        sizes[i] = c.value;
+        break;
+      case Kind::Percentage:
+        sizes[i] = std::uint32_t{total} * std::min<std::uint16_t>(c.value, 100) / 100;
+        break;
       case Kind::Max:
-      case Kind::Fill: sizes[i] = 0; break;
+      case Kind::Fill:
+        sizes[i] = 0;
+        break;
     }
     used += sizes[i];
   }
   if (used > total) {
     std::uint32_t excess = used - total;
-    for (Kind kind : {Kind::Percentage, Kind::Length, Kind::Min}) give_way(constraints, sizes, kind, excess);
+    for (Kind kind : {Kind::Percentage, Kind::Length, Kind::Min})
+      give_way(constraints, sizes, kind, excess);
     used = total;
   }
   std::uint32_t leftover = total - used;
@@ -138,7 +145,8 @@ std::vector<Rect> Layout::split(const Rect& area) const {
   const bool vertical = direction_ == Direction::Vertical;
   const std::uint16_t extent = vertical ? inner.height : inner.width;
   const std::size_t gaps = constraints_.empty() ? 0 : constraints_.size() - 1;
-  const std::uint32_t spacing_total = std::min<std::uint32_t>(std::uint32_t{spacing_} * static_cast<std::uint32_t>(gaps), extent);
+  const std::uint32_t spacing_total =
+      std::min<std::uint32_t>(std::uint32_t{spacing_} * static_cast<std::uint32_t>(gaps), extent);
   const std::vector<std::uint16_t> sizes = solve(constraints_, sub_sat(extent, spacing_total));
 
   std::uint32_t used = spacing_total;
@@ -164,7 +172,8 @@ std::vector<Rect> Layout::split(const Rect& area) const {
 
 Rect centered_rect(std::uint16_t percent_x, std::uint16_t percent_y, const Rect& area) {
   const auto part = [](std::uint16_t extent, std::uint16_t percent) {
-    return static_cast<std::uint16_t>(std::uint32_t{extent} * std::min<std::uint16_t>(percent, 100) / 100);
+    return static_cast<std::uint16_t>(std::uint32_t{extent} *
+                                      std::min<std::uint16_t>(percent, 100) / 100);
   };
   return centered_rect_of_size({part(area.width, percent_x), part(area.height, percent_y)}, area);
 }

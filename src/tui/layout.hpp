@@ -117,9 +117,18 @@ class Layout {
     return {Direction::Horizontal, std::move(constraints)};
   }
 
-  Layout& margin(Margin m) { margin_ = m; return *this; }
-  Layout& spacing(std::uint16_t cells) { spacing_ = cells; return *this; }
-  Layout& flex(Flex f) { flex_ = f; return *this; }
+  Layout& margin(Margin m) {
+    margin_ = m;
+    return *this;
+  }
+  Layout& spacing(std::uint16_t cells) {
+    spacing_ = cells;
+    return *this;
+  }
+  Layout& flex(Flex f) {
+    flex_ = f;
+    return *this;
+  }
 
   // One rectangle per constraint, in order; each spans the whole cross-direction extent.
   std::vector<Rect> split(const Rect& area) const;

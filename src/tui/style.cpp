@@ -8,13 +8,13 @@ namespace verdrift::tui {
 namespace {
 
 constexpr std::array<std::string_view, 16> kNamedColorNames = {
-    "Black",    "Red",      "Green",      "Yellow",      "Blue",      "Magenta",
-    "Cyan",     "Gray",     "DarkGray",   "LightRed",    "LightGreen", "LightYellow",
+    "Black",     "Red",          "Green",     "Yellow",   "Blue",       "Magenta",
+    "Cyan",      "Gray",         "DarkGray",  "LightRed", "LightGreen", "LightYellow",
     "LightBlue", "LightMagenta", "LightCyan", "White"};
 
 constexpr std::array<std::string_view, 9> kModifierNames = {
-    "Bold", "Dim", "Italic", "Underlined", "SlowBlink", "RapidBlink", "Reversed", "Hidden",
-    "CrossedOut"};
+    "Bold",       "Dim",      "Italic", "Underlined", "SlowBlink",
+    "RapidBlink", "Reversed", "Hidden", "CrossedOut"};
 
 }  // namespace
 

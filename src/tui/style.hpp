@@ -51,7 +51,7 @@ class Color {
 
   constexpr Color() noexcept = default;
   constexpr Color(ResetColor /*reset*/) noexcept {}  // NOLINT: implicit by design
-  constexpr Color(NamedColor named) noexcept  // NOLINT: implicit by design
+  constexpr Color(NamedColor named) noexcept         // NOLINT: implicit by design
       : kind_(Kind::Named), a_(static_cast<std::uint8_t>(named)) {}
   constexpr Color(Rgb rgb) noexcept  // NOLINT: implicit by design
       : kind_(Kind::Rgb), a_(rgb.r), b_(rgb.g), c_(rgb.b) {}
@@ -106,14 +106,40 @@ struct Style {
   Modifier add_modifier = Modifier::None;
   Modifier sub_modifier = Modifier::None;
 
-  constexpr Style& set_fg(Color c) & { fg = c; return *this; }
-  constexpr Style&& set_fg(Color c) && { fg = c; return std::move(*this); }
-  constexpr Style& set_bg(Color c) & { bg = c; return *this; }
-  constexpr Style&& set_bg(Color c) && { bg = c; return std::move(*this); }
-  constexpr Style& add(Modifier m) & { add_modifier = add_modifier | m; sub_modifier = sub_modifier & ~m; return *this; }
-  constexpr Style&& add(Modifier m) && { add(m); return std::move(*this); }
-  constexpr Style& remove(Modifier m) & { sub_modifier = sub_modifier | m; add_modifier = add_modifier & ~m; return *this; }
-  constexpr Style&& remove(Modifier m) && { remove(m); return std::move(*this); }
+  constexpr Style& set_fg(Color c) & {
+    fg = c;
+    return *this;
+  }
+  constexpr Style&& set_fg(Color c) && {
+    fg = c;
+    return std::move(*this);
+  }
+  constexpr Style& set_bg(Color c) & {
+    bg = c;
+    return *this;
+  }
+  constexpr Style&& set_bg(Color c) && {
+    bg = c;
+    return std::move(*this);
+  }
+  constexpr Style& add(Modifier m) & {
+    add_modifier = add_modifier | m;
+    sub_modifier = sub_modifier & ~m;
+    return *this;
+  }
+  constexpr Style&& add(Modifier m) && {
+    add(m);
+    return std::move(*this);
+  }
+  constexpr Style& remove(Modifier m) & {
+    sub_modifier = sub_modifier | m;
+    add_modifier = add_modifier & ~m;
+    return *this;
+  }
+  constexpr Style&& remove(Modifier m) && {
+    remove(m);
+    return std::move(*this);
+  }
 
   // Applies `other` on top of this style.
   constexpr Style patch(const Style& other) const {

@@ -6,10 +6,10 @@
 namespace verdrift::tui {
 
 enum class TerminalError : std::uint8_t {
-  NotATerminal,     // standard input or output is not a terminal
-  RawModeFailed,    // the terminal refused the raw-mode settings
-  WriteFailed,      // the terminal could not be written
-  RestoreFailed,    // the saved settings could not be put back
+  NotATerminal,   // standard input or output is not a terminal
+  RawModeFailed,  // the terminal refused the raw-mode settings
+  WriteFailed,    // the terminal could not be written
+  RestoreFailed,  // the saved settings could not be put back
 };
 
 // Display text ("The terminal could not be written").

@@ -49,7 +49,8 @@ bool write_all(int fd, std::string_view bytes) noexcept {
 }
 
 termios raw_mode(termios settings) {
-  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -98,18 +99,20 @@ void emergency_restore() noexcept {
 
 tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> PosixTerminal::take_over() {
   if (g_saved.active.load()) throw std::logic_error("the terminal is already taken over");
-  if (::isatty(kInput) == 0 || ::isatty(kOutput) == 0) return tl::unexpected(TerminalError::NotATerminal);
+  if (::isatty(kInput) == 0 || ::isatty(kOutput) == 0)
+    return tl::unexpected(TerminalError::NotATerminal);
   termios original{};
   if (::tcgetattr(kInput, &original) != 0) return tl::unexpected(TerminalError::NotATerminal);
   const termios raw = raw_mode(original);
-  if (::tcsetattr(kInput, TCSAFLUSH, &raw) != 0) return tl::unexpected(TerminalError::RawModeFailed);
+  if (::tcsetattr(kInput, TCSAFLUSH, &raw) != 0)
+    return tl::unexpected(TerminalError::RawModeFailed);
   g_saved.original = original;
   g_saved.active.store(true);
 
   TerminalOptions options;
   const char* colorterm = std::getenv("COLORTERM");  // NOLINT: read once, at start-up
-  options.color_mode = color_mode_from_colorterm(colorterm != nullptr ? std::optional<std::string_view>(colorterm)
-                                                                      : std::nullopt);
+  options.color_mode = color_mode_from_colorterm(
+      colorterm != nullptr ? std::optional<std::string_view>(colorterm) : std::nullopt);
   std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(options));
   if (!write_all(kOutput, std::string(kEnter) + std::string(kTakeOverQueries))) {
     (void)terminal->restore();

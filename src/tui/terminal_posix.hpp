@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 #include "tui/layout.hpp"

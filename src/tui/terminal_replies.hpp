@@ -11,8 +11,8 @@ namespace verdrift::tui {
 inline constexpr std::string_view kTakeOverQueries = "\x1b[?2026$p\x1b[c";
 
 struct TerminalReplies {
-  bool complete = false;                     // the DA1 answer has arrived
-  std::optional<bool> synchronized_output;   // the DECRQM answer, when it has arrived
+  bool complete = false;                    // the DA1 answer has arrived
+  std::optional<bool> synchronized_output;  // the DECRQM answer, when it has arrived
 };
 
 // Reads the answers to kTakeOverQueries out of the bytes received so far; anything else (keys

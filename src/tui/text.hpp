@@ -173,10 +173,22 @@ struct Line {
 
   static Line styled(std::string text, Style s) { return Line(Span(std::move(text), s)); }
 
-  Line& with_style(Style s) & { style = s; return *this; }
-  Line&& with_style(Style s) && { style = s; return std::move(*this); }
-  Line& aligned(Alignment a) & { alignment = a; return *this; }
-  Line&& aligned(Alignment a) && { alignment = a; return std::move(*this); }
+  Line& with_style(Style s) & {
+    style = s;
+    return *this;
+  }
+  Line&& with_style(Style s) && {
+    style = s;
+    return std::move(*this);
+  }
+  Line& aligned(Alignment a) & {
+    alignment = a;
+    return *this;
+  }
+  Line&& aligned(Alignment a) && {
+    alignment = a;
+    return std::move(*this);
+  }
   Line&& left_aligned() && { return std::move(*this).aligned(Alignment::Left); }
   Line&& centered() && { return std::move(*this).aligned(Alignment::Center); }
   Line&& right_aligned() && { return std::move(*this).aligned(Alignment::Right); }
@@ -196,18 +208,30 @@ struct Text {
 
   Text() = default;
   // Splits on '\n' ("a\nb" is two lines; "" is one empty line).
-  Text(std::string_view text);                                   // NOLINT: implicit
-  Text(const char* text) : Text(std::string_view(text)) {}       // NOLINT: implicit
+  Text(std::string_view text);                                     // NOLINT: implicit
+  Text(const char* text) : Text(std::string_view(text)) {}         // NOLINT: implicit
   Text(const std::string& text) : Text(std::string_view(text)) {}  // NOLINT: implicit
-  Text(Span span) { lines.emplace_back(std::move(span)); }       // NOLINT: implicit
-  Text(Line line) { lines.push_back(std::move(line)); }          // NOLINT: implicit
-  Text(std::vector<Line> l) : lines(std::move(l)) {}             // NOLINT: implicit
+  Text(Span span) { lines.emplace_back(std::move(span)); }         // NOLINT: implicit
+  Text(Line line) { lines.push_back(std::move(line)); }            // NOLINT: implicit
+  Text(std::vector<Line> l) : lines(std::move(l)) {}               // NOLINT: implicit
   Text(std::initializer_list<Line> l) : lines(l) {}
 
-  Text& with_style(Style s) & { style = s; return *this; }
-  Text&& with_style(Style s) && { style = s; return std::move(*this); }
-  Text& aligned(Alignment a) & { alignment = a; return *this; }
-  Text&& aligned(Alignment a) && { alignment = a; return std::move(*this); }
+  Text& with_style(Style s) & {
+    style = s;
+    return *this;
+  }
+  Text&& with_style(Style s) && {
+    style = s;
+    return std::move(*this);
+  }
+  Text& aligned(Alignment a) & {
+    alignment = a;
+    return *this;
+  }
+  Text&& aligned(Alignment a) && {
+    alignment = a;
+    return std::move(*this);
+  }
 
   std::size_t width() const;  // widest line
   std::size_t height() const { return lines.size(); }

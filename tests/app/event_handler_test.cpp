@@ -1,12 +1,12 @@
 #include "app/event_handler.hpp"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/log_capture.hpp"
 #include "support/scripted_input.hpp"

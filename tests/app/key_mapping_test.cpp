@@ -1,9 +1,9 @@
 #include "app/key_mapping.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tui/input.hpp"
 
@@ -42,20 +42,39 @@ const Action kC = Action::Char(U'c');
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMappingTest,
     ::testing::Values(
-        MappingCase{"arrows_plain", "\x1b[A\x1b[B\x1b[C\x1b[D", {Action::Up, Action::Down, Action::Right, Action::Left}},
-        MappingCase{"arrows_application_mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {Action::Up, Action::Down, Action::Right, Action::Left}},
-        MappingCase{"arrows_ctrl", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {Action::Up, Action::Down, Action::WordRight, Action::WordLeft}},
-        MappingCase{"arrows_shift", "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D", {Action::Up, Action::Down, Action::Right, Action::Left}},
-        MappingCase{"arrows_ctrl_shift", "\x1b[1;6A\x1b[1;6B\x1b[1;6C\x1b[1;6D", {Action::Up, Action::Down, Action::WordRight, Action::WordLeft}},
-        MappingCase{"arrows_alt_and_ctrl_alt", "\x1b[1;3D\x1b[1;7D\x1b[1;3C", {Action::Left, Action::WordLeft, Action::Right}},
+        MappingCase{"arrows_plain",
+                    "\x1b[A\x1b[B\x1b[C\x1b[D",
+                    {Action::Up, Action::Down, Action::Right, Action::Left}},
+        MappingCase{"arrows_application_mode",
+                    "\x1bOA\x1bOB\x1bOC\x1bOD",
+                    {Action::Up, Action::Down, Action::Right, Action::Left}},
+        MappingCase{"arrows_ctrl",
+                    "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D",
+                    {Action::Up, Action::Down, Action::WordRight, Action::WordLeft}},
+        MappingCase{"arrows_shift",
+                    "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D",
+                    {Action::Up, Action::Down, Action::Right, Action::Left}},
+        MappingCase{"arrows_ctrl_shift",
+                    "\x1b[1;6A\x1b[1;6B\x1b[1;6C\x1b[1;6D",
+                    {Action::Up, Action::Down, Action::WordRight, Action::WordLeft}},
+        MappingCase{"arrows_alt_and_ctrl_alt",
+                    "\x1b[1;3D\x1b[1;7D\x1b[1;3C",
+                    {Action::Left, Action::WordLeft, Action::Right}},
         MappingCase{"shift_tab_and_tab", "\x1b[Z\t", {Action::BackTab, Action::Tab}},
-        MappingCase{"f1_usual_encodings", "\x1bOP\x1b[11~\x1b[1P\x1b[[A\x1b[1;5P", {Action::F1, Action::F1, Action::F1, Action::F1, Action::F1}},
-        MappingCase{"f2_to_f12_nothing",
-                    "\x1bOQ\x1bOR\x1bOS\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[1;2Q",
-                    {}},
-        MappingCase{"page_up_down", "\x1b[5~\x1b[6~\x1b[5;5~", {Action::PageUp, Action::PageDown, Action::PageUp}},
+        MappingCase{"f1_usual_encodings",
+                    "\x1bOP\x1b[11~\x1b[1P\x1b[[A\x1b[1;5P",
+                    {Action::F1, Action::F1, Action::F1, Action::F1, Action::F1}},
+        MappingCase{
+            "f2_to_f12_nothing",
+            "\x1bOQ\x1bOR\x1bOS\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[1;2Q",
+            {}},
+        MappingCase{"page_up_down",
+                    "\x1b[5~\x1b[6~\x1b[5;5~",
+                    {Action::PageUp, Action::PageDown, Action::PageUp}},
         MappingCase{"delete", "\x1b[3~\x1b[3;2~", {Action::Delete, Action::Delete}},
-        MappingCase{"home_end_insert_nothing", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[2~\x1b[E", {}},
+        MappingCase{"home_end_insert_nothing",
+                    "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[2~\x1b[E",
+                    {}},
         MappingCase{"enter", "\r\x1bOM", {Action::Enter, Action::Enter}},
         MappingCase{"backspace_7f", "\x7f", {Action::Backspace}},
         MappingCase{"backspace_08_is_ctrl_h", "\x08", {Action::BackspaceWord}},
@@ -64,16 +83,34 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"ctrl_v_pastes", "\x16", {Action::Paste}},
         MappingCase{"ctrl_c_and_ctrl_x_are_letters", "\x03\x18", {kC, Action::Char(U'x')}},
         MappingCase{"upper_h_with_alt_is_a_letter", "\x1bH", {Action::Char(U'H')}},
-        MappingCase{"alt_letter", "\x1b" "c\x1b" "d", {kC, Action::Char(U'd')}},
+        MappingCase{"alt_letter",
+                    "\x1b"
+                    "c\x1b"
+                    "d",
+                    {kC, Action::Char(U'd')}},
         MappingCase{"alt_ctrl_h_still_deletes_word", "\x1b\x08", {Action::BackspaceWord}},
-        MappingCase{"letters_as_typed", "cCfFhH", {kC, Action::Char(U'C'), Action::Char(U'f'), Action::Char(U'F'), Action::Char(U'h'), Action::Char(U'H')}},
-        MappingCase{"multibyte_utf8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", {Action::Char(U'é'), Action::Char(U'€'), Action::Char(U'😀')}},
+        MappingCase{"letters_as_typed",
+                    "cCfFhH",
+                    {kC, Action::Char(U'C'), Action::Char(U'f'), Action::Char(U'F'),
+                     Action::Char(U'h'), Action::Char(U'H')}},
+        MappingCase{"multibyte_utf8",
+                    "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+                    {Action::Char(U'é'), Action::Char(U'€'), Action::Char(U'😀')}},
         MappingCase{"lone_escape", "\x1b", {Action::Esc}},
         MappingCase{"escape_escape", "\x1b\x1b", {Action::Esc, Action::Esc}},
-        MappingCase{"several_keys_in_one_read", "ab\x1b[A\r\x7f\x1b[1;5D\x1b", {Action::Char(U'a'), Action::Char(U'b'), Action::Up, Action::Enter, Action::Backspace, Action::WordLeft, Action::Esc}},
-        MappingCase{"unknown_sequences_dropped", "\x1b[99~\x1b[1;5X\x1b[<0;1;1M\x1b[?2026;2$y\x1b[I" "x", {Action::Char(U'x')}},
+        MappingCase{"several_keys_in_one_read",
+                    "ab\x1b[A\r\x7f\x1b[1;5D\x1b",
+                    {Action::Char(U'a'), Action::Char(U'b'), Action::Up, Action::Enter,
+                     Action::Backspace, Action::WordLeft, Action::Esc}},
+        MappingCase{"unknown_sequences_dropped",
+                    "\x1b[99~\x1b[1;5X\x1b[<0;1;1M\x1b[?2026;2$y\x1b[I"
+                    "x",
+                    {Action::Char(U'x')}},
         MappingCase{"truncated_sequence_dropped", "\x1b[1;5", {}},
-        MappingCase{"invalid_utf8_dropped", "\xff\xc3(\xed\xa0\x80" "y", {Action::Char(U'('), Action::Char(U'y')}},
+        MappingCase{"invalid_utf8_dropped",
+                    "\xff\xc3(\xed\xa0\x80"
+                    "y",
+                    {Action::Char(U'('), Action::Char(U'y')}},
         MappingCase{"key_release_still_maps", "\x1b[1;1:3A", {Action::Up}}),
     [](const auto& param_info) { return param_info.param.name; });
 
@@ -87,8 +124,10 @@ TEST(MapKey, OnlyControlCountsAmongModifiers) {
   };
   const std::vector<Case> cases = {
       {tui::key(KeyCode::of(tui::KeyCodeKind::Backspace), M::Control), Action::BackspaceWord},
-      {tui::key(KeyCode::of(tui::KeyCodeKind::Backspace), M::Control | M::Alt | M::Super), Action::BackspaceWord},
-      {tui::key(KeyCode::of(tui::KeyCodeKind::Backspace), M::Alt | M::Shift | M::Super), Action::Backspace},
+      {tui::key(KeyCode::of(tui::KeyCodeKind::Backspace), M::Control | M::Alt | M::Super),
+       Action::BackspaceWord},
+      {tui::key(KeyCode::of(tui::KeyCodeKind::Backspace), M::Alt | M::Shift | M::Super),
+       Action::Backspace},
       {tui::key(KeyCode::character(U'h'), M::Control | M::Shift), Action::BackspaceWord},
       {tui::key(KeyCode::character(U'H'), M::Control), Action::Char(U'H')},
       {tui::key(KeyCode::character(U'V'), M::Control | M::Shift), Action::Char(U'V')},

@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/starter.hpp"
 #include "support/screen_fixture.hpp"
@@ -28,8 +28,8 @@ struct LoopFixture {
   LoopFixture()
       : state(std::make_shared<testing::ScriptedInput::State>()),
         events(5ms, std::make_unique<testing::ScriptedInput>(state)),
-        app(fixture.dependencies(), verdrift::testing::services_named({"billing"}),
-            events.sender(), fixture.preferences()),
+        app(fixture.dependencies(), verdrift::testing::services_named({"billing"}), events.sender(),
+            fixture.preferences()),
         terminal(output, tui::TerminalOptions{}) {}
 
   tl::expected<void, Report> run() {

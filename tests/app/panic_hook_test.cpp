@@ -1,10 +1,10 @@
 #include "app/panic_hook.hpp"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace verdrift::app {
 namespace {
@@ -45,7 +45,8 @@ TEST(PanicHookDeathTest, SignalsPrintTheMessageAndKeepTheirDefaultOutcome) {
           std::raise(signal);
         },
         ::testing::KilledBySignal(signal),
-        std::string("^Application panicked: received signal SIG[A-Z]+ \\([a-z ]+\\)") + kTail + "\n$")
+        std::string("^Application panicked: received signal SIG[A-Z]+ \\([a-z ]+\\)") + kTail +
+            "\n$")
         << signal;
   }
 }

@@ -50,10 +50,13 @@ TEST(ParsePreferences, IsLenientAboutExtrasAndStrictAboutShape) {
   };
   const std::vector<Case> cases = {
       {"written layout", serialize_preferences(favorites_of({"a", "b"})), favorites_of({"a", "b"})},
-      {"compact, trailing white space", "{\"favorites\":{\"set\":[\"a\"]}} \n\t", favorites_of({"a"})},
-      {"a name twice counts once", R"({"favorites": {"set": ["a", "b", "a"]}})", favorites_of({"a", "b"})},
+      {"compact, trailing white space", "{\"favorites\":{\"set\":[\"a\"]}} \n\t",
+       favorites_of({"a"})},
+      {"a name twice counts once", R"({"favorites": {"set": ["a", "b", "a"]}})",
+       favorites_of({"a", "b"})},
       {"unknown keys at both levels",
-       R"({"theme": {"dark": true}, "favorites": {"set": ["a"], "order": [1]}})", favorites_of({"a"})},
+       R"({"theme": {"dark": true}, "favorites": {"set": ["a"], "order": [1]}})",
+       favorites_of({"a"})},
       {"names are kept byte for byte", R"({"favorites": {"set": ["Billing", "billing", " a "]}})",
        favorites_of({"Billing", "billing", " a "})},
       {"empty text", "", std::nullopt},
@@ -67,12 +70,13 @@ TEST(ParsePreferences, IsLenientAboutExtrasAndStrictAboutShape) {
       {"set is an object", R"({"favorites": {"set": {"a": 1}}})", std::nullopt},
       {"set holds a number", R"({"favorites": {"set": ["a", 1]}})", std::nullopt},
       {"set holds null", R"({"favorites": {"set": [null]}})", std::nullopt},
-      {"favorites twice", R"({"favorites": {"set": []}, "favorites": {"set": ["a"]}})", std::nullopt},
+      {"favorites twice", R"({"favorites": {"set": []}, "favorites": {"set": ["a"]}})",
+       std::nullopt},
       {"set twice", R"({"favorites": {"set": ["a"], "set": ["b"]}})", std::nullopt},
       {"repeat inside an unknown object", R"({"x": {"k": 1, "k": 2}, "favorites": {"set": []}})",
        std::nullopt},
-      {"same key in sibling objects is fine", R"({"x": {"k": 1}, "y": {"k": 2}, "favorites": {"set": []}})",
-       favorites_of({})},
+      {"same key in sibling objects is fine",
+       R"({"x": {"k": 1}, "y": {"k": 2}, "favorites": {"set": []}})", favorites_of({})},
       {"invalid utf-8", "{\"favorites\": {\"set\": [\"\xFF\"]}}", std::nullopt},
   };
   for (const auto& c : cases) {

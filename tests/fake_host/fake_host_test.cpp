@@ -1,8 +1,8 @@
 #include "fake_host/fake_host.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "net/http_client.hpp"
 #include "support/fake_host_scenario.hpp"

@@ -1,11 +1,11 @@
 #include "fake_host/scenario.hpp"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.hpp"
 

@@ -1,7 +1,7 @@
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "fake_host/fake_host.hpp"
 #include "net/http_client.hpp"
@@ -36,7 +36,8 @@ TEST(HttpClientRedirects, WithoutFollowingTheRedirectAnswerIsReturnedAndTheToken
 }
 
 TEST(HttpClientRedirects, FollowsUpToTheLimitAcrossHosts) {
-  FakeHost other(scenario_from(R"({"routes": [{"path": "/version", "body": {"version": "abc"}}]})"));
+  FakeHost other(
+      scenario_from(R"({"routes": [{"path": "/version", "body": {"version": "abc"}}]})"));
   FakeHost host(scenario_from(R"({"routes": [)" + redirect_route("/one", "{base_url}/two") + "," +
                               redirect_route("/two", other.base_url() + "/version") + "]}"));
   const HttpClient client;

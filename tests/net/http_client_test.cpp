@@ -1,11 +1,11 @@
 #include "net/http_client.hpp"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "fake_host/fake_host.hpp"
 #include "support/fake_host_scenario.hpp"
@@ -109,14 +109,13 @@ TEST(HttpClient, TransportFailuresGiveErrorsWithoutHeaderValues) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"closed without answer", R"({"path": "/x", "failure": "close"})", 1024,
-       "Empty reply"},
+      {"closed without answer", R"({"path": "/x", "failure": "close"})", 1024, "Empty reply"},
       {"truncated body", R"({"path": "/x", "failure": "truncate", "text": "0123456789"})", 1024,
        "transfer closed"},
       {"accepted, never answered", R"({"path": "/x", "failure": "hang"})", 1024,
        "no data received for 300 ms"},
-      {"body stops half way", R"({"path": "/x", "failure": "stall", "text": "0123456789"})",
-       1024, "no data received for 300 ms"},
+      {"body stops half way", R"({"path": "/x", "failure": "stall", "text": "0123456789"})", 1024,
+       "no data received for 300 ms"},
       {"body over the cap, length announced", R"({"path": "/x", "text": "12345678901"})", 10,
        "larger than 10 bytes"},
       {"body over the cap, chunked", R"({"path": "/x", "text": "12345678901", "chunked": true})",

@@ -1,12 +1,12 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "fake_host/fake_host.hpp"
 #include "fake_host/tls_files.hpp"
@@ -19,9 +19,9 @@ namespace {
 
 using fake_host::FakeHost;
 using fake_host::TlsFiles;
+using verdrift::testing::scenario_from;
 using verdrift::testing::ScopedEnv;
 using verdrift::testing::TempDir;
-using verdrift::testing::scenario_from;
 
 class HttpClientTls : public ::testing::Test {
  protected:
@@ -61,7 +61,8 @@ TEST_F(HttpClientTls, CertificateIsVerifiedAgainstTheCaVariables) {
                 host_files_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScopedEnv bundle("CURL_CA_BUNDLE", c.curl_ca_bundle ? c.curl_ca_bundle->c_str() : nullptr);
+    const ScopedEnv bundle("CURL_CA_BUNDLE",
+                           c.curl_ca_bundle ? c.curl_ca_bundle->c_str() : nullptr);
     const ScopedEnv file("SSL_CERT_FILE", c.ssl_cert_file ? c.ssl_cert_file->c_str() : nullptr);
     const ScopedEnv dir("SSL_CERT_DIR", nullptr);
     const HttpClient client;  // reads the variables when built

@@ -27,7 +27,9 @@ TEST(ChooseClipboardTool, FollowsTheSessionAndWhatIsInstalled) {
                            {"/bin/xsel", {"--clipboard", "--output"}}};
   const std::vector<ToolCase> cases = {
       {"wayland", {"WAYLAND_DISPLAY", "DISPLAY"}, {"wl-copy", "wl-paste", "xclip"}, wayland},
-      {"wayland without its tools falls back to X11", {"WAYLAND_DISPLAY", "DISPLAY"}, {"xclip"},
+      {"wayland without its tools falls back to X11",
+       {"WAYLAND_DISPLAY", "DISPLAY"},
+       {"xclip"},
        xclip},
       {"x11 prefers xclip", {"DISPLAY"}, {"xclip", "xsel"}, xclip},
       {"x11 with xsel only", {"DISPLAY"}, {"xsel"}, xsel},
@@ -35,12 +37,12 @@ TEST(ChooseClipboardTool, FollowsTheSessionAndWhatIsInstalled) {
       {"a display but no tool", {"DISPLAY"}, {}, std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto chosen = choose_clipboard_tool(
-        [&](const char* name) { return c.variables.contains(name); },
-        [&](std::string_view name) -> std::optional<std::string> {
-          if (!c.installed.contains(std::string(name))) return std::nullopt;
-          return "/bin/" + std::string(name);
-        });
+    const auto chosen =
+        choose_clipboard_tool([&](const char* name) { return c.variables.contains(name); },
+                              [&](std::string_view name) -> std::optional<std::string> {
+                                if (!c.installed.contains(std::string(name))) return std::nullopt;
+                                return "/bin/" + std::string(name);
+                              });
     EXPECT_EQ(chosen, c.expected) << c.label;
   }
 }

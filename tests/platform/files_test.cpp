@@ -212,12 +212,12 @@ TEST(ReplaceFile, RemovesOnlyStaleTemporaryFilesOfItsOwnPattern) {
 
   ASSERT_TRUE(replace_file(path, "new"));
   EXPECT_EQ(read_text(path), "new");
-  EXPECT_THAT(names_in(dir.path()),
-              ::testing::UnorderedElementsAre(
-                  "config", ".config.tmp." + mine + ".2", ".config.tmp.1.3",
-                  ".config.tmp." + dead + ".x", ".config.tmp." + dead, "config.tmp." + dead + ".4",
-                  ".other.tmp." + dead + ".5", ".config.tmp." + dead + ".6",
-                  ".config.tmp." + dead + ".7"));
+  EXPECT_THAT(
+      names_in(dir.path()),
+      ::testing::UnorderedElementsAre("config", ".config.tmp." + mine + ".2", ".config.tmp.1.3",
+                                      ".config.tmp." + dead + ".x", ".config.tmp." + dead,
+                                      "config.tmp." + dead + ".4", ".other.tmp." + dead + ".5",
+                                      ".config.tmp." + dead + ".6", ".config.tmp." + dead + ".7"));
 }
 
 TEST(CreatePrivateFile, CreatesForTheUserAloneAndTruncates) {

@@ -1,11 +1,11 @@
 #include "runtime/task_pool.hpp"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <set>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "runtime/event_queue.hpp"
 #include "support/log_capture.hpp"

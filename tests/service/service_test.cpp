@@ -27,10 +27,14 @@ TEST(ServiceEquals, FollowsTheIdentityRule) {
   other_urls.prod_url = "https://elsewhere/prod";
   const std::vector<EqualsCase> cases = {
       {"version urls do not count", gitlab("billing", "https://gl", 7), other_urls, true},
-      {"project id differs", gitlab("billing", "https://gl", 7), gitlab("billing", "https://gl", 8), false},
-      {"gitlab vs github", gitlab("billing", "https://gl", 7), github("billing", "https://gl", "o", "p"), false},
-      {"case matters", gitlab("Billing", "https://gl", 7), gitlab("billing", "https://gl", 7), false},
-      {"trailing slash matters", gitlab("billing", "https://gl/", 7), gitlab("billing", "https://gl", 7), false},
+      {"project id differs", gitlab("billing", "https://gl", 7), gitlab("billing", "https://gl", 8),
+       false},
+      {"gitlab vs github", gitlab("billing", "https://gl", 7),
+       github("billing", "https://gl", "o", "p"), false},
+      {"case matters", gitlab("Billing", "https://gl", 7), gitlab("billing", "https://gl", 7),
+       false},
+      {"trailing slash matters", gitlab("billing", "https://gl/", 7),
+       gitlab("billing", "https://gl", 7), false},
       {"empty names", gitlab("", "https://gl", 7), gitlab("", "https://gl", 7), true},
       {"github equal", github("a", "u", "o", "p"), github("a", "u", "o", "p"), true},
       {"github owner differs", github("a", "u", "o", "p"), github("a", "u", "x", "p"), false},

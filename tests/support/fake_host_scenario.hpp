@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "fake_host/scenario.hpp"
 

@@ -11,7 +11,8 @@ class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    records_.push_back(LogRecord{msg.level, std::string(msg.logger_name.data(), msg.logger_name.size()),
+    records_.push_back(LogRecord{msg.level,
+                                 std::string(msg.logger_name.data(), msg.logger_name.size()),
                                  std::string(msg.payload.data(), msg.payload.size())});
   }
   void flush_() override {}

@@ -46,8 +46,11 @@ inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
                                                          std::string name = "billing") {
   services::commit_diff::CommitDiff diff{std::move(name), "a1b2c3d", "9f8e7d6", "a1b2c3d", {}};
   for (std::size_t i = 0; i < count; ++i) {
-    diff.items.push_back({"id" + std::to_string(i), "Title " + std::to_string(i), "author",
-                          "short" + std::to_string(i), {}});
+    diff.items.push_back({"id" + std::to_string(i),
+                          "Title " + std::to_string(i),
+                          "author",
+                          "short" + std::to_string(i),
+                          {}});
   }
   return diff;
 }
@@ -74,8 +77,8 @@ struct ScreenFixture {
                       preferences(), terminal_size());
   }
   app::VerdriftApp app(const std::vector<std::string>& names) {
-    return app::VerdriftApp(dependencies(), services_named(names),
-                            app::AsyncTaskEventSender(queue), preferences(), terminal_size());
+    return app::VerdriftApp(dependencies(), services_named(names), app::AsyncTaskEventSender(queue),
+                            preferences(), terminal_size());
   }
 };
 

@@ -8,7 +8,8 @@
 namespace verdrift::tui {
 namespace {
 
-std::string frame(const Buffer& previous, const Buffer& next, ColorMode mode = ColorMode::TrueColor) {
+std::string frame(const Buffer& previous, const Buffer& next,
+                  ColorMode mode = ColorMode::TrueColor) {
   std::string out;
   AnsiWriter(mode).write_frame(diff(previous, next), out);
   return out;
@@ -32,10 +33,9 @@ TEST(AnsiWriterColors, ApproximatesRgbWithThePaletteCubeOrGreyRamp) {
     std::uint8_t index;
   };
   const std::vector<Case> cases = {
-      {{0, 0, 0}, 16},         {{255, 255, 255}, 231}, {{255, 0, 0}, 196},
-      {{76, 175, 80}, 71},     {{102, 187, 106}, 71},  {{129, 199, 132}, 114},
-      {{128, 128, 128}, 244},  {{97, 97, 97}, 241},    {{66, 66, 66}, 238},
-      {{8, 8, 8}, 232},        {{95, 135, 175}, 67},
+      {{0, 0, 0}, 16},       {{255, 255, 255}, 231}, {{255, 0, 0}, 196},     {{76, 175, 80}, 71},
+      {{102, 187, 106}, 71}, {{129, 199, 132}, 114}, {{128, 128, 128}, 244}, {{97, 97, 97}, 241},
+      {{66, 66, 66}, 238},   {{8, 8, 8}, 232},       {{95, 135, 175}, 67},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(nearest_palette_index(c.rgb), c.index) << to_string(Color{c.rgb});
@@ -61,14 +61,16 @@ TEST(AnsiWriterStyle, SendsOnlyWhatChanges) {
   };
   const std::vector<Case> cases = {
       {"same look", plain, plain, ""},
-      {"named colours by name", plain, look(NamedColor::LightRed, NamedColor::Black), "\x1b[91;40m"},
+      {"named colours by name", plain, look(NamedColor::LightRed, NamedColor::Black),
+       "\x1b[91;40m"},
       {"dark colours", plain, look(NamedColor::Gray, NamedColor::Blue), "\x1b[37;44m"},
       {"bright colours", plain, look(NamedColor::White, NamedColor::DarkGray), "\x1b[97;100m"},
       {"24-bit", plain, look(colors::rgb(76, 175, 80), std::nullopt), "\x1b[38;2;76;175;80m"},
-      {"palette", plain, look(colors::rgb(76, 175, 80), colors::rgb(0, 0, 0)), "\x1b[38;5;71;48;5;16m",
-       ColorMode::Palette256},
+      {"palette", plain, look(colors::rgb(76, 175, 80), colors::rgb(0, 0, 0)),
+       "\x1b[38;5;71;48;5;16m", ColorMode::Palette256},
       {"back to default colour", look(NamedColor::Red, std::nullopt), plain, "\x1b[39m"},
-      {"modifiers added", plain, look(std::nullopt, std::nullopt, Modifier::Bold | Modifier::Italic), "\x1b[1;3m"},
+      {"modifiers added", plain,
+       look(std::nullopt, std::nullopt, Modifier::Bold | Modifier::Italic), "\x1b[1;3m"},
       {"only the new modifier", look(std::nullopt, std::nullopt, Modifier::Bold),
        look(std::nullopt, std::nullopt, Modifier::Bold | Modifier::Reversed), "\x1b[7m"},
       {"a removal resets and sets what remains",
@@ -82,8 +84,8 @@ TEST(AnsiWriterFrame, MovesTheCursorOnlyBetweenSeparateCells) {
   const Buffer previous(Rect{0, 0, 20, 3});
   Buffer next = previous;
   next.set_string(2, 0, "ab", {});
-  next.set_string(6, 0, "c", {});    // a short hop forward
-  next.set_string(18, 0, "d", {});   // a long one
+  next.set_string(6, 0, "c", {});   // a short hop forward
+  next.set_string(18, 0, "d", {});  // a long one
   next.set_string(0, 2, "e", Style{}.add(Modifier::Bold));
   EXPECT_EQ(frame(previous, next), "\x1b[1;3Hab\x1b[2Cc\x1b[1;19Hd\x1b[3;1H\x1b[1me\x1b[0m");
   EXPECT_EQ(frame(next, next), "");
@@ -96,8 +98,7 @@ TEST(AnsiWriterFrame, WideGraphemesAdvanceTwoColumnsUnlessTheirWidthIsDisputed) 
   // After the star the cursor is known to be at column 2. The warning sign with its
   // variation selector is written after blanking the cell behind it (a terminal may draw
   // it one column wide), and the cursor is placed explicitly after it.
-  EXPECT_EQ(frame(previous, next),
-            "\x1b[1;1H\u2B50x\x1b[C \x1b[1;4H\u26A0\uFE0F\x1b[1;6Hy\x1b[0m");
+  EXPECT_EQ(frame(previous, next), "\x1b[1;1H\u2B50x\x1b[C \x1b[1;4H\u26A0\uFE0F\x1b[1;6Hy\x1b[0m");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace verdrift::tui {
 namespace {
 
-
 const Style kBold = Style{}.add(Modifier::Bold);
 const Style kRed = Style{}.set_fg(NamedColor::Red);
 
@@ -57,7 +56,8 @@ TEST(BufferWrite, OverwritingHalfAWideGraphemeBlanksTheOtherHalf) {
 TEST(BufferWrite, LinesPatchSpanStylesOverTheLineStyle) {
   Buffer buffer(Rect{0, 0, 8, 1});
   const Line line =
-      Line{Span("ab"), Span("cd", Style{}.set_fg(NamedColor::Green).remove(Modifier::Bold)), Span("efghij")}
+      Line{Span("ab"), Span("cd", Style{}.set_fg(NamedColor::Green).remove(Modifier::Bold)),
+           Span("efghij")}
           .with_style(Style{}.set_fg(NamedColor::Red).add(Modifier::Bold));
   EXPECT_EQ(buffer.set_line(1, 0, line, 5, Style{}.set_bg(NamedColor::Black)), 6);
   EXPECT_LINES(buffer, {" abcde  "});
@@ -105,8 +105,10 @@ TEST(BufferWrite, AsciiRunsMatchWritingOneGraphemeAtATime) {
     const std::uint16_t end = by_run.put_ascii_run(x, y, run, style, limit);
     Buffer by_grapheme = base;
     std::uint16_t column = x;
-    for (char c : run) column += by_grapheme.put_grapheme(column, y, {std::string_view(&c, 1), 1}, style, limit);
-    ASSERT_EQ(by_run, by_grapheme) << "round " << round << " at " << x << "," << y << " limit " << limit;
+    for (char c : run)
+      column += by_grapheme.put_grapheme(column, y, {std::string_view(&c, 1), 1}, style, limit);
+    ASSERT_EQ(by_run, by_grapheme)
+        << "round " << round << " at " << x << "," << y << " limit " << limit;
     ASSERT_EQ(end, column) << "round " << round;
   }
 }
@@ -127,7 +129,8 @@ TEST(BufferDiff, ListsOnlyChangedCellsAndNeverContinuations) {
   EXPECT_TRUE(changes(previous, next).empty());
 
   next.set_string(1, 1, "q", kRed);
-  EXPECT_EQ(changes(previous, next), (std::vector<std::pair<Position, std::string>>{{{1, 1}, "q"}}));
+  EXPECT_EQ(changes(previous, next),
+            (std::vector<std::pair<Position, std::string>>{{{1, 1}, "q"}}));
 
   // A style change alone is a change.
   next = previous;
@@ -136,7 +139,8 @@ TEST(BufferDiff, ListsOnlyChangedCellsAndNeverContinuations) {
 
   next = previous;
   next.set_string(1, 0, "\u2B50", {});
-  EXPECT_EQ(changes(previous, next), (std::vector<std::pair<Position, std::string>>{{{1, 0}, "\u2B50"}}));
+  EXPECT_EQ(changes(previous, next),
+            (std::vector<std::pair<Position, std::string>>{{{1, 0}, "\u2B50"}}));
 }
 
 TEST(BufferDiff, ResendsCellsThatAWideGraphemeUsedToCover) {
@@ -150,7 +154,8 @@ TEST(BufferDiff, ResendsCellsThatAWideGraphemeUsedToCover) {
   // Same star, new neighbour on the right: the star's continuation is not sent on its own.
   Buffer moved(Rect{0, 0, 4, 1});
   moved.set_string(0, 0, "\u2B50x", {});
-  EXPECT_EQ(changes(previous, moved), (std::vector<std::pair<Position, std::string>>{{{2, 0}, "x"}}));
+  EXPECT_EQ(changes(previous, moved),
+            (std::vector<std::pair<Position, std::string>>{{{2, 0}, "x"}}));
 }
 
 TEST(BufferDiff, ComparesSymbolsByTextNotByHistory) {

@@ -18,10 +18,22 @@ struct SolveCase {
 
 TEST(LayoutSolve, SharesSpaceByTheDocumentedRules) {
   const std::vector<SolveCase> cases = {
-      {"window rows: percentage takes what lengths leave", {C::length(1), C::length(5), C::percentage(100)}, 40, {1, 5, 34}},
-      {"header columns share the extra equally, first ones get the rest", {C::min(0), C::min(120), C::min(0)}, 200, {27, 147, 26}},
-      {"header narrower than its minimum: last min gives way first", {C::min(0), C::min(120), C::min(0)}, 100, {0, 100, 0}},
-      {"list column: min holds, percentage shrinks", {C::min(40), C::percentage(80)}, 100, {40, 60}},
+      {"window rows: percentage takes what lengths leave",
+       {C::length(1), C::length(5), C::percentage(100)},
+       40,
+       {1, 5, 34}},
+      {"header columns share the extra equally, first ones get the rest",
+       {C::min(0), C::min(120), C::min(0)},
+       200,
+       {27, 147, 26}},
+      {"header narrower than its minimum: last min gives way first",
+       {C::min(0), C::min(120), C::min(0)},
+       100,
+       {0, 100, 0}},
+      {"list column: min holds, percentage shrinks",
+       {C::min(40), C::percentage(80)},
+       100,
+       {40, 60}},
       {"list column: exact", {C::min(40), C::percentage(80)}, 200, {40, 160}},
       {"list column: min absorbs the surplus", {C::min(40), C::percentage(80)}, 300, {60, 240}},
       {"fill by weight", {C::length(2), C::fill(1), C::fill(3)}, 10, {2, 2, 6}},
@@ -30,7 +42,10 @@ TEST(LayoutSolve, SharesSpaceByTheDocumentedRules) {
       {"fill wins over min for the surplus", {C::min(2), C::fill(1)}, 10, {2, 8}},
       {"max grows up to its bound", {C::max(5), C::length(2)}, 10, {5, 2}},
       {"max takes only what is left", {C::max(5), C::length(2)}, 4, {2, 2}},
-      {"percentages round down, rest unused", {C::percentage(33), C::percentage(33), C::percentage(33)}, 100, {33, 33, 33}},
+      {"percentages round down, rest unused",
+       {C::percentage(33), C::percentage(33), C::percentage(33)},
+       100,
+       {33, 33, 33}},
       {"percentage above 100 counts as 100", {C::percentage(250)}, 7, {7}},
       {"lengths overflow: last gives way", {C::length(3), C::length(3)}, 4, {3, 1}},
       {"percentage gives way before length", {C::percentage(50), C::length(8)}, 10, {2, 8}},
@@ -47,7 +62,8 @@ TEST(LayoutSplit, PlacesSegmentsWithMarginSpacingAndFlex) {
   const auto rows = Layout::vertical({C::length(1), C::length(5), C::percentage(100)}).split(area);
   EXPECT_EQ(rows, (std::vector<Rect>{{2, 3, 20, 1}, {2, 4, 20, 5}, {2, 9, 20, 4}}));
 
-  const auto spaced = Layout::horizontal({C::length(4), C::length(4)}).spacing(2).margin({1, 1}).split(area);
+  const auto spaced =
+      Layout::horizontal({C::length(4), C::length(4)}).spacing(2).margin({1, 1}).split(area);
   EXPECT_EQ(spaced, (std::vector<Rect>{{3, 4, 4, 8}, {9, 4, 4, 8}}));
 
   const auto centred = Layout::horizontal({C::length(6)}).flex(Flex::Center).split(area);
@@ -56,7 +72,8 @@ TEST(LayoutSplit, PlacesSegmentsWithMarginSpacingAndFlex) {
   EXPECT_EQ(at_end, (std::vector<Rect>{{2, 7, 20, 6}}));
 
   // Spacing larger than the area never makes a segment reach outside it.
-  for (const Rect& r : Layout::horizontal({C::length(1), C::length(1), C::length(1)}).spacing(30).split(area)) {
+  for (const Rect& r :
+       Layout::horizontal({C::length(1), C::length(1), C::length(1)}).spacing(30).split(area)) {
     EXPECT_LE(r.right(), area.right()) << to_string(r);
   }
   EXPECT_EQ(Layout::vertical({C::min(3), C::fill(1)}).split(Rect{}), (std::vector<Rect>{{}, {}}));

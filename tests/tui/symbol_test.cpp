@@ -8,7 +8,8 @@
 namespace verdrift::tui {
 namespace {
 
-const std::string kLong = "e\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301";  // 17 bytes: on the heap
+const std::string kLong =
+    "e\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301";  // 17 bytes: on the heap
 
 TEST(Symbol, AssigningFromItsOwnTextKeepsTheText) {
   for (const std::string& text : {std::string("\u65E5x"), kLong}) {

@@ -29,12 +29,14 @@ class MemoryOutput : public TerminalOutput {
   std::optional<Size> size_;
 };
 
-const Style kHighlight = Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);
+const Style kHighlight =
+    Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);
 
 // A framed list of services with a status paragraph beside it, like the main window.
 void draw_screen(Frame& frame, std::size_t highlighted) {
   using namespace widgets;  // NOLINT: test brevity
-  const auto columns = Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(frame.area());
+  const auto columns =
+      Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(frame.area());
   std::vector<ListItem> items;
   for (int i = 0; i < 50; ++i) items.emplace_back("service-" + std::to_string(i));
   ListState state;
@@ -44,8 +46,9 @@ void draw_screen(Frame& frame, std::size_t highlighted) {
                                    .highlight_symbol("> ")
                                    .highlight_style(kHighlight),
                                columns[0], state);
-  frame.render_widget(Paragraph("No service selected").alignment(Alignment::Center).block(Block::bordered()),
-                      columns[1]);
+  frame.render_widget(
+      Paragraph("No service selected").alignment(Alignment::Center).block(Block::bordered()),
+      columns[1]);
 }
 
 TEST(TerminalDraw, AnUnchangedFrameWritesNothing) {
@@ -53,7 +56,8 @@ TEST(TerminalDraw, AnUnchangedFrameWritesNothing) {
   Terminal terminal(output, {ColorMode::TrueColor, true});
   ASSERT_TRUE(terminal.draw([](Frame& f) { draw_screen(f, 3); }));
   ASSERT_EQ(output.writes.size(), 1U);
-  EXPECT_TRUE(output.writes[0].starts_with("\x1b[?2026h\x1b[0m\x1b[2J")) << output.writes[0].substr(0, 20);
+  EXPECT_TRUE(output.writes[0].starts_with("\x1b[?2026h\x1b[0m\x1b[2J"))
+      << output.writes[0].substr(0, 20);
   EXPECT_TRUE(output.writes[0].ends_with("\x1b[0m\x1b[?2026l"));
   ASSERT_TRUE(terminal.draw([](Frame& f) { draw_screen(f, 3); }));
   EXPECT_EQ(output.writes.size(), 1U);  // not even an empty write

@@ -79,10 +79,9 @@ TEST(TextGraphemes, AsciiRunsStopWhereAClusterCouldGrow) {
     std::size_t run;
   };
   const std::vector<Case> cases = {
-      {"hello", 0, 5},        {"hello", 2, 3},         {"", 0, 0},
-      {"ab\x1b c", 0, 2},     {"ab\x7f", 0, 2},        {"abe\u0301", 0, 2},
-      {"e\u0301", 0, 0},      {"ab\u2B50", 0, 1},      {"\u2B50ab", 0, 0},
-      {"\u2B50ab", 3, 2},     {"a\xff", 0, 0},         {"ab cd\tx", 0, 5},
+      {"hello", 0, 5},    {"hello", 2, 3},     {"", 0, 0},        {"ab\x1b c", 0, 2},
+      {"ab\x7f", 0, 2},   {"abe\u0301", 0, 2}, {"e\u0301", 0, 0}, {"ab\u2B50", 0, 1},
+      {"\u2B50ab", 0, 0}, {"\u2B50ab", 3, 2},  {"a\xff", 0, 0},   {"ab cd\tx", 0, 5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ascii_run_length(c.text, c.pos), c.run) << c.text << " from " << c.pos;
@@ -95,13 +94,22 @@ TEST(TextCellSymbol, ReplacesEverythingThatCouldDriveTheTerminal) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {std::string("\0", 1), "\u2400"}, {"\x07", "\u2407"}, {"\x1b", "\u241B"},
-      {"\t", "\u2409"},                 {"\x1f", "\u241F"}, {"\x7f", "\u2421"},
-      {"\xc2\x9b", "\uFFFD"},           {"\xc2\x80", "\uFFFD"}, {"\xff", "\uFFFD"},
-      {"a", "a"},                       {"\u2B50", "\u2B50"},   {"e\u0301", "e\u0301"},
+      {std::string("\0", 1), "\u2400"},
+      {"\x07", "\u2407"},
+      {"\x1b", "\u241B"},
+      {"\t", "\u2409"},
+      {"\x1f", "\u241F"},
+      {"\x7f", "\u2421"},
+      {"\xc2\x9b", "\uFFFD"},
+      {"\xc2\x80", "\uFFFD"},
+      {"\xff", "\uFFFD"},
+      {"a", "a"},
+      {"\u2B50", "\u2B50"},
+      {"e\u0301", "e\u0301"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cell_symbol(c.cluster), c.shown) << "cluster byte " << int(static_cast<unsigned char>(c.cluster[0]));
+    EXPECT_EQ(cell_symbol(c.cluster), c.shown)
+        << "cluster byte " << int(static_cast<unsigned char>(c.cluster[0]));
   }
 }
 
@@ -114,7 +122,8 @@ TEST(TextLines, SplitsOnLineBreaksAndMeasuresTheWidestLine) {
   EXPECT_EQ(text.width(), 11U);
   EXPECT_EQ(Text("").height(), 1U);
 
-  const Line line = Line{Span("[x] "), Span::styled("pay\u2B50", Style{}.add(Modifier::Bold))}.centered();
+  const Line line =
+      Line{Span("[x] "), Span::styled("pay\u2B50", Style{}.add(Modifier::Bold))}.centered();
   EXPECT_EQ(line.width(), 9U);
   EXPECT_EQ(line.alignment, Alignment::Center);
 }

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "fake_host/connection_sockets.hpp"
 
@@ -89,16 +88,15 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
 }
 
 std::size_t RecordedRequest::header_count(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(
-      headers.begin(), headers.end(),
-      [name](const auto& entry) { return equals_ignoring_case(entry.first, name); }));
+  return static_cast<std::size_t>(
+      std::count_if(headers.begin(), headers.end(),
+                    [name](const auto& entry) { return equals_ignoring_case(entry.first, name); }));
 }
 
 FakeHost::FakeHost(Scenario scenario, std::optional<TlsFiles> tls, RequestObserver on_request)
     : scenario_(std::move(scenario)), tls_(tls.has_value()), on_request_(std::move(on_request)) {
   if (tls) {
-    server_ = std::make_unique<httplib::SSLServer>(tls->cert_file.c_str(),
-                                                   tls->key_file.c_str());
+    server_ = std::make_unique<httplib::SSLServer>(tls->cert_file.c_str(), tls->key_file.c_str());
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
@@ -258,7 +256,8 @@ void FakeHost::handle(const httplib::Request& request, httplib::Response& respon
     const std::size_t wanted = scenario_.hold_until_in_flight;
     wait_unless_stopped(scenario_.hold_timeout, [&] { return max_in_flight_ >= wanted; });
   }
-  const auto delay = scenario_.delay + (route != nullptr ? route->delay : std::chrono::milliseconds{0});
+  const auto delay =
+      scenario_.delay + (route != nullptr ? route->delay : std::chrono::milliseconds{0});
   if (delay.count() > 0) wait_unless_stopped(delay, [] { return false; });
 
   if (route == nullptr) {

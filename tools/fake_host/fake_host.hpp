@@ -25,10 +25,10 @@ namespace verdrift::fake_host {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;       // as sent, percent-encoding included
-  std::string raw_query;  // as sent, after the `?`
-  Pairs query;            // decoded (`+` is a space), in order
-  Pairs headers;          // names as sent; ordered by name, not as sent
+  std::string path;        // as sent, percent-encoding included
+  std::string raw_query;   // as sent, after the `?`
+  Pairs query;             // decoded (`+` is a space), in order
+  Pairs headers;           // names as sent; ordered by name, not as sent
   std::string connection;  // peer address and port: the same for one TCP connection
 
   // The first value of a header, by case-insensitive name.
@@ -76,13 +76,11 @@ class FakeHost {
 
  private:
   void handle(const httplib::Request& request, httplib::Response& response);
-  void answer(const Route& route, const httplib::Request& request,
-              httplib::Response& response);
+  void answer(const Route& route, const httplib::Request& request, httplib::Response& response);
   RecordedRequest record(const httplib::Request& request);
   const Route* find_route(const RecordedRequest& request) const;
   // Waits until `done` holds or the host stops; false when it stopped or timed out.
-  bool wait_unless_stopped(std::chrono::milliseconds timeout,
-                           const std::function<bool()>& done);
+  bool wait_unless_stopped(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
   Scenario scenario_;
   bool tls_;

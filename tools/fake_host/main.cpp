@@ -8,10 +8,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fake_host/fake_host.hpp"
 #include "fake_host/scenario.hpp"
@@ -22,9 +21,9 @@ namespace {
 using verdrift::fake_host::RecordedRequest;
 
 nlohmann::json to_json(const RecordedRequest& request) {
-  return {{"method", request.method},         {"path", request.path},
-          {"raw_query", request.raw_query},   {"query", request.query},
-          {"headers", request.headers},       {"connection", request.connection}};
+  return {{"method", request.method},       {"path", request.path},
+          {"raw_query", request.raw_query}, {"query", request.query},
+          {"headers", request.headers},     {"connection", request.connection}};
 }
 
 int usage() {

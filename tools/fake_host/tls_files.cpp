@@ -29,8 +29,8 @@ tl::expected<TlsFiles, std::string> make_self_signed_cert(const std::filesystem:
   const std::string command =
       "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
       " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-      " -keyout " + quoted(files.key_file) + " -out " + quoted(files.cert_file) +
-      " >/dev/null 2>&1";
+      " -keyout " +
+      quoted(files.key_file) + " -out " + quoted(files.cert_file) + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     return tl::unexpected("openssl could not make a certificate in " + dir.string());
   }

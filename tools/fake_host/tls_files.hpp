@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "fake_host/fake_host.hpp"

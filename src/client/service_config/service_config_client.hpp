@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "client/service_config/service_config_client_error.hpp"
 #include "client/service_config/services_config_contract.hpp"

@@ -33,7 +33,8 @@ void BigText::render(const Rect& target, Buffer& buffer) const {
   }
 }
 
-void BigText::render_line_(const Line& line, const Rect& area, std::uint16_t y, Buffer& buffer) const {
+void BigText::render_line_(const Line& line, const Rect& area, std::uint16_t y,
+                           Buffer& buffer) const {
   std::size_t glyphs = 0;
   for (const Span& span : line.spans) {
     for (const Grapheme& g : graphemes(span.content)) glyphs += g.width > 0 ? 1 : 0;

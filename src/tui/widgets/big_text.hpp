@@ -25,12 +25,21 @@ class BigText {
  public:
   explicit BigText(std::vector<Line> lines) : lines_(std::move(lines)) {}
 
-  BigText& style(Style s) & { style_ = s; return *this; }
+  BigText& style(Style s) & {
+    style_ = s;
+    return *this;
+  }
   BigText&& style(Style s) && { return std::move(style(s)); }
-  BigText& pixel_size(PixelSize p) & { pixel_size_ = p; return *this; }
+  BigText& pixel_size(PixelSize p) & {
+    pixel_size_ = p;
+    return *this;
+  }
   BigText&& pixel_size(PixelSize p) && { return std::move(pixel_size(p)); }
   // For lines without an alignment of their own.
-  BigText& alignment(Alignment a) & { alignment_ = a; return *this; }
+  BigText& alignment(Alignment a) & {
+    alignment_ = a;
+    return *this;
+  }
   BigText&& alignment(Alignment a) && { return std::move(alignment(a)); }
 
   // Every glyph is this many columns wide, whatever the pixel size.

@@ -67,7 +67,8 @@ void Block::render_titles_(const Rect& area, Buffer& buffer, TitlePosition posit
   const std::uint16_t left = has(borders_, Borders::Left) ? 1 : 0;
   const std::uint16_t right = has(borders_, Borders::Right) ? 1 : 0;
   const std::uint16_t row = position == TitlePosition::Top ? area.y : area.bottom() - 1;
-  const auto x0 = static_cast<std::uint16_t>(std::min<std::uint32_t>(area.x + std::uint32_t{left}, area.right()));
+  const auto x0 = static_cast<std::uint16_t>(
+      std::min<std::uint32_t>(area.x + std::uint32_t{left}, area.right()));
   const std::uint16_t width = sub_sat(area.width, std::uint32_t{left} + right);
   if (width == 0) return;
 
@@ -75,7 +76,9 @@ void Block::render_titles_(const Rect& area, Buffer& buffer, TitlePosition posit
     Line joined;
     bool any = false;
     for (const Title& title : titles_) {
-      if (title.position != position || title.line.alignment.value_or(title_alignment_) != alignment) continue;
+      if (title.position != position ||
+          title.line.alignment.value_or(title_alignment_) != alignment)
+        continue;
       if (any) joined.spans.emplace_back(" ");
       // Each title keeps its own line style by pushing it down into its spans.
       for (const Span& span : title.line.spans) {
@@ -86,7 +89,8 @@ void Block::render_titles_(const Rect& area, Buffer& buffer, TitlePosition posit
     if (!any) continue;
     const std::size_t line_width = std::min<std::size_t>(joined.width(), width);
     std::uint16_t x = x0;
-    if (alignment == Alignment::Center) x = static_cast<std::uint16_t>(x0 + (width - line_width) / 2);
+    if (alignment == Alignment::Center)
+      x = static_cast<std::uint16_t>(x0 + (width - line_width) / 2);
     if (alignment == Alignment::Right) x = static_cast<std::uint16_t>(x0 + (width - line_width));
     buffer.set_line(x, row, joined, x0 + std::size_t{width} - x, title_style_);
   }

@@ -33,26 +33,53 @@ class Block {
   // All four borders in the plain set: the common case.
   static Block bordered() { return Block().borders(Borders::All); }
 
-  Block& borders(Borders b) & { borders_ = b; return *this; }
+  Block& borders(Borders b) & {
+    borders_ = b;
+    return *this;
+  }
   Block&& borders(Borders b) && { return std::move(borders(b)); }
-  Block& border_set(const BorderSet& set) & { set_ = set; return *this; }
+  Block& border_set(const BorderSet& set) & {
+    set_ = set;
+    return *this;
+  }
   Block&& border_set(const BorderSet& set) && { return std::move(border_set(set)); }
-  Block& border_style(Style s) & { border_style_ = s; return *this; }
+  Block& border_style(Style s) & {
+    border_style_ = s;
+    return *this;
+  }
   Block&& border_style(Style s) && { return std::move(border_style(s)); }
   // The style of the whole area, under borders, titles and content.
-  Block& style(Style s) & { style_ = s; return *this; }
+  Block& style(Style s) & {
+    style_ = s;
+    return *this;
+  }
   Block&& style(Style s) && { return std::move(style(s)); }
   // Lies under every title's own style.
-  Block& title_style(Style s) & { title_style_ = s; return *this; }
+  Block& title_style(Style s) & {
+    title_style_ = s;
+    return *this;
+  }
   Block&& title_style(Style s) && { return std::move(title_style(s)); }
   // For titles whose line has no alignment of its own (default: left).
-  Block& title_alignment(Alignment a) & { title_alignment_ = a; return *this; }
+  Block& title_alignment(Alignment a) & {
+    title_alignment_ = a;
+    return *this;
+  }
   Block&& title_alignment(Alignment a) && { return std::move(title_alignment(a)); }
-  Block& title(Line line) & { titles_.push_back({std::move(line), TitlePosition::Top}); return *this; }
+  Block& title(Line line) & {
+    titles_.push_back({std::move(line), TitlePosition::Top});
+    return *this;
+  }
   Block&& title(Line line) && { return std::move(title(std::move(line))); }
-  Block& title_bottom(Line line) & { titles_.push_back({std::move(line), TitlePosition::Bottom}); return *this; }
+  Block& title_bottom(Line line) & {
+    titles_.push_back({std::move(line), TitlePosition::Bottom});
+    return *this;
+  }
   Block&& title_bottom(Line line) && { return std::move(title_bottom(std::move(line))); }
-  Block& padding(Padding p) & { padding_ = p; return *this; }
+  Block& padding(Padding p) & {
+    padding_ = p;
+    return *this;
+  }
   Block&& padding(Padding p) && { return std::move(padding(p)); }
 
   // The area left for content inside `area`.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-
 namespace verdrift::tui::widgets {
 
-std::pair<std::size_t, std::size_t> List::visible_range_(ListState& state, std::size_t height) const {
+std::pair<std::size_t, std::size_t> List::visible_range_(ListState& state,
+                                                         std::size_t height) const {
   std::size_t first = std::min(state.offset, items_.size() - 1);
   if (state.selected) {
     const std::size_t selected = *state.selected;
@@ -22,8 +22,8 @@ std::pair<std::size_t, std::size_t> List::visible_range_(ListState& state, std::
   return {first, last};
 }
 
-void List::render_item_text_(const Text& text, std::uint16_t x, std::uint16_t y, std::uint16_t width,
-                             std::uint16_t rows, Buffer& buffer) {
+void List::render_item_text_(const Text& text, std::uint16_t x, std::uint16_t y,
+                             std::uint16_t width, std::uint16_t rows, Buffer& buffer) {
   for (std::uint16_t r = 0; r < rows && r < text.lines.size(); ++r) {
     const Line& line = text.lines[r];
     const Alignment alignment = line.alignment.value_or(text.alignment.value_or(Alignment::Left));
@@ -68,7 +68,8 @@ void List::render(const Rect& target, Buffer& buffer, ListState& state) const {
   std::uint16_t y = inner.y;
   for (std::size_t i = first; i < last && y < inner.bottom(); ++i) {
     const ListItem& item = items_[i];
-    const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(item.height(), inner.bottom() - y));
+    const auto rows =
+        static_cast<std::uint16_t>(std::min<std::size_t>(item.height(), inner.bottom() - y));
     const Rect row_area{inner.x, y, inner.width, rows};
     buffer.set_style(row_area, item.style);
     const bool highlighted = state.selected == i;

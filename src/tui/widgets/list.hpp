@@ -23,8 +23,14 @@ struct ListItem {
   ListItem(const char* text) : content(text) {}      // NOLINT: implicit by design
   ListItem(std::string text) : content(text) {}      // NOLINT: implicit by design
   ListItem(Line line) : content(std::move(line)) {}  // NOLINT: implicit by design
-  ListItem& with_style(Style s) & { style = s; return *this; }
-  ListItem&& with_style(Style s) && { style = s; return std::move(*this); }
+  ListItem& with_style(Style s) & {
+    style = s;
+    return *this;
+  }
+  ListItem&& with_style(Style s) && {
+    style = s;
+    return std::move(*this);
+  }
 
   std::size_t height() const { return content.height(); }
 };
@@ -56,16 +62,33 @@ class List {
  public:
   explicit List(std::vector<ListItem> items) : items_(std::move(items)) {}
 
-  List& block(Block b) & { block_ = std::move(b); return *this; }
+  List& block(Block b) & {
+    block_ = std::move(b);
+    return *this;
+  }
   List&& block(Block b) && { return std::move(block(std::move(b))); }
-  List& style(Style s) & { style_ = s; return *this; }
+  List& style(Style s) & {
+    style_ = s;
+    return *this;
+  }
   List&& style(Style s) && { return std::move(style(s)); }
-  List& highlight_style(Style s) & { highlight_style_ = s; return *this; }
+  List& highlight_style(Style s) & {
+    highlight_style_ = s;
+    return *this;
+  }
   List&& highlight_style(Style s) && { return std::move(highlight_style(s)); }
   // Shown in the gutter of the highlighted item ("> "); the gutter is as wide as it.
-  List& highlight_symbol(std::string symbol) & { highlight_symbol_ = std::move(symbol); return *this; }
-  List&& highlight_symbol(std::string symbol) && { return std::move(highlight_symbol(std::move(symbol))); }
-  List& highlight_spacing(HighlightSpacing s) & { spacing_ = s; return *this; }
+  List& highlight_symbol(std::string symbol) & {
+    highlight_symbol_ = std::move(symbol);
+    return *this;
+  }
+  List&& highlight_symbol(std::string symbol) && {
+    return std::move(highlight_symbol(std::move(symbol)));
+  }
+  List& highlight_spacing(HighlightSpacing s) & {
+    spacing_ = s;
+    return *this;
+  }
   List&& highlight_spacing(HighlightSpacing s) && { return std::move(highlight_spacing(s)); }
 
   std::size_t size() const { return items_.size(); }

@@ -17,19 +17,34 @@ class Paragraph {
  public:
   explicit Paragraph(Text text) : text_(std::move(text)) {}
 
-  Paragraph& block(Block b) & { block_ = std::move(b); return *this; }
+  Paragraph& block(Block b) & {
+    block_ = std::move(b);
+    return *this;
+  }
   Paragraph&& block(Block b) && { return std::move(block(std::move(b))); }
   // The style of the whole area (under the block's and the text's).
-  Paragraph& style(Style s) & { style_ = s; return *this; }
+  Paragraph& style(Style s) & {
+    style_ = s;
+    return *this;
+  }
   Paragraph&& style(Style s) && { return std::move(style(s)); }
   // Breaks long lines at spaces; leading spaces are kept.
-  Paragraph& wrap(bool enabled = true) & { wrap_ = enabled; return *this; }
+  Paragraph& wrap(bool enabled = true) & {
+    wrap_ = enabled;
+    return *this;
+  }
   Paragraph&& wrap(bool enabled = true) && { return std::move(wrap(enabled)); }
   // For lines without an alignment of their own.
-  Paragraph& alignment(Alignment a) & { text_.alignment = a; return *this; }
+  Paragraph& alignment(Alignment a) & {
+    text_.alignment = a;
+    return *this;
+  }
   Paragraph&& alignment(Alignment a) && { return std::move(alignment(a)); }
   // Rows skipped at the top (after wrapping).
-  Paragraph& scroll(std::uint16_t rows) & { scroll_ = rows; return *this; }
+  Paragraph& scroll(std::uint16_t rows) & {
+    scroll_ = rows;
+    return *this;
+  }
   Paragraph&& scroll(std::uint16_t rows) && { return std::move(scroll(rows)); }
 
   // Rows the text takes at a given content width (after wrapping, before scrolling).

@@ -65,8 +65,7 @@ ReleaseContract read_release(JsonReader& r) {
 
 }  // namespace
 
-std::optional<std::string> releases_url(std::string_view base_url,
-                                        std::string_view project_path) {
+std::optional<std::string> releases_url(std::string_view base_url, std::string_view project_path) {
   while (base_url.ends_with('/')) base_url.remove_suffix(1);
   const auto project = client::encode_path_segment(project_path);
   if (!project) return std::nullopt;

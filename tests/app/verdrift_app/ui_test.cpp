@@ -1,8 +1,8 @@
 #include "app/verdrift_app/ui.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
@@ -26,7 +26,12 @@ TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
   const tui::Buffer buffer = draw_at(120, 8);
   const auto lines = testing::buffer_lines(buffer);
   ASSERT_EQ(lines.size(), 8U);
-  EXPECT_EQ(lines[0], "┌" + [] { std::string s; for (int i = 0; i < 118; ++i) s += "─"; return s; }() + "┐");
+  EXPECT_EQ(
+      lines[0], "┌" + [] {
+        std::string s;
+        for (int i = 0; i < 118; ++i) s += "─";
+        return s;
+      }() + "┐");
   EXPECT_EQ(lines[1], std::string(120, ' ')) << "spacer row above the title";
   // The body below the header belongs to the main screen.
   EXPECT_NE(lines[6].find("Search"), std::string::npos);
@@ -39,7 +44,8 @@ TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
   for (std::uint16_t y = 2; y < 6; ++y) {
     for (std::uint16_t x = 0; x < 8; ++x) v_has_ink |= buffer.at(x, y).symbol != " ";
     for (std::uint16_t x = 112; x < 120; ++x) t_has_ink |= buffer.at(x, y).symbol != " ";
-    for (std::uint16_t x = 8; x < 16; ++x) EXPECT_EQ(buffer.at(x, y).symbol, " ") << "the space after V";
+    for (std::uint16_t x = 8; x < 16; ++x)
+      EXPECT_EQ(buffer.at(x, y).symbol, " ") << "the space after V";
   }
   EXPECT_TRUE(v_has_ink);
   EXPECT_TRUE(t_has_ink);

@@ -206,8 +206,7 @@ TEST(GitlabClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
   const std::string base = host.base_url();
   EXPECT_EQ(client.get_project(base, "..").error(), GitlabClientError::Generic);
   EXPECT_EQ(client.get_branch_last_commit(base, "7", "..").error(), GitlabClientError::Generic);
-  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error(),
-            GitlabClientError::Generic);
+  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error(), GitlabClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();
   ASSERT_EQ(records.size(), 3U);

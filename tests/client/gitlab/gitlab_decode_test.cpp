@@ -26,7 +26,8 @@ TEST(GitlabDecode, RealisticBodiesDecodeIgnoringExtraKeys) {
   ASSERT_TRUE(projects.has_value()) << projects.error();
   const std::vector<ProjectContract> expected_projects = {
       {7, "Billing", "main", "https://gitlab.acme.test/payments/billing"},
-      {8, "Invoice Renderer", "release/2026", "https://gitlab.acme.test/payments/invoice-renderer"}};
+      {8, "Invoice Renderer", "release/2026",
+       "https://gitlab.acme.test/payments/invoice-renderer"}};
   EXPECT_EQ(*projects, expected_projects);
 
   const auto project = decode_project(read_fixture("gitlab/project.json"));

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,21 +32,72 @@ using verdrift::testing::write_text;
 // Values that a careless writer would let another reader take for a number, a boolean,
 // null, a structure or a comment, or that change shape across lines.
 const std::vector<std::string>& must_quote_texts() {
-  static const std::vector<std::string> texts = {
-      "true", "123", "0x1F", "1e3", "null", "~", "yes", "No", "on", "OFF", "y", "- item",
-      "a: b", "#tag", " padded ", "multi\nline\n", "crlf\r\nline", "", "010", "1:20",
-      "2001-12-14", ".inf", "-.5", "+1", "---", "...", "=", "<<", "'single'", "\"double\"",
-      "tab\there", "ends:", "a #b", "{flow}", "[x]", "*alias", "&anchor",
-      "!tag", "%x", "@x", "`x", "|", ">", "?", ",", "ctl\x01\x1F", "del\x7F",
-      "nel\xC2\x85", "ls\xE2\x80\xA8ps\xE2\x80\xA9", "\xEF\xBB\xBF" "bom", "nbsp\xC2\xA0",
-      "nonchar\xEF\xBF\xBE", std::string("nul\0byte", 8)};
+  static const std::vector<std::string> texts = {"true",
+                                                 "123",
+                                                 "0x1F",
+                                                 "1e3",
+                                                 "null",
+                                                 "~",
+                                                 "yes",
+                                                 "No",
+                                                 "on",
+                                                 "OFF",
+                                                 "y",
+                                                 "- item",
+                                                 "a: b",
+                                                 "#tag",
+                                                 " padded ",
+                                                 "multi\nline\n",
+                                                 "crlf\r\nline",
+                                                 "",
+                                                 "010",
+                                                 "1:20",
+                                                 "2001-12-14",
+                                                 ".inf",
+                                                 "-.5",
+                                                 "+1",
+                                                 "---",
+                                                 "...",
+                                                 "=",
+                                                 "<<",
+                                                 "'single'",
+                                                 "\"double\"",
+                                                 "tab\there",
+                                                 "ends:",
+                                                 "a #b",
+                                                 "{flow}",
+                                                 "[x]",
+                                                 "*alias",
+                                                 "&anchor",
+                                                 "!tag",
+                                                 "%x",
+                                                 "@x",
+                                                 "`x",
+                                                 "|",
+                                                 ">",
+                                                 "?",
+                                                 ",",
+                                                 "ctl\x01\x1F",
+                                                 "del\x7F",
+                                                 "nel\xC2\x85",
+                                                 "ls\xE2\x80\xA8ps\xE2\x80\xA9",
+                                                 "\xEF\xBB\xBF"
+                                                 "bom",
+                                                 "nbsp\xC2\xA0",
+                                                 "nonchar\xEF\xBF\xBE",
+                                                 std::string("nul\0byte", 8)};
   return texts;
 }
 
 // Unusual but safe as plain scalars: written plain so the file stays easy to edit.
 const std::vector<std::string>& plain_texts() {
   static const std::vector<std::string> texts = {
-      "back\\slash", "Zürich ☕ 日本 😀", "o'brien", "a\"b", "a:b", "key#x",
+      "back\\slash",
+      "Zürich ☕ 日本 😀",
+      "o'brien",
+      "a\"b",
+      "a:b",
+      "key#x",
       "https://qa.example.com/billing/version?x=1&y=2#frag"};
   return texts;
 }
@@ -137,7 +188,8 @@ TEST_F(ServiceConfigClientTest, WrittenFileQuotesWhatOtherReadersWouldMisread) {
   std::vector<Scalar> scalars;
   YamlEventStream events(text);
   for (auto event = events.next(); event.kind != YamlEventKind::StreamEnd; event = events.next()) {
-    if (event.kind == YamlEventKind::Scalar) scalars.push_back({std::string(event.value), event.plain});
+    if (event.kind == YamlEventKind::Scalar)
+      scalars.push_back({std::string(event.value), event.plain});
   }
   ASSERT_TRUE(events.error().empty()) << events.error();
   ASSERT_EQ(scalars.size(), 1 + 13 * services.size());
@@ -145,7 +197,8 @@ TEST_F(ServiceConfigClientTest, WrittenFileQuotesWhatOtherReadersWouldMisread) {
   for (std::size_t i = 0; i < services.size(); ++i) {
     const Scalar* entry = &scalars[1 + 13 * i];
     for (const std::size_t at : {1u, 5u}) {  // name and prod_url
-      EXPECT_EQ(entry[at].plain, i >= quoted) << entry[at - 1].value << ": [" << services[i].name << "]";
+      EXPECT_EQ(entry[at].plain, i >= quoted)
+          << entry[at - 1].value << ": [" << services[i].name << "]";
       EXPECT_EQ(entry[at].value, services[i].name);
     }
     EXPECT_EQ(entry[2].value, "qa_url");
@@ -203,8 +256,8 @@ TEST_F(ServiceConfigClientTest, FailedReadsLogOnceAndLeaveTheFileUntouched) {
   const std::string reading = "Failure when reading services config: error=\"";
   const std::string parsing = "Failure when parsing services config: error=\"";
   const std::vector<Case> cases = {
-      {"not utf-8", "services:\n  - name: \xFF\n", ServiceConfigClientError::ReadingError,
-       reading, "valid UTF-8"},
+      {"not utf-8", "services:\n  - name: \xFF\n", ServiceConfigClientError::ReadingError, reading,
+       "valid UTF-8"},
       {"not yaml", "services: [\n", ServiceConfigClientError::ParsingError, parsing,
        "did not find expected node content at line 2, column 1"},
       {"a stray comma", ",", ServiceConfigClientError::ParsingError, parsing, "line 1, column 1"},
@@ -277,7 +330,8 @@ TEST_F(ServiceConfigClientTest, AFolderAtThePathIsAReadingError) {
 TEST_F(ServiceConfigClientTest, TextThatCannotBeWrittenIsASerializingErrorAndTouchesNothing) {
   fs::create_directories(folder());
   write_text(file(), "services: []\n");
-  std::vector<service::Service> services = {{"bad\xC3", "q", "p", service::GitlabRepository{"u", 1}}};
+  std::vector<service::Service> services = {
+      {"bad\xC3", "q", "p", service::GitlabRepository{"u", 1}}};
   LogCapture logs;
   EXPECT_EQ(write_services_config(to_services_config(services)).error(),
             ServiceConfigClientError::SerializingError);
@@ -293,7 +347,8 @@ TEST_F(ServiceConfigClientTest, AFailedWriteIsAWritingErrorAndKeepsThePreviousFi
   fs::create_directories(folder());
   const std::string before = "services: []  # mine\n";
   write_text(file(), before);
-  const std::vector<service::Service> many(2000, {"svc", "q", "p", service::GitlabRepository{"u", 1}});
+  const std::vector<service::Service> many(2000,
+                                           {"svc", "q", "p", service::GitlabRepository{"u", 1}});
 
   // A write cut short by the file size limit, in a child process.
   const pid_t pid = ::fork();
@@ -329,11 +384,13 @@ TEST_F(ServiceConfigClientTest, ConversionKeepsEveryFieldAndTheOrder) {
   };
   const ServicesConfigContract config = to_services_config(services);
   ASSERT_EQ(config.services.size(), 2u);
-  EXPECT_EQ(config.services[0],
-            (ServiceConfigContract{"b", "qb", "pb",
-                                   GithubRepositoryConfigContract{"https://api.github.com", "o", "p"}}));
-  EXPECT_EQ(config.services[1],
-            (ServiceConfigContract{"a", "qa", "pa", GitlabRepositoryConfigContract{"https://gl", 9}}));
+  EXPECT_EQ(
+      config.services[0],
+      (ServiceConfigContract{"b", "qb", "pb",
+                             GithubRepositoryConfigContract{"https://api.github.com", "o", "p"}}));
+  EXPECT_EQ(
+      config.services[1],
+      (ServiceConfigContract{"a", "qa", "pa", GitlabRepositoryConfigContract{"https://gl", 9}}));
   expect_same_services(to_services(config), services);
 }
 

@@ -82,7 +82,8 @@ TEST(ParseServicesConfig, ReadsHandWrittenFilesInOtherValidStyles) {
        " project_id: 18446744073709551615}}\n",
        {{{"it's", "https://qa/x", "https://prod/x",
           GitlabRepositoryConfigContract{"https://gitlab.example.com", 31}},
-         gitlab_entry("123", 15), gitlab_entry("max", 18446744073709551615u)}}},
+         gitlab_entry("123", 15),
+         gitlab_entry("max", 18446744073709551615u)}}},
       {"windows line endings",
        "services:\r\n  - name: a\r\n    qa_url: https://qa/a\r\n    prod_url: https://prod/a\r\n"
        "    repository:\r\n      type: gitlab\r\n      repository_url: https://gitlab.example.com\r\n"
@@ -115,7 +116,8 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
   const std::vector<Case> cases = {
       {"not yaml", "services: [\n", "did not find expected node content at line 2, column 1"},
       {"a stray comma", ",", "did not find expected node content at line 1, column 1"},
-      {"a control character", "services: []\n# \x01\n", "control characters are not allowed at line 2, column 3"},
+      {"a control character", "services: []\n# \x01\n",
+       "control characters are not allowed at line 2, column 3"},
       {"an anchored stray comma", "&a ,", "at line 1, column 4"},
       {"a stray comma in a second document", "services: []\n---\n,", "at line 3, column 1"},
       {"syntax error after a breach", "services: x\n---\n,", "at line 3, column 1"},
@@ -144,23 +146,37 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
        "expected text, found null"},
       {"name is a sequence", with_entry("  - name: [a]\n    qa_url: q\n    prod_url: p\n" + repo),
        "expected text, found a sequence"},
-      {"name tagged as a number", with_entry("  - name: !!int 5\n    qa_url: q\n    prod_url: p\n" + repo),
+      {"name tagged as a number",
+       with_entry("  - name: !!int 5\n    qa_url: q\n    prod_url: p\n" + repo),
        "expected text, found a value tagged `tag:yaml.org,2002:int`"},
-      {"repository is text", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: x\n"),
+      {"repository is text",
+       with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: x\n"),
        "services[0].repository: expected a mapping"},
-      {"no type", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {repository_url: u}\n"),
+      {"no type",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {repository_url: u}\n"),
        "missing key `type`"},
-      {"type in mixed case", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: GitLab, repository_url: u, project_id: 1}\n"),
+      {"type in mixed case",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: GitLab, repository_url: u, project_id: 1}\n"),
        "services[0].repository.type: unknown variant `GitLab`, expected `gitlab` or `github`"},
-      {"unknown type", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: bitbucket}\n"),
+      {"unknown type",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: bitbucket}\n"),
        "unknown variant `bitbucket`, expected `gitlab` or `github`"},
-      {"type null", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: }\n"),
+      {"type null",
+       with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: }\n"),
        "unknown variant null, expected `gitlab` or `github`"},
-      {"gitlab without project_id", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: gitlab, repository_url: u}\n"),
+      {"gitlab without project_id",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: gitlab, repository_url: u}\n"),
        "missing key `project_id`"},
-      {"github without owner", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: github, repository_url: u, project_name: n}\n"),
+      {"github without owner",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: github, repository_url: u, project_name: n}\n"),
        "missing key `owner`"},
-      {"id double quoted", gitlab_with_id("\"42\""), "project_id: expected an unsigned 64-bit integer, found quoted text `42`"},
+      {"id double quoted", gitlab_with_id("\"42\""),
+       "project_id: expected an unsigned 64-bit integer, found quoted text `42`"},
       {"id single quoted", gitlab_with_id("'42'"), "found quoted text `42`"},
       {"id tagged as text", gitlab_with_id("!!str 42"), "found a tagged value `42`"},
       {"id negative", gitlab_with_id("-1"), "found `-1`"},
@@ -168,22 +184,31 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
       {"id exponent", gitlab_with_id("1e3"), "found `1e3`"},
       {"id with underscores", gitlab_with_id("1_000"), "found `1_000`"},
       {"id leading zero", gitlab_with_id("0042"), "found `0042` (ambiguous leading zero)"},
-      {"id overflows", gitlab_with_id("18446744073709551616"), "`18446744073709551616` does not fit an unsigned 64-bit integer"},
+      {"id overflows", gitlab_with_id("18446744073709551616"),
+       "`18446744073709551616` does not fit an unsigned 64-bit integer"},
       {"id overflows in hex", gitlab_with_id("0x10000000000000000"), "does not fit"},
       {"id empty", gitlab_with_id(""), "found null"},
       {"id bare sign", gitlab_with_id("+"), "found `+`"},
       {"id text", gitlab_with_id("forty-two"), "found `forty-two`"},
       {"id mapping", gitlab_with_id("{a: 1}"), "found a mapping"},
-      {"root key twice", "services: []\nservices: []\n", "configuration: duplicate key `services` at line 2, column 1"},
-      {"entry key twice", with_entry("  - name: a\n    name: b\n    qa_url: q\n    prod_url: p\n" + repo),
+      {"root key twice", "services: []\nservices: []\n",
+       "configuration: duplicate key `services` at line 2, column 1"},
+      {"entry key twice",
+       with_entry("  - name: a\n    name: b\n    qa_url: q\n    prod_url: p\n" + repo),
        "services[0]: duplicate key `name` at line 3, column 5"},
-      {"quoted and plain key twice", with_entry("  - name: a\n    \"name\": b\n    qa_url: q\n    prod_url: p\n" + repo),
+      {"quoted and plain key twice",
+       with_entry("  - name: a\n    \"name\": b\n    qa_url: q\n    prod_url: p\n" + repo),
        "duplicate key `name`"},
-      {"unknown key twice", with_entry("  - {x: 1, x: 2, name: a, qa_url: q, prod_url: p,\n" + repo + "}"),
+      {"unknown key twice",
+       with_entry("  - {x: 1, x: 2, name: a, qa_url: q, prod_url: p,\n" + repo + "}"),
        "duplicate key `x`"},
-      {"repository key twice", with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: gitlab, type: github, repository_url: u, project_id: 1}\n"),
+      {"repository key twice",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: gitlab, type: github, repository_url: u, project_id: 1}\n"),
        "services[0].repository: duplicate key `type`"},
-      {"second entry broken", with_entry("  - {name: a, qa_url: q, prod_url: p, repository: {type: gitlab, repository_url: u, project_id: 1}}\n  - {name: b}\n"),
+      {"second entry broken",
+       with_entry(
+           "  - {name: a, qa_url: q, prod_url: p, repository: {type: gitlab, repository_url: u, project_id: 1}}\n  - {name: b}\n"),
        "services[1]: missing key `qa_url`"},
   };
   for (const auto& c : cases) {
@@ -206,8 +231,9 @@ TEST(ParseServicesConfig, AliasesCannotMakeASmallFileHuge) {
   EXPECT_THAT(result.error(), HasSubstr("aliases repeat more than the text holds at line 3"));
 
   // Reusing one repository mapping for every entry stays well inside the limit.
-  std::string shared = "repo: &r {type: github, repository_url: u, owner: o, project_name: n}\n"
-                       "services:\n";
+  std::string shared =
+      "repo: &r {type: github, repository_url: u, owner: o, project_name: n}\n"
+      "services:\n";
   for (int i = 0; i < 2000; ++i) {
     shared += "  - {name: s" + std::to_string(i) + ", qa_url: q, prod_url: p, repository: *r}\n";
   }
@@ -219,10 +245,27 @@ TEST(ParseServicesConfig, AliasesCannotMakeASmallFileHuge) {
 }
 
 ServicesConfigContract hard_texts() {
-  const std::vector<std::string> texts = {
-      "billing", "true", "0x1F", "~", " padded ", "multi\nline", "a: b", "#tag", "tab\there",
-      "q\"b\\s", "del\x7F", "nel\xC2\x85", "ls\xE2\x80\xA8", "bom\xEF\xBB\xBF", "Zürich ☕",
-      "", "a:b", "key#x", "o'brien", "https://qa.example.com/x?y=1#z", std::string("n\0l", 3)};
+  const std::vector<std::string> texts = {"billing",
+                                          "true",
+                                          "0x1F",
+                                          "~",
+                                          " padded ",
+                                          "multi\nline",
+                                          "a: b",
+                                          "#tag",
+                                          "tab\there",
+                                          "q\"b\\s",
+                                          "del\x7F",
+                                          "nel\xC2\x85",
+                                          "ls\xE2\x80\xA8",
+                                          "bom\xEF\xBB\xBF",
+                                          "Zürich ☕",
+                                          "",
+                                          "a:b",
+                                          "key#x",
+                                          "o'brien",
+                                          "https://qa.example.com/x?y=1#z",
+                                          std::string("n\0l", 3)};
   ServicesConfigContract config;
   std::uint64_t id = 0;
   for (const auto& text : texts) {
@@ -267,10 +310,12 @@ TEST(ParseServicesConfig, ReadsTheSameEntryInEveryLayout) {
       {"comment after a value", "services:\n" + entry.substr(0, 11) + " # c" + entry.substr(11)},
       {"document marker", "---\nservices:\n" + entry},
       {"byte order mark", "\xEF\xBB\xBFservices:\n" + entry},
-      {"deeper indentation", "services:\n    - name: a\n      qa_url: q\n      prod_url: p\n"
-                             "      repository: {type: gitlab, repository_url: u, project_id: 1}\n"},
-      {"type last", "services:\n  - name: a\n    qa_url: q\n    prod_url: p\n    repository:\n"
-                    "      repository_url: u\n      project_id: 1\n      type: gitlab\n"},
+      {"deeper indentation",
+       "services:\n    - name: a\n      qa_url: q\n      prod_url: p\n"
+       "      repository: {type: gitlab, repository_url: u, project_id: 1}\n"},
+      {"type last",
+       "services:\n  - name: a\n    qa_url: q\n    prod_url: p\n    repository:\n"
+       "      repository_url: u\n      project_id: 1\n      type: gitlab\n"},
       {"single quotes", "services:\n  - name: 'a'\n" + fields},
       {"double quotes", "services:\n  - name: \"a\"\n" + fields},
       {"escaped in double quotes", "services:\n  - name: \"\\x61\"\n" + fields},
@@ -307,9 +352,9 @@ TEST(ParseServicesConfig, RandomEditsAreReadConsistentlyOrRefusedWithAPlace) {
   const std::string written = serialize_services_config(hard_texts()).value();
   const std::vector<std::string> bases = {written, compact(written)};
   const std::string alphabet = " \n\t\r\"\\'#:-,[]{}&*!|>%@`~?+.0123456789abenrtuxyABF\x7F";
-  const std::vector<std::string> pieces = {"\xC2\x85", "\xE2\x80\xA8", "\xEF\xBB\xBF", "é",
-                                           "\n# c\n", " # c", "\r\n", "\n\n", "- ", "  ",
-                                           "\n  \n", "\\x41", "\\u00e9", "&a ", "*a", "---\n"};
+  const std::vector<std::string> pieces = {
+      "\xC2\x85", "\xE2\x80\xA8", "\xEF\xBB\xBF", "é",     "\n# c\n", " # c", "\r\n", "\n\n",
+      "- ",       "  ",           "\n  \n",       "\\x41", "\\u00e9", "&a ",  "*a",   "---\n"};
   std::mt19937 random(20261216);
   int accepted = 0;
   int refused = 0;
@@ -321,9 +366,15 @@ TEST(ParseServicesConfig, RandomEditsAreReadConsistentlyOrRefusedWithAPlace) {
       std::string piece(1, alphabet[random() % alphabet.size()]);
       if (random() % 4 == 0) piece = pieces[random() % pieces.size()];
       switch (random() % 3) {
-        case 0: text.insert(at, piece); break;
-        case 1: if (at < text.size()) text.erase(at, 1); break;
-        default: if (at < text.size()) text.replace(at, 1, piece); break;
+        case 0:
+          text.insert(at, piece);
+          break;
+        case 1:
+          if (at < text.size()) text.erase(at, 1);
+          break;
+        default:
+          if (at < text.size()) text.replace(at, 1, piece);
+          break;
       }
     }
     if (!unicode::is_valid_utf8(text)) continue;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,7 +301,6 @@ TEST(CommitDiffServiceRun, ScenarioFileServesBothHostKinds) {
   }
 }
 
-
 // A GitHub range of `total` commits: the plain compare answer holds the first `first_answer`
 // of them, the paged one every commit, 100 a page, each page linking to the next.
 fake_host::Scenario github_paged_scenario(const std::vector<FakeCommit>& commits,
@@ -366,10 +365,10 @@ TEST(CommitDiffServiceRun, GithubRangeLargerThanOneAnswerIsReadWholePageByPage) 
   EXPECT_EQ(diff->compare_url, "https://github.acme.test/acme-payments/billing/compare/p...q");
   std::vector<std::string> queries;
   for (const auto& r : hosts.repository->requests()) queries.push_back(r.raw_query);
-  EXPECT_EQ(queries, (std::vector<std::string>{"", "per_page=100&page=1", "per_page=100&page=2",
-                                               "per_page=100&page=3", "per_page=100&page=4",
-                                               "per_page=100&page=5", "per_page=100&page=6", "",
-                                               ""}));
+  EXPECT_EQ(queries,
+            (std::vector<std::string>{"", "per_page=100&page=1", "per_page=100&page=2",
+                                      "per_page=100&page=3", "per_page=100&page=4",
+                                      "per_page=100&page=5", "per_page=100&page=6", "", ""}));
 }
 
 TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
@@ -431,9 +430,9 @@ TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedC
     EXPECT_TRUE(diff->range_cut) << c.name;
     EXPECT_EQ(diff->items.size(), 249U) << c.name;  // 250, less c100 merged in by c150
     const auto records = logs.records();
-    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                            [&](const auto& record) { return record.message == c.warning; }))
-        << c.name;
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& record) {
+      return record.message == c.warning;
+    })) << c.name;
   }
 }
 

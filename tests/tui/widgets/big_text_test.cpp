@@ -8,7 +8,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-
 TEST(BigTextRender, DrawsGlyphsAtHalfHeightWithHalfBlocks) {
   Buffer buffer(Rect{0, 0, 8, 4});
   BigText({Line("I")}).render(buffer.area(), buffer);
@@ -16,14 +15,17 @@ TEST(BigTextRender, DrawsGlyphsAtHalfHeightWithHalfBlocks) {
 
   Buffer full(Rect{0, 0, 8, 8});
   BigText({Line("-")}).pixel_size(PixelSize::Full).render(full.area(), full);
-  EXPECT_LINES(full, {"        ", "        ", "        ", " ██████ ", "        ", "        ", "        ",
-                      "        "});
+  EXPECT_LINES(full, {"        ", "        ", "        ", " ██████ ", "        ", "        ",
+                      "        ", "        "});
 }
 
 TEST(BigTextRender, CentresTheTitleAndStylesItsCells) {
   const Style green = Style{}.set_fg(colors::rgb(76, 175, 80));
   Buffer buffer(Rect{0, 0, 130, 4});
-  BigText({Line("V e r d r i f t")}).style(green).alignment(Alignment::Center).render(buffer.area(), buffer);
+  BigText({Line("V e r d r i f t")})
+      .style(green)
+      .alignment(Alignment::Center)
+      .render(buffer.area(), buffer);
   // 15 glyphs of 8 columns = 120 columns, 5 free on each side.
   for (std::uint16_t y = 0; y < 4; ++y) {
     for (std::uint16_t x = 0; x < 5; ++x) EXPECT_EQ(buffer.at(x, y).fg, Color{colors::kReset});
@@ -50,7 +52,8 @@ TEST(BigTextFont, HasADistinctGlyphForEveryPrintableAscii) {
     if (c != '?') {
       EXPECT_NE(glyph, unknown) << c;
     }
-    for (char d = '!'; d < c; ++d) EXPECT_NE(glyph, big_text_glyph(std::string(1, d))) << c << " vs " << d;
+    for (char d = '!'; d < c; ++d)
+      EXPECT_NE(glyph, big_text_glyph(std::string(1, d))) << c << " vs " << d;
   }
   EXPECT_EQ(big_text_glyph(" "), Glyph{});
   EXPECT_EQ(big_text_glyph("\u00E9"), unknown);

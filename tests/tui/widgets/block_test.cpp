@@ -7,7 +7,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-
 Buffer draw(const Block& block, Rect area) {
   Buffer buffer(area);
   block.render(area, buffer);
@@ -26,11 +25,13 @@ TEST(BlockRender, DrawsTitlesAtTheirAlignmentInTopAndBottomBorders) {
                                                "└ Esc close ──end┘",
                                            });
 
-  const Block centred = Block::bordered().title_alignment(Alignment::Center).title("Git").title("log");
+  const Block centred =
+      Block::bordered().title_alignment(Alignment::Center).title("Git").title("log");
   EXPECT_LINES(draw(centred, {0, 0, 13, 2}), {"┌──Git log──┐", "└───────────┘"});
 
   // Too long for the top border: cut between the corners.
-  EXPECT_LINES(draw(Block::bordered().title("Services list"), {0, 0, 7, 2}), {"┌Servi┐", "└─────┘"});
+  EXPECT_LINES(draw(Block::bordered().title("Services list"), {0, 0, 7, 2}),
+               {"┌Servi┐", "└─────┘"});
 }
 
 TEST(BlockRender, DrawsAnySubsetOfBordersWithCornersOnlyWhereTwoSidesMeet) {
@@ -84,7 +85,8 @@ TEST(BlockInner, LeavesRoomForBordersTitlesAndPadding) {
       {"padding inside borders", Block::bordered().padding({1, 2, 1, 0}), {4, 5, 5, 3}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.block.inner(area), c.inner) << c.label << ": got " << to_string(c.block.inner(area));
+    EXPECT_EQ(c.block.inner(area), c.inner)
+        << c.label << ": got " << to_string(c.block.inner(area));
   }
   EXPECT_TRUE(Block::bordered().inner({0, 0, 1, 1}).is_empty());
   EXPECT_TRUE(Block::bordered().padding({9, 9, 9, 9}).inner(area).is_empty());

@@ -9,8 +9,8 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-
-const Style kHighlight = Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);
+const Style kHighlight =
+    Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);
 
 List numbered(std::size_t count) {
   std::vector<ListItem> items;
@@ -27,14 +27,17 @@ Buffer draw(const List& list, Rect area, ListState& state) {
 TEST(ListRender, ScrollsJustEnoughToShowTheHighlight) {
   ListState state;
   state.select(6);
-  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "  item 4", "  item 5", "> item 6"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state),
+               {"  item 3", "  item 4", "  item 5", "> item 6"});
   EXPECT_EQ(state.offset, 3U);
 
   // Moving up inside the window keeps it; moving above it makes the highlight the first row.
   state.select(4);
-  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"  item 3", "> item 4", "  item 5", "  item 6"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state),
+               {"  item 3", "> item 4", "  item 5", "  item 6"});
   state.select(1);
-  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state), {"> item 1", "  item 2", "  item 3", "  item 4"});
+  EXPECT_LINES(draw(numbered(10), {0, 0, 8, 4}, state),
+               {"> item 1", "  item 2", "  item 3", "  item 4"});
   EXPECT_EQ(state.offset, 1U);
 }
 
@@ -46,7 +49,9 @@ TEST(ListRender, HighlightPastTheEndHighlightsTheLastItem) {
   EXPECT_EQ(state.selected, 2U);
   // The whole highlighted row, gutter and trailing space included, takes the highlight style.
   for (std::uint16_t x = 0; x < 8; ++x) {
-    EXPECT_EQ(buffer.at(x, 2).style(), (Style{kHighlight.fg, kHighlight.bg, Modifier::Bold, Modifier::None})) << x;
+    EXPECT_EQ(buffer.at(x, 2).style(),
+              (Style{kHighlight.fg, kHighlight.bg, Modifier::Bold, Modifier::None}))
+        << x;
   }
   EXPECT_EQ(buffer.at(0, 1).bg, Color{colors::kReset});
   EXPECT_EQ(buffer.at(3, 1).modifier, Modifier::None);
@@ -67,8 +72,9 @@ TEST(ListRender, GutterAndItemsFollowHighlightSpacingAndItemHeights) {
 
   // Items of two rows: only the first row of the highlighted one shows the symbol, and the
   // window moves by whole items.
-  std::vector<ListItem> items = {Text{Line("a1"), Line("a2")}, Text{Line("b1"), Line("b2")},
-                                 ListItem(Line("c1").right_aligned()).with_style(Style{}.add(Modifier::Italic))};
+  std::vector<ListItem> items = {
+      Text{Line("a1"), Line("a2")}, Text{Line("b1"), Line("b2")},
+      ListItem(Line("c1").right_aligned()).with_style(Style{}.add(Modifier::Italic))};
   ListState state;
   state.select(2);
   const Buffer buffer = draw(List(items).highlight_symbol(">"), {0, 0, 5, 3}, state);

@@ -7,7 +7,6 @@
 namespace verdrift::tui::widgets {
 namespace {
 
-
 Buffer draw(const Paragraph& paragraph, Rect area) {
   Buffer buffer(area);
   paragraph.render(area, buffer);
@@ -22,18 +21,27 @@ TEST(ParagraphWrap, BreaksAtSpacesKeepingIndentation) {
     std::vector<std::string> rows;
   };
   const std::vector<Case> cases = {
-      {"words move to the next row", "The quick brown fox jumps", 10,
+      {"words move to the next row",
+       "The quick brown fox jumps",
+       10,
        {"The quick ", "brown fox ", "jumps     "}},
       {"leading spaces survive", "  indented text here", 10, {"  indented", "text here "}},
-      {"every source line keeps its indentation", Text{Line("ab cd"), Line("   ef gh")}, 6,
+      {"every source line keeps its indentation",
+       Text{Line("ab cd"), Line("   ef gh")},
+       6,
        {"ab cd ", "   ef ", "gh    "}},
       {"spaces at the break vanish", "aaaa     bbbb", 6, {"aaaa  ", "bbbb  "}},
-      {"a word wider than the area is cut between graphemes", "abcdefghijklmno", 6,
+      {"a word wider than the area is cut between graphemes",
+       "abcdefghijklmno",
+       6,
        {"abcdef", "ghijkl", "mno   "}},
       {"wide graphemes are never split", "\u2B50\u2B50\u2B50", 5, {"\u2B50\u2B50 ", "\u2B50   "}},
       {"empty lines stay", Text{Line("a"), Line(""), Line("b")}, 3, {"a  ", "   ", "b  "}},
       {"spaces inside a row are kept", "a  b c", 6, {"a  b c"}},
-      {"controls, bad bytes and combining marks inside words", "ab\x1b\xff" "e\u0301 x\ty", 6,
+      {"controls, bad bytes and combining marks inside words",
+       "ab\x1b\xff"
+       "e\u0301 x\ty",
+       6,
        {"ab\u241B\uFFFDe\u0301 ", "x\u2409y   "}},
   };
   for (const auto& c : cases) {
@@ -45,10 +53,13 @@ TEST(ParagraphWrap, BreaksAtSpacesKeepingIndentation) {
 }
 
 TEST(ParagraphRender, AlignsScrollsAndCutsWithoutWrapping) {
-  const Text text{Line("left"), Line("mid").centered(), Line("right").right_aligned(), Line("a line too wide")};
-  EXPECT_LINES(draw(Paragraph(text), {0, 0, 9, 4}), {"left     ", "   mid   ", "    right", "a line to"});
+  const Text text{Line("left"), Line("mid").centered(), Line("right").right_aligned(),
+                  Line("a line too wide")};
+  EXPECT_LINES(draw(Paragraph(text), {0, 0, 9, 4}),
+               {"left     ", "   mid   ", "    right", "a line to"});
   EXPECT_LINES(draw(Paragraph(text).alignment(Alignment::Right), {0, 0, 9, 1}), {"     left"});
-  EXPECT_LINES(draw(Paragraph(text).scroll(2), {0, 0, 9, 3}), {"    right", "a line to", "         "});
+  EXPECT_LINES(draw(Paragraph(text).scroll(2), {0, 0, 9, 3}),
+               {"    right", "a line to", "         "});
   EXPECT_LINES(draw(Paragraph(text).scroll(9), {0, 0, 3, 1}), {"   "});
 }
 

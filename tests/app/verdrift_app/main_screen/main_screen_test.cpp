@@ -14,9 +14,9 @@
 namespace verdrift::app::main_screen {
 namespace {
 
+using services::commit_diff::CommitDiffError;
 using verdrift::testing::diff_with_items;
 using verdrift::testing::ScreenFixture;
-using services::commit_diff::CommitDiffError;
 
 std::vector<std::string> row_names(const MainScreen& screen) {
   std::vector<std::string> names;
@@ -35,9 +35,8 @@ void show_diff(MainScreen& screen, std::size_t items) {
 }
 
 void show_error(MainScreen& screen) {
-  screen.commit_diff_result_retrieved(
-      CommitDiffResultRetrieved{tl::unexpected(CommitDiffError::gitlab(
-          client::gitlab::GitlabClientError::AccessTokenNotPresent))});
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{tl::unexpected(
+      CommitDiffError::gitlab(client::gitlab::GitlabClientError::AccessTokenNotPresent))});
 }
 
 TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {

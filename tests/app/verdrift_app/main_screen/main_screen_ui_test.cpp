@@ -1,10 +1,9 @@
-#include "app/verdrift_app/main_screen/ui.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/verdrift_app/main_screen/ui.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -43,24 +42,26 @@ std::size_t column_of(const std::string& row, std::string_view text) {
 TEST(MainScreenUi, BeforeAnyRetrieval) {
   ScreenFixture f;
   MainScreen screen = f.screen({"shop", "billing"});
-  EXPECT_LINES(draw(screen), {
-      "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
-      "│                                       │                   No service selected                    │",
-      "│ 🔍 Press \\ to search...               │                                                          │",
-      "│                                       │                                                          │",
-      "┌───────────────Services────────────────│                                                          │",
-      "│> billing                              ├───────────────────────────Git────────────────────────────┤",
-      "│  shop                                 │                   No service selected                    │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "│                                       │                                                          │",
-      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
-  });
+  EXPECT_LINES(
+      draw(screen),
+      {
+          "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
+          "│                                       │                   No service selected                    │",
+          "│ 🔍 Press \\ to search...               │                                                          │",
+          "│                                       │                                                          │",
+          "┌───────────────Services────────────────│                                                          │",
+          "│> billing                              ├───────────────────────────Git────────────────────────────┤",
+          "│  shop                                 │                   No service selected                    │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "│                                       │                                                          │",
+          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+      });
 }
 
 TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
@@ -143,42 +144,43 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
   screen.manage_event(Action::Char('c'));
   const tui::Buffer copied = draw(screen, 60, 12);
-  EXPECT_LINES(copied, {
-      "┌────────────────Search─────────────────┬──────Status──────┤",
-      "│                                       │Service: payments │",
-      "│ 🔍 Press \\ to search...               │Main/Master: x ⚠️ │",
-      "│                                       │QA: a1b2c3d       │",
-      "┌──────────────┌Copied to clipboard!───────┐duction: 9f8e7d│",
-      "│> payments    │ Press any key to continue │────Git────────┤",
-      "│              └───────────────────────────┘build-bot] - Fi│",
-      "│                                       │  [release-team] -│",
-      "│                                       │                  │",
-      "│                                       │                  │",
-      "│                                       │                  │",
-      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
-  });
+  EXPECT_LINES(copied,
+               {
+                   "┌────────────────Search─────────────────┬──────Status──────┤",
+                   "│                                       │Service: payments │",
+                   "│ 🔍 Press \\ to search...               │Main/Master: x ⚠️ │",
+                   "│                                       │QA: a1b2c3d       │",
+                   "┌──────────────┌Copied to clipboard!───────┐duction: 9f8e7d│",
+                   "│> payments    │ Press any key to continue │────Git────────┤",
+                   "│              └───────────────────────────┘build-bot] - Fi│",
+                   "│                                       │  [release-team] -│",
+                   "│                                       │                  │",
+                   "│                                       │                  │",
+                   "│                                       │                  │",
+                   "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
+               });
   EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
   EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
 
   screen.manage_event(Action::Down);
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{tl::unexpected(
-      services::commit_diff::CommitDiffError::github(
+  screen.commit_diff_result_retrieved(
+      CommitDiffResultRetrieved{tl::unexpected(services::commit_diff::CommitDiffError::github(
           client::github::GithubClientError::AccessTokenNotPresent))});
   const tui::Buffer error = draw(screen, 60, 12);
   EXPECT_LINES(error, {
-      "┌────────────────Search─────────────────┬──────Status──────┤",
-      "│                                       │No service selecte│",
-      "│ 🔍 Press \\ to search...               │                  │",
-      "│           ┌   Error   ──────────────────────┐            │",
-      "┌───────────│ GITHUB_ACCESS_TOKEN not found   │            │",
-      "│> payments │                                 │─Git────────┤",
-      "│           │ Click any button to continue... │vice selecte│",
-      "│           └─────────────────────────────────┘            │",
-      "│                                       │                  │",
-      "│                                       │                  │",
-      "│                                       │                  │",
-      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
-  });
+                          "┌────────────────Search─────────────────┬──────Status──────┤",
+                          "│                                       │No service selecte│",
+                          "│ 🔍 Press \\ to search...               │                  │",
+                          "│           ┌   Error   ──────────────────────┐            │",
+                          "┌───────────│ GITHUB_ACCESS_TOKEN not found   │            │",
+                          "│> payments │                                 │─Git────────┤",
+                          "│           │ Click any button to continue... │vice selecte│",
+                          "│           └─────────────────────────────────┘            │",
+                          "│                                       │                  │",
+                          "│                                       │                  │",
+                          "│                                       │                  │",
+                          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
+                      });
   EXPECT_EQ(error.at(14, 4).fg, Color(NamedColor::LightRed));
   EXPECT_EQ(error.at(14, 4).bg, Color(NamedColor::Black));
   EXPECT_EQ(error.at(14, 4).modifier, Modifier::Underlined);
@@ -195,28 +197,30 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
   ScreenFixture f;
   MainScreen screen = f.screen({});
   const tui::Buffer buffer = draw(screen, 100, 20);
-  EXPECT_LINES(buffer, {
-      "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
-      "│                                       │                   No service selected                    │",
-      "│ 🔍 Press \\ to search┌ First-time setup ────────────────────────────────────┐                     │",
-      "│                     │Initial configuration required                        │                     │",
-      "┌───────────────Servic│                                                      │                     │",
-      "│                     │No services or configuration were found.              │─────────────────────┤",
-      "│                     │                                                      │d                    │",
-      "│                     │Verdrift will guide you through the service discovery │                     │",
-      "│                     │process to configure the application.                 │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │Press any key to continue.                            │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │                                                      │                     │",
-      "│                     │                                                      │                     │",
-      "│                     └──────────────────────────────────────────────────────┘                     │",
-      "│                                       │                                                          │",
-      "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
-  });
+  EXPECT_LINES(
+      buffer,
+      {
+          "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
+          "│                                       │                   No service selected                    │",
+          "│ 🔍 Press \\ to search┌ First-time setup ────────────────────────────────────┐                     │",
+          "│                     │Initial configuration required                        │                     │",
+          "┌───────────────Servic│                                                      │                     │",
+          "│                     │No services or configuration were found.              │─────────────────────┤",
+          "│                     │                                                      │d                    │",
+          "│                     │Verdrift will guide you through the service discovery │                     │",
+          "│                     │process to configure the application.                 │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │Press any key to continue.                            │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │                                                      │                     │",
+          "│                     │                                                      │                     │",
+          "│                     └──────────────────────────────────────────────────────┘                     │",
+          "│                                       │                                                          │",
+          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+      });
   const std::uint16_t left = 22;
   EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));
   EXPECT_EQ(buffer.at(static_cast<std::uint16_t>(left + 1), 3).modifier, Modifier::Bold);

@@ -193,7 +193,8 @@ TEST(ReleaseOverview, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
   std::vector<std::string> opened;
   dependencies.open_url = [&opened](std::string_view url) -> tl::expected<void, std::string> {
     opened.emplace_back(url);
-    if (url.find("broken") != std::string_view::npos) return tl::unexpected(std::string("xdg-open failed"));
+    if (url.find("broken") != std::string_view::npos)
+      return tl::unexpected(std::string("xdg-open failed"));
     return {};
   };
   MainScreen screen(dependencies, testing::services_named({"alpha"}), AsyncTaskEventSender(f.queue),

@@ -32,7 +32,9 @@ TEST(SortServices, OrdersFavoritesFirstThenByLowerCasedBytes) {
       {"prefix first", {"billing-eu", "billing", "bill"}, {}, {"bill", "billing", "billing-eu"}},
       {"byte order, not locale order", {"zeta", "Émile", "eve"}, {}, {"eve", "zeta", "Émile"}},
       {"full lower-casing of non-ASCII", {"ÖL", "öa"}, {}, {"öa", "ÖL"}},
-      {"favorites match by exact name", {"Billing", "billing"}, {"billing"},
+      {"favorites match by exact name",
+       {"Billing", "billing"},
+       {"billing"},
        {"billing", "Billing"}},
       {"two favorites sorted among themselves", {"b", "C", "a"}, {"C", "b"}, {"b", "C", "a"}},
   };
