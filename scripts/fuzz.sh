@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (ASan + UBSan) in build/fuzz, replays every kept
-# reproducer, then fuzzes each target for the given seconds (default 30), one after another.
+# Builds the libFuzzer targets (they live in the clang ASan + UBSan preset, build/asan), replays
+# every kept reproducer, then fuzzes each target for the given seconds (default 30), one after
+# another.
 # Usage: scripts/fuzz.sh [seconds] [target...]   (targets: the names of fuzz/*_fuzz.cpp)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
-build="$root/build/fuzz"
+build="$root/build/asan"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$root"/fuzz/*_fuzz.cpp; do
@@ -16,9 +17,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DVERDRIFT_FUZZ=ON >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}" -j"${FUZZ_JOBS:-2}"
+cd "$root"
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target "${targets[@]/#/fuzz_}" -j"${FUZZ_JOBS:-$(nproc)}"
 
 # Host answers from the test fixtures, each behind the byte that picks its decoder.
 seed_json() {
@@ -36,7 +37,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for name in "${targets[@]}"; do
   binary="$build/fuzz/fuzz_$name"
-  corpus="$build/corpus/$name"
+  corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
   [ -d "$root/fuzz/seeds/$name" ] && cp -n "$root/fuzz/seeds/$name"/* "$corpus/"
   [ "$name" = json_decoders ] && seed_json "$corpus"
@@ -45,11 +46,11 @@ for name in "${targets[@]}"; do
     "$binary" "$root/fuzz/regressions/$name"/*
   fi
   echo "== $name: fuzzing for ${seconds}s"
-  log="$build/$name.log"
+  log="$build/fuzz/$name.log"
   if ! "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/$name-" "$corpus" >"$log" 2>&1; then
+    -print_final_stats=1 -artifact_prefix="$build/fuzz/$name-" "$corpus" >"$log" 2>&1; then
     tail -n 40 "$log"
-    echo "fuzz_$name found a problem; the input is in $build/$name-*" >&2
+    echo "fuzz_$name found a problem; the input is in $build/fuzz/$name-*" >&2
     exit 1
   fi
   grep -E '^stat::number_of_executed_units' "$log"

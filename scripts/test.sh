@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: an optimised build, then one under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Fails on any failure or sanitizer report.
+# Builds and runs every check: the format, the optimised build with every test (the end-to-end
+# tests in tmux run here only), the clang AddressSanitizer + UndefinedBehaviorSanitizer build
+# with the unit tests and a short run of each fuzz target, the ThreadSanitizer build of the
+# concurrency tests, and the clang + libc++ syntax pass. Fails on any failure or report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 
 jobs=$(nproc)
-for preset in dev asan; do
-  echo "== $preset: build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs"
-done
+step() {
+  local started=$SECONDS
+  echo "== $1"
+  shift
+  "$@"
+  echo "== done in $((SECONDS - started)) s"
+}
+build_and_test() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs"
+}
+
+step "format" scripts/check_format.sh
+step "dev: build and every test" build_and_test dev
+step "asan: build and unit tests" build_and_test asan
+step "asan: each fuzz target for 30 s" scripts/fuzz.sh 30
+step "tsan: build and concurrency tests" build_and_test tsan
+step "portability: every source with clang and libc++" scripts/check_portability.sh build/dev

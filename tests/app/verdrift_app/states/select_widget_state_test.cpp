@@ -8,7 +8,10 @@ namespace verdrift::app::states {
 namespace {
 
 enum class Host { Gitlab, Github };
-std::string display_text(Host host) { return host == Host::Gitlab ? "Gitlab" : "GitHub"; }
+// Only the option concept looks at it, so clang sees no call.
+[[maybe_unused]] std::string display_text(Host host) {
+  return host == Host::Gitlab ? "Gitlab" : "GitHub";
+}
 
 TEST(SelectWidgetState, HighlightWrapsAroundWhileOpen) {
   SelectWidgetState<Host> state({Host::Gitlab, Host::Github});
