@@ -1,5 +1,7 @@
 // The services file reader, and the writer's round trip for whatever it accepts: writing the
-// records and reading the text back must give the same records.
+// records and reading the text back must give the same records. A refusal must say why, and
+// quote the file's text only with its control characters shown as pictures, since it is shown
+// and logged.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,12 +9,28 @@
 #include "client/service_config/services_config_parser.hpp"
 #include "client/service_config/services_config_writer.hpp"
 
+namespace {
+
+// C0 controls, DEL, and C1 controls in their UTF-8 form.
+bool holds_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace verdrift::client::service_config;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto config = parse_services_config(text);
   if (!config) {
-    if (config.error().empty()) __builtin_trap();
+    if (config.error().empty() || holds_control_character(config.error())) __builtin_trap();
     return 0;
   }
   const auto written = serialize_services_config(*config);

@@ -16,6 +16,7 @@
 #include "cli/command_line.hpp"
 #include "cli/report_command.hpp"
 #include "cli/usage.hpp"
+#include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
 #include "utils/overloaded.hpp"
@@ -66,7 +67,8 @@ int run_interface() {
 
   // Before the terminal is taken over, so its question and progress bar use the console.
   if (auto updated = verdrift::utils::self_update::run_self_update(); !updated) {
-    VERDRIFT_LOG_WARN(kTarget, "Self update failed: {}", updated.error().message);
+    VERDRIFT_LOG_WARN(kTarget, "Self update failed: {}",
+                      verdrift::logging::excerpt(updated.error().message));
   }
 
   verdrift::app::setup_panic_hook();

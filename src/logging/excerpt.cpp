@@ -1,15 +1,58 @@
 #include "logging/excerpt.hpp"
 
+#include <algorithm>
+
 #include "unicode/utf8.hpp"
 
 namespace verdrift::logging {
 
+namespace {
+
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kDelete = 0x7F;
+constexpr char32_t kLastC1Control = 0x9F;
+constexpr char32_t kControlPictures = 0x2400;  // ␀ to ␟, in code point order
+constexpr char32_t kDeletePicture = 0x2421;
+
+bool is_plain_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= kFirstPrintable &&
+           static_cast<unsigned char>(c) < kDelete;
+  });
+}
+
+std::string made_visible(std::string_view text) {
+  if (is_plain_ascii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unicode::Decoded decoded = unicode::decode(text, pos);
+    const char32_t c = decoded.code_point;
+    if (decoded.status != unicode::DecodeStatus::Valid) {
+      unicode::append_utf8(out, unicode::kReplacementCharacter);
+    } else if (c < kFirstPrintable) {
+      unicode::append_utf8(out, kControlPictures + c);
+    } else if (c == kDelete) {
+      unicode::append_utf8(out, kDeletePicture);
+    } else if (c > kDelete && c <= kLastC1Control) {
+      unicode::append_utf8(out, unicode::kReplacementCharacter);
+    } else {
+      out.append(text.substr(pos, decoded.length));
+    }
+    pos += decoded.length;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string excerpt(std::string_view text) {
-  if (text.size() <= kExcerptBytes) return std::string(text);
+  if (text.size() <= kExcerptBytes) return made_visible(text);
   std::size_t end = kExcerptBytes;
-  // Back off continuation bytes so a multi-byte character is not split.
-  while (end > 0 && unicode::is_continuation_byte(text[end])) --end;
-  return std::string(text.substr(0, end)) + "… (cut, " + std::to_string(text.size()) +
+  // Back off continuation bytes so a multi-byte character is not split; a character has at
+  // most three of them, and beyond that the bytes are no UTF-8 anyway.
+  for (int back = 0; back < 3 && unicode::is_continuation_byte(text[end]); ++back) --end;
+  return made_visible(text.substr(0, end)) + "… (cut, " + std::to_string(text.size()) +
          " bytes in all)";
 }
 

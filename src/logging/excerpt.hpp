@@ -8,9 +8,11 @@ namespace verdrift::logging {
 
 inline constexpr std::size_t kExcerptBytes = 300;
 
-// Outside text (a server's answer, a file's content) as it may stand in a log record: at most
-// kExcerptBytes of it, cut between two characters and marked with the size it had, so that a
-// hostile answer cannot fill the log with one line.
+// Outside text (a server's answer or header, a URL a host gave, a file's content) as it may
+// stand in a log record: at most kExcerptBytes of it, cut between two characters and marked
+// with the size it had, so that a hostile answer cannot fill the log with one line; control
+// characters show as their pictures (ESC as ␛, C1 controls and bytes that are not UTF-8 as
+// U+FFFD), so that reading the log cannot drive the reader's terminal.
 std::string excerpt(std::string_view text);
 
 }  // namespace verdrift::logging

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "logging/excerpt.hpp"
 #include "platform/files.hpp"
 
 namespace verdrift::logging {
@@ -91,26 +92,9 @@ void remove_sink(const spdlog::sink_ptr& sink) { registry().sink->remove_sink(si
 std::string with_error(std::string_view message, std::string_view error) {
   std::string out(message);
   out += " error=\"";
-  for (char c : error) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
+  for (char c : excerpt(error)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
   }
   out += '"';
   return out;

@@ -37,7 +37,8 @@ void flush();
 void add_sink(const spdlog::sink_ptr& sink);
 void remove_sink(const spdlog::sink_ptr& sink);
 
-// "message error=\"...\"": the structured `error` field, escaped so a record stays on one line.
+// "message error=\"...\"": the structured `error` field, an excerpt (the error may quote what a
+// host sent) with quotes and backslashes escaped, so a record stays one readable line.
 std::string with_error(std::string_view message, std::string_view error);
 
 }  // namespace verdrift::logging

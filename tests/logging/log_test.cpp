@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "logging/excerpt.hpp"
 #include "support/log_capture.hpp"
@@ -22,8 +25,9 @@ TEST(Logging, RecordsCarryTargetAndLevelAndDropDebug) {
   EXPECT_EQ(records[0].message, "Failure error=\"boom\"");
 }
 
-TEST(Logging, ErrorFieldStaysOnOneLine) {
-  EXPECT_EQ(with_error("m", "a\"b\\c\nd"), "m error=\"a\\\"b\\\\c\\nd\"");
+TEST(Logging, ErrorFieldIsAnExcerptOnOneLine) {
+  EXPECT_EQ(with_error("m", "a\"b\\c\nd\x1b[2J"), "m error=\"a\\\"b\\\\c␊d␛[2J\"");
+  EXPECT_LT(with_error("m", std::string(90'000, 'x')).size(), kExcerptBytes + 60);
 }
 
 TEST(Logging, ALogFileLinkIsRefusedAndWhatItPointsToIsKept) {
@@ -52,6 +56,28 @@ TEST(Logging, ExcerptsOfOutsideTextAreCutBetweenCharacters) {
   EXPECT_EQ(cut.substr(kExcerptBytes - 1),
             "… (cut, " + std::to_string(accents.size() + 1) + " bytes in all)");
   EXPECT_LT(excerpt(std::string(2'000'000, '7')).size(), kExcerptBytes + 40);
+  // Bytes that are no UTF-8 at all are cut at the cap, not before it.
+  EXPECT_EQ(excerpt(std::string(1000, '\x80')).substr(0, 3), "\uFFFD");
+}
+
+// Reading the log with `cat` must not set the terminal's title, clear it or move the cursor.
+TEST(Logging, ExcerptsShowControlCharactersAsPictures) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"title \x1b]0;owned\x07 set", "title ␛]0;owned␇ set"},
+      {"tab\tline\r\nnul", "tab␉line␍␊nul"},
+      {std::string("nul\0end", 7), "nul␀end"},
+      {"del\x7f", "del␡"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "c1 \uFFFD2J"},
+      {"not utf-8 \xff\xc3", "not utf-8 \uFFFD\uFFFD"},
+      {"kept: é ✓ 日本", "kept: é ✓ 日本"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(excerpt(text), shown) << text;
+  const std::string cut = excerpt(std::string(kExcerptBytes, '\x1b') + "tail");
+  EXPECT_EQ(cut.find('\x1b'), std::string::npos);
+  EXPECT_NE(cut.find("(cut, " + std::to_string(kExcerptBytes + 4) + " bytes in all)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "logging/excerpt.hpp"
+
 namespace verdrift::client {
 
 namespace {
@@ -85,7 +87,7 @@ tl::expected<std::optional<net::HttpRequest>, std::string> next_page_by_number(
   std::uint64_t page = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
   if (error != std::errc{} || end != text.data() + text.size() || page == 0) {
-    return tl::unexpected("Unreadable X-Next-Page header: " + std::string(text));
+    return tl::unexpected("Unreadable X-Next-Page header: " + logging::excerpt(text));
   }
   net::HttpRequest next = current;
   std::erase_if(next.query, [](const auto& pair) { return pair.first == "page"; });
@@ -102,7 +104,7 @@ tl::expected<std::optional<net::HttpRequest>, std::string> next_page_by_link(
   const auto asked = origin_of(current.url);
   const auto linked = origin_of(*target);
   if (!asked || !linked || *asked != *linked) {
-    return tl::unexpected("Next page link leaves the host: " + std::string(*target));
+    return tl::unexpected("Next page link leaves the host: " + logging::excerpt(*target));
   }
   net::HttpRequest next = current;
   next.url = std::string(*target);

@@ -96,7 +96,9 @@ Result<std::string> text(Value&& value, const Place& place) {
     return failure(place, "expected text, found " + kind_of(value), value.mark);
   }
   if (!is_text_tag(value.tag)) {
-    return failure(place, "expected text, found a value tagged `" + value.tag + "`", value.mark);
+    return failure(place,
+                   "expected text, found a value tagged `" + logging::excerpt(value.tag) + "`",
+                   value.mark);
   }
   return std::move(value.text);
 }

@@ -10,6 +10,7 @@
 #include "client/client_test_support.hpp"
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
+#include "logging/excerpt.hpp"
 #include "support/log_capture.hpp"
 
 namespace verdrift::client {
@@ -85,6 +86,25 @@ TEST(NextPageByLink, FollowsRelNextOnTheSameHostOnly) {
     EXPECT_EQ((*next)->url, *c.url);
     EXPECT_TRUE((*next)->query.empty());
     EXPECT_EQ((*next)->headers, current.headers);
+  }
+}
+
+// A header holding escape sequences and 90 KB of text is quoted in the reason only as an
+// excerpt, so that the log it ends up in can be read on a terminal.
+TEST(NextPage, HostileHeadersAreQuotedAsExcerpts) {
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J" + std::string(90'000, 'x');
+  net::HttpRequest current;
+  current.url = "https://host.example/api/v4/groups";
+  const std::vector<tl::expected<std::optional<net::HttpRequest>, std::string>> reasons = {
+      next_page_by_number(current, answer_with({{"X-Next-Page", hostile}})),
+      next_page_by_link(
+          current, answer_with({{"Link", "<https://evil.example/" + hostile + ">; rel=next"}})),
+  };
+  for (const auto& reason : reasons) {
+    ASSERT_FALSE(reason.has_value());
+    EXPECT_NE(reason.error().find("␛]0;owned␇␛[2J"), std::string::npos) << reason.error();
+    EXPECT_EQ(reason.error().find('\x1b'), std::string::npos);
+    EXPECT_LT(reason.error().size(), 2 * logging::kExcerptBytes);
   }
 }
 

@@ -149,6 +149,13 @@ TEST(ParseServicesConfig, RejectsEveryBreachOfTheFormatWithItsPlace) {
       {"name tagged as a number",
        with_entry("  - name: !!int 5\n    qa_url: q\n    prod_url: p\n" + repo),
        "expected text, found a value tagged `tag:yaml.org,2002:int`"},
+      {"tag holding escapes",
+       with_entry("  - name: !<%1b%5d0;owned%07> x\n    qa_url: q\n    prod_url: p\n" + repo),
+       "found a value tagged `␛]0;owned␇`"},
+      {"type holding escapes",
+       with_entry(
+           "  - name: a\n    qa_url: q\n    prod_url: p\n    repository: {type: \"\\e[2J\\x9b\"}\n"),
+       "unknown variant `␛[2J\uFFFD`, expected"},
       {"repository is text",
        with_entry("  - name: a\n    qa_url: q\n    prod_url: p\n    repository: x\n"),
        "services[0].repository: expected a mapping"},

@@ -3,6 +3,7 @@
 #include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 #include "unicode/utf8.hpp"
 
@@ -164,7 +165,7 @@ void MainScreen::copy_text_(const std::string& text) {
     return;
   }
   VERDRIFT_LOG_ERROR("app::main_screen", "Could not copy diff log into clipboard: {}",
-                     copied.error());
+                     logging::excerpt(copied.error()));
   clipboard_error_ = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 
 namespace verdrift::app::main_screen {
@@ -116,7 +117,8 @@ void MainScreen::open_compare_page_() {
 
 void MainScreen::browser_opened(BrowserOpened opened) {
   if (opened.result) return;
-  VERDRIFT_LOG_ERROR(kTarget, "Could not open the compare page: {}", opened.result.error());
+  VERDRIFT_LOG_ERROR(kTarget, "Could not open the compare page: {}",
+                     logging::excerpt(opened.result.error()));
   browser_error_ = "Could not open the compare page in the browser.";
 }
 
