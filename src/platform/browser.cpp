@@ -42,7 +42,10 @@ bool is_openable_url(std::string_view url) {
 tl::expected<void, std::string> open_url(std::string_view url, std::chrono::milliseconds grace) {
   if (!is_openable_url(url))
     return tl::unexpected(std::string("Only http and https addresses can be opened"));
-  auto started = start_detached(kOpener, {std::string(url)}, grace);
+  const auto opener = find_executable(kOpener);
+  if (!opener)
+    return tl::unexpected(std::string("cannot start ") + kOpener + ": not found on PATH");
+  auto started = start_detached(*opener, {std::string(url)}, grace);
   if (!started) return tl::unexpected(started.error());
   return {};
 }

@@ -15,10 +15,11 @@ bool is_openable_url(std::string_view url);
 // browser and return at once.
 inline constexpr std::chrono::milliseconds kOpenerGrace{1000};
 
-// Opens the URL in the user's browser with xdg-open, started directly in a session of its
-// own with every standard stream on /dev/null, so that a terminal browser cannot take over
-// our screen. Refuses any other URL before starting anything. The error is a one-line
-// description for the user: the URL refused, the opener missing or failing.
+// Opens the URL in the user's browser with the xdg-open of an absolute folder of PATH,
+// started directly in a session of its own with every standard stream on /dev/null, so that
+// a terminal browser cannot take over our screen. Refuses any other URL before starting
+// anything. The error is a one-line description for the user: the URL refused, the opener
+// missing or failing.
 tl::expected<void, std::string> open_url(std::string_view url,
                                          std::chrono::milliseconds grace = kOpenerGrace);
 

@@ -134,7 +134,8 @@ bool exchange(Fd& input, Fd& output, std::string_view data, ChildRun& run,
   return true;
 }
 
-// Waits for the child until the deadline; kills it after that.
+// Waits for the child until the deadline; kills its process group after that, so that what the
+// child started goes too.
 tl::expected<int, std::string> reap(pid_t pid, Clock::time_point deadline) {
   while (true) {
     int status = 0;
@@ -145,7 +146,7 @@ tl::expected<int, std::string> reap(pid_t pid, Clock::time_point deadline) {
     }
     if (done < 0 && errno != EINTR) return tl::unexpected(system_error("waitpid", errno));
     if (Clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       return tl::unexpected(std::string("did not finish in time and was stopped"));
     }
@@ -175,6 +176,11 @@ class SpawnActions {
   void null_to(int target, int flags) {
     posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", flags, 0);
   }
+  // Last: whatever descriptor this process holds open (API connections, the wake-up pipe,
+  // descriptors a library opened without close-on-exec) stays out of the child.
+  void close_all_but_standard_streams() {
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+  }
 
  private:
   posix_spawn_file_actions_t actions_{};
@@ -197,12 +203,24 @@ class SpawnAttributes {
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setflags(&attributes_,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    add_flags(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+
+  // A process group of its own, led by the child, so that the child and whatever it starts
+  // can be ended together.
+  void own_process_group() {
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    add_flags(POSIX_SPAWN_SETPGROUP);
   }
 
  private:
+  void add_flags(int flags) {
+    flags_ |= flags;
+    posix_spawnattr_setflags(&attributes_, static_cast<short>(flags_));
+  }
+
   posix_spawnattr_t attributes_{};
+  int flags_ = 0;
 };
 
 std::string describe_exit(int status) {
@@ -227,12 +245,13 @@ void reap_in_background(pid_t pid) {
 
 tl::expected<pid_t, std::string> spawn(const std::string& program,
                                        const std::vector<std::string>& arguments,
-                                       SpawnActions& actions) {
+                                       SpawnActions& actions, SpawnAttributes& attributes) {
+  actions.close_all_but_standard_streams();
   std::vector<std::string> storage;
   auto argv = argv_of(program, arguments, storage);
   pid_t pid = 0;
   const int failed =
-      posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+      posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
   return pid;
 }
@@ -258,8 +277,10 @@ tl::expected<ChildRun, std::string> run_child(const std::string& program,
     actions.null_to(STDOUT_FILENO, O_WRONLY);
   }
   actions.null_to(STDERR_FILENO, O_WRONLY);
+  SpawnAttributes attributes;
+  attributes.own_process_group();
   const auto deadline = Clock::now() + options.timeout;
-  auto pid = spawn(program, arguments, actions);
+  auto pid = spawn(program, arguments, actions, attributes);
   if (!pid) return tl::unexpected(pid.error());
   input->read.reset();
   output.write.reset();
@@ -286,12 +307,9 @@ tl::expected<void, std::string> start_detached(const std::string& program,
   actions.null_to(STDERR_FILENO, O_WRONLY);
   SpawnAttributes attributes;
   attributes.detach();
-  std::vector<std::string> storage;
-  auto argv = argv_of(program, arguments, storage);
-  pid_t pid = 0;
-  const int failed =
-      posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-  if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
+  const auto spawned = spawn(program, arguments, actions, attributes);
+  if (!spawned) return tl::unexpected(spawned.error());
+  const pid_t pid = *spawned;
 
   const auto deadline = Clock::now() + grace;
   while (true) {
@@ -317,7 +335,9 @@ std::optional<std::string> find_executable(std::string_view name) {
   while (true) {
     const auto colon = rest.find(':');
     std::string dir(rest.substr(0, colon));
-    if (!dir.empty()) {
+    // A relative entry (an empty one means the working folder) would run whatever file of
+    // that name lies where the program happens to be started.
+    if (dir.starts_with('/')) {
       std::string candidate = dir + "/" + std::string(name);
       struct stat info {};
       if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&

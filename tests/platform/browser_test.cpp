@@ -45,14 +45,16 @@ TEST(IsOpenableUrl, OnlyAbsoluteWebAddressesInPrintableAscii) {
 
 class OpenUrl : public ::testing::Test {
  protected:
-  // A stand-in xdg-open that records its arguments, where its standard streams lead, its
-  // session and its pid, then runs `tail` (its exit, or a wait).
-  void install_opener(const std::string& tail) {
-    const fs::path script = bin_.path() / "xdg-open";
+  // A stand-in xdg-open that records how it was started, its arguments, where its standard
+  // streams lead, its session and its pid, then runs `tail` (its exit, or a wait).
+  void install_opener(const std::string& tail) { install_opener_in(bin_.path(), tail); }
+  void install_opener_in(const fs::path& folder, const std::string& tail) {
+    const fs::path script = folder / "xdg-open";
     // Runs in the recording folder. Command substitution keeps $$, so `readlink` sees the
     // script's own streams.
     std::string body = "#!/bin/sh\ncd '" + record_.path().string() + "'\n";
-    body += R"(printf '%s\n' "$@" > args
+    body += R"(echo "$0" > program
+printf '%s\n' "$@" > args
 stdio=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)
 echo "$stdio" > stdio
 read -r pid comm state ppid pgrp sid rest < /proc/$$/stat
@@ -78,6 +80,7 @@ TEST_F(OpenUrl, StartsTheOpenerDetachedFromOurTerminal) {
   ASSERT_TRUE(opened.has_value()) << opened.error();
   // One argument, passed as it stands: no shell ever saw it.
   EXPECT_EQ(recorded("args"), url + "\n");
+  EXPECT_EQ(recorded("program"), (bin_.path() / "xdg-open").string() + "\n");
   EXPECT_EQ(recorded("stdio"), "/dev/null\n/dev/null\n/dev/null\n");
   const std::string session = recorded("session");
   const auto space = session.find(' ');
@@ -98,13 +101,26 @@ TEST_F(OpenUrl, AFailingOrMissingOpenerIsAnError) {
   install_opener("exit 4");
   auto opened = open_url("https://host/");
   ASSERT_FALSE(opened.has_value());
-  EXPECT_EQ(opened.error(), "xdg-open exited with status 4");
+  EXPECT_EQ(opened.error(), (bin_.path() / "xdg-open").string() + " exited with status 4");
 
   fs::remove(bin_.path() / "xdg-open");
   const verdrift::testing::ScopedEnv only_bin("PATH", bin_.path().c_str());
   opened = open_url("https://host/");
   ASSERT_FALSE(opened.has_value());
-  EXPECT_EQ(opened.error(), "cannot start xdg-open: No such file or directory");
+  EXPECT_EQ(opened.error(), "cannot start xdg-open: not found on PATH");
+}
+
+// An empty PATH entry stands for the working folder, where anyone may have left a file.
+TEST_F(OpenUrl, AnOpenerInTheWorkingFolderIsNeverRun) {
+  install_opener_in(record_.path(), "exit 0");
+  const fs::path previous = fs::current_path();
+  fs::current_path(record_.path());
+  const verdrift::testing::ScopedEnv relative("PATH", (bin_.path().string() + ":").c_str());
+  const auto opened = open_url("https://host/");
+  fs::current_path(previous);
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), "cannot start xdg-open: not found on PATH");
+  EXPECT_FALSE(started());
 }
 
 TEST_F(OpenUrl, AnOpenerThatKeepsRunningIsLeftAloneAndReapedWhenItEnds) {
