@@ -28,6 +28,13 @@ tl::expected<std::string, std::string> read_file(const std::filesystem::path& pa
 tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                              std::string_view contents);
 
+// A replacement cut short (the process killed between writing and renaming) leaves its
+// temporary file beside the target. This removes those of `path` (of a link: of the file it
+// points to) whose writer is gone or that are over a minute old, so a replacement still
+// running elsewhere is never disturbed; replace_file does it before each write. Nothing but
+// regular files of exactly the temporary naming pattern is ever touched.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };

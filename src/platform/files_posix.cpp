@@ -103,11 +103,8 @@ std::optional<pid_t> writer_of(std::string_view name, std::string_view prefix) {
 
 bool process_is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// A save cut short (the process killed between writing and renaming) leaves its temporary
-// file behind. Such files are removed once their writer is gone or they are over a minute
-// old, so a save still running elsewhere is never disturbed. Nothing but regular files of
-// exactly our naming pattern is ever touched.
-void remove_stale_temporaries(const std::filesystem::path& target) {
+// `target` is the file itself, not a link to it.
+void remove_stale_temporaries_of(const std::filesystem::path& target) {
   constexpr auto kStaleAfter = std::chrono::minutes(1);
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   const std::string prefix = temporary_prefix(target);
@@ -151,6 +148,10 @@ void sync_folder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  if (auto target = target_of(path)) remove_stale_temporaries_of(*target);
+}
 
 tl::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused below anyway.
@@ -219,7 +220,7 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
     mode = info.st_mode & 07777;
   }
 
-  remove_stale_temporaries(*target);
+  remove_stale_temporaries_of(*target);
   auto temporary = create_temporary(*target, existing ? mode_t{0600} : mode);
   if (!temporary) return tl::unexpected(temporary.error());
   FileDescriptor fd(temporary->fd);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/files.hpp"
 #include "platform/self_executable.hpp"
 #include "utils/self_update/archive_extract.hpp"
 #include "utils/self_update/release_listing.hpp"
@@ -46,6 +47,9 @@ tl::expected<SelfUpdater, SelfUpdateError> SelfUpdater::build(SelfUpdateSettings
 }
 
 tl::expected<std::string, SelfUpdateError> SelfUpdater::update() const {
+  // An update interrupted earlier (the process killed while writing) left its temporary copy
+  // of the executable, up to max_executable_bytes, beside the executable.
+  platform::remove_stale_temporaries(settings_.executable_path);
   const auto url = releases_url(settings_.releases_base_url, settings_.project_path);
   if (!url) return failure("project path \"" + settings_.project_path + "\" is not a project");
   // The host's first page holds the most recently published releases.

@@ -50,6 +50,7 @@ class SelfUpdater {
                                                           UpdateConsole& console);
 
   // The version that is installed afterwards: the current one when no newer release exists.
+  // First removes what an interrupted update left beside the executable, whatever follows.
   tl::expected<std::string, SelfUpdateError> update() const;
 
  private:

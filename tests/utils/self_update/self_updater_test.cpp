@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -360,6 +362,25 @@ TEST_F(SelfUpdaterTest, AnUnusableReleaseListFails) {
     EXPECT_THAT(status.error().message, HasSubstr(c.error));
   }
   expect_executable_unchanged();
+}
+
+// What an update killed half-way left beside the executable goes on the next run, even one
+// that finds nothing to install; a temporary file of a process still running stays.
+TEST_F(SelfUpdaterTest, EveryRunRemovesWhatAnInterruptedUpdateLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string left = ".verdrift.tmp." + std::to_string(gone) + ".0";
+  const std::string running = ".verdrift.tmp." + std::to_string(::getpid()) + ".1";
+  write_text(dir_.path() / left, "half an executable");
+  write_text(dir_.path() / running, "an update under way");
+  FakeHost host(Scenario{});
+
+  EXPECT_FALSE(run(host.base_url()));
+
+  EXPECT_FALSE(fs::exists(dir_.path() / left));
+  EXPECT_TRUE(fs::exists(dir_.path() / running));
+  EXPECT_EQ(read_text(executable_), kOldExecutable);
 }
 
 // The settings the program really uses bound the listing, so a start without network
