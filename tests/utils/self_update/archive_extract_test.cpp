@@ -69,6 +69,37 @@ TEST(ExtractFileFromTarGz, RefusesUnsafeOrMissingEntries) {
   EXPECT_TRUE(exactly_at_cap);
 }
 
+// Zeros compress a thousandfold: a small download can unpack to gigabytes. The cap counts
+// every entry, the ones passed over too.
+TEST(ExtractFileFromTarGz, StopsOnceTheEntriesUnpackToMoreThanTheCap) {
+  constexpr std::size_t kUnpackCap = std::size_t{1} << 20U;
+  const std::string zeros(600 * 1024, '\0');
+  struct Case {
+    const char* name;
+    std::string archive;
+    bool refused;
+  };
+  const std::string announced_bomb = make_tar_gz({{"padding", zeros + zeros}, {"verdrift", "x"}});
+  const std::vector<Case> cases = {
+      {"under the cap", make_tar_gz({{"padding", zeros}, {"verdrift", "x"}}), false},
+      {"entries that fit alone but not together",
+       make_tar_gz({{"padding", zeros}, {"more", zeros}, {"verdrift", "x"}}), true},
+      {"the wanted file beyond what is left",
+       make_tar_gz({{"padding", zeros}, {"verdrift", zeros}}), true},
+      {"one entry announced beyond the cap", announced_bomb, true},
+      // Refused on its header alone: the data that would be inflated is not even there.
+      {"a cut bomb", announced_bomb.substr(0, announced_bomb.size() / 2), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = extract_file_from_tar_gz(c.archive, "verdrift", 2 * kUnpackCap, kUnpackCap);
+    ASSERT_EQ(file.has_value(), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(file.error(), "the archive unpacks to more than 1048576 bytes");
+    }
+  }
+}
+
 TEST(ExtractFileFromTarGz, RefusesBytesThatAreNoTarGz) {
   const std::string archive = make_tar_gz({{"verdrift", std::string(5000, 'x')}});
   for (const std::string& bytes :
