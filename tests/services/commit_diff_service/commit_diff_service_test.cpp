@@ -170,12 +170,14 @@ TEST(CommitDiffServiceRun, GitlabRunComparesFiltersAndReadsTheDefaultBranch) {
                                             "Dana Ruiz",
                                             sha_of("M").substr(0, 8),
                                             {sha_of("B"), sha_of("X")}}));
-  // Both comparisons first (their order on the wire is free), then the default branch.
+  // The comparison the other way round runs beside the chain, so only the set is fixed; the
+  // overlap itself is checked below.
   auto sent = paths(*hosts.repository);
+  std::sort(sent.begin(), sent.end());
   EXPECT_EQ(sent,
-            (std::vector<std::string>{"/api/v4/projects/7/repository/compare",
-                                      "/api/v4/projects/7/repository/compare", "/api/v4/projects/7",
-                                      "/api/v4/projects/7/repository/branches/release%2F2026"}));
+            (std::vector<std::string>{
+                "/api/v4/projects/7", "/api/v4/projects/7/repository/branches/release%2F2026",
+                "/api/v4/projects/7/repository/compare", "/api/v4/projects/7/repository/compare"}));
 }
 
 TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
