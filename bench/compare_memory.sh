@@ -49,6 +49,11 @@ for name, project in (("huge", 1), ("tiny", 2)):
           "default_branch": "main", "web_url": f"https://gitlab.acme.test/acme/{name}"}},
         {"path": f"/api/v4/projects/{project}/repository/branches/main",
          "body": {"name": "main", "commit": commit(count + 1)}},
+        # Production runs nothing QA lacks: the comparison the other way round is empty.
+        {"path": f"/api/v4/projects/{project}/repository/compare",
+         "query": [["from", "bbbbbbbb"], ["to", "aaaaaaaa"]],
+         "body": {"commit": None, "commits": [], "diffs": [], "compare_timeout": False,
+                  "compare_same_ref": False}},
         {"path": f"/api/v4/projects/{project}/repository/compare",
          "body_file": f"compare-{name}.json"},
     ]

@@ -9,7 +9,8 @@
       on a 160x50 terminal
   bench/pty_timing.py retrieval <build-dir> [delay_ms=100] [runs=10]
       Enter to the difference on screen against a host answering every request after the
-      delay, beside the same five requests made as five `curl` calls one after another
+      delay, beside the same six requests (both comparisons of a GitLab project among them)
+      made as six `curl` calls one after another
 
 The self-update is switched off. Figures are medians over the runs.
 """
@@ -114,6 +115,7 @@ def retrieval(build, delay_ms=100, runs=10):
             c = "c3d4e5f60718293a4b5c6d7e8f90123456789012"
             urls = [f"{base}/billing/qa/version", f"{base}/billing/prod/version",
                     f"{base}/api/v4/projects/7/repository/compare?from={q}&to={c}",
+                    f"{base}/api/v4/projects/7/repository/compare?from={c}&to={q}",
                     f"{base}/api/v4/projects/7", f"{base}/api/v4/projects/7/repository/branches/main"]
             for _ in range(int(runs)):
                 pid, fd = spawn(binary, home, work, {"GITLAB_ACCESS_TOKEN": "bench-token"})
@@ -137,7 +139,7 @@ def retrieval(build, delay_ms=100, runs=10):
     o, c = statistics.median(ours), statistics.median(curls)
     print(f"Enter to difference on screen, host delay {delay_ms} ms: median {o:.0f} ms "
           f"(min {min(ours):.0f}, max {max(ours):.0f}, {runs} runs)")
-    print(f"five sequential curl calls: median {c:.0f} ms; ratio {o / c:.2f}")
+    print(f"six sequential curl calls: median {c:.0f} ms; ratio {o / c:.2f}")
 
 def keys(build, presses=40):
     binary = os.path.abspath(os.path.join(build, "verdrift"))

@@ -1,6 +1,7 @@
 // The release overview: 200 services compared at once against two hosts that take 100 ms
-// for every answer (versions on one, the repository on the other), against the same
-// comparisons one after another; and one key press with 1,000 rows on screen.
+// for every answer (versions on one, the repository on the other; half the services on
+// GitHub, half on GitLab, whose comparison is also asked the other way round), against the
+// same comparisons one after another; and one key press with 1,000 rows on screen.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,6 +34,14 @@ fake_host::Route route(std::string path, std::string body) {
   return r;
 }
 
+json gitlab_commit(const std::string& id, const std::string& parent) {
+  return {{"id", id},
+          {"short_id", id.substr(0, 8)},
+          {"title", "Change " + id},
+          {"author_name", "Dana Ruiz"},
+          {"parent_ids", json::array({parent})}};
+}
+
 json commit(const std::string& sha, const std::string& parent) {
   return {{"sha", sha},
           {"commit", {{"author", {{"name", "Dana Ruiz"}}}, {"message", "Change " + sha}}},
@@ -53,12 +62,24 @@ struct SlowHosts {
     repository_scenario.delay = kAnswerDelay;
     repository_scenario.threads = 96;
     json compare = {{"commits", json::array({commit(qa, prod)})}, {"total_commits", 1}};
+    auto gitlab_compare = route("/api/v4/projects/7/repository/compare",
+                                json{{"commits", json::array({gitlab_commit(qa, prod)})}}.dump());
+    gitlab_compare.query = fake_host::Pairs{{"from", prod}, {"to", qa}};
+    auto gitlab_reverse =
+        route("/api/v4/projects/7/repository/compare", json{{"commits", json::array()}}.dump());
+    gitlab_reverse.query = fake_host::Pairs{{"from", qa}, {"to", prod}};
     repository_scenario.routes = {
         route("/repos/acme/billing/compare/" + prod + "..." + qa, compare.dump()),
         route("/repos/acme/billing",
               json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
                   .dump()),
-        route("/repos/acme/billing/branches/main", json{{"commit", commit(qa, prod)}}.dump())};
+        route("/repos/acme/billing/branches/main", json{{"commit", commit(qa, prod)}}.dump()),
+        gitlab_compare,
+        gitlab_reverse,
+        route("/api/v4/projects/7",
+              json{{"id", 7}, {"name", "billing"}, {"default_branch", "main"}}.dump()),
+        route("/api/v4/projects/7/repository/branches/main",
+              json{{"commit", gitlab_commit(qa, prod)}}.dump())};
     versions = std::make_unique<fake_host::FakeHost>(version_scenario);
     repository = std::make_unique<fake_host::FakeHost>(repository_scenario);
   }
@@ -66,10 +87,13 @@ struct SlowHosts {
   std::vector<service::Service> services(std::size_t count) const {
     std::vector<service::Service> out;
     for (std::size_t i = 0; i < count; ++i) {
-      out.push_back(
-          service::Service{"service-" + std::to_string(i), versions->base_url() + "/qa/version",
-                           versions->base_url() + "/prod/version",
-                           service::GithubRepository{repository->base_url(), "acme", "billing"}});
+      service::Repository where =
+          i % 2 == 0 ? service::Repository{service::GithubRepository{repository->base_url(), "acme",
+                                                                     "billing"}}
+                     : service::Repository{service::GitlabRepository{repository->base_url(), 7}};
+      out.push_back(service::Service{"service-" + std::to_string(i),
+                                     versions->base_url() + "/qa/version",
+                                     versions->base_url() + "/prod/version", std::move(where)});
     }
     return out;
   }

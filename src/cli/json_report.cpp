@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "services/commit_diff_service/qa_is_newest.hpp"
 
 namespace verdrift::cli {
 
@@ -18,13 +19,18 @@ Json diff_object(const std::string& name, const services::commit_diff::CommitDif
                            {"title", item.title},
                            {"author", item.author_name}});
   }
-  return Json{{"name", name},
+  Json object{{"name", name},
               {"qa", diff.qa_hash},
               {"production", diff.prod_hash},
               {"main", diff.default_branch_hash},
-              // Byte comparison, as the status panel makes it.
-              {"behind_main", diff.qa_hash != diff.default_branch_hash},
-              {"commits", std::move(commits)}};
+              {"behind_main", !services::commit_diff::qa_is_newest(diff)},
+              {"production_ahead_by", diff.production_ahead_by},
+              {"complete", !diff.incomplete_range}};
+  if (const auto& range = diff.incomplete_range) {
+    object["total_commits"] = range->total ? Json(*range->total) : Json(nullptr);
+  }
+  object["commits"] = std::move(commits);
+  return object;
 }
 
 }  // namespace

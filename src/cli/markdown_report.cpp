@@ -5,6 +5,8 @@
 
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "cli/visible_text.hpp"
+#include "services/commit_diff_service/diff_warnings.hpp"
+#include "services/commit_diff_service/qa_is_newest.hpp"
 
 namespace verdrift::cli {
 
@@ -64,9 +66,11 @@ void append_diff(std::string& out, const CommitDiff& diff) {
   out += "\n- QA: " + markdown_inline(diff.qa_hash) + "\n";
   out += "- Production: " + markdown_inline(diff.prod_hash) + "\n";
   out += "- Main/Master: " + markdown_inline(diff.default_branch_hash);
-  // Byte comparison, as the status panel makes it.
-  if (diff.qa_hash != diff.default_branch_hash) out += " (QA is not the latest version)";
+  if (!services::commit_diff::qa_is_newest(diff)) out += " (QA is not the latest version)";
   out += "\n";
+  if (diff.production_ahead_by > 0) {
+    out += "\n**" + services::commit_diff::rollback_text(diff.production_ahead_by) + ".**\n";
+  }
   append_commits(out, diff.items);
 }
 
@@ -103,6 +107,11 @@ std::string format_markdown_report(std::span<const ReportEntry> entries) {
   for (const ReportEntry& entry : entries) {
     if (!out.empty()) out += "\n";
     out += "## " + markdown_inline(entry.name) + "\n";
+    if (entry.result && entry.result->incomplete_range) {
+      out += "\nIncomplete: " +
+             services::commit_diff::commits_listed_text(*entry.result->incomplete_range) +
+             " listed.\n";
+    }
     if (entry.result) {
       append_diff(out, *entry.result);
     } else {

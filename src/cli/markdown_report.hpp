@@ -18,9 +18,11 @@ ReleaseNoteGroup release_note_group(std::string_view title);
 // escaped with a backslash.
 std::string markdown_inline(std::string_view text);
 
-// Release notes, one section per service in the given order: a "## name" heading, the QA,
-// Production and default-branch commits, then one bullet per commit grouped under Features,
-// Fixes and Other. A failed service gets its heading and "Error: <message>".
+// Release notes, one section per service in the given order: a "## name" heading (with an
+// "Incomplete: N of M commits listed." line under it when the range was read in part), the
+// QA, Production and default-branch commits, the rollback warning when Production runs
+// commits QA lacks, then one bullet per commit grouped under Features, Fixes and Other. A failed
+// service gets its heading and "Error: <message>".
 std::string format_markdown_report(std::span<const ReportEntry> entries);
 
 }  // namespace verdrift::cli

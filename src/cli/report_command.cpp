@@ -1,6 +1,7 @@
 #include "cli/report_command.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "app/app_dependencies.hpp"
@@ -11,6 +12,7 @@
 #include "cli/usage.hpp"
 #include "cli/visible_text.hpp"
 #include "client/service_config/service_config_client.hpp"
+#include "services/commit_diff_service/diff_warnings.hpp"
 #include "utils/dirs.hpp"
 
 namespace verdrift::cli {
@@ -111,10 +113,22 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
 
   int status = kReportSucceeded;
   for (const ReportEntry& entry : entries) {
-    if (entry.result) continue;
-    err << visible_text(entry.name) << ": "
-        << app::main_screen::commit_diff_error_message(entry.result.error()) << "\n";
-    status = kReportFailed;
+    const std::string name = visible_text(entry.name);
+    if (!entry.result) {
+      err << name << ": " << app::main_screen::commit_diff_error_message(entry.result.error())
+          << "\n";
+      status = kReportFailed;
+      continue;
+    }
+    if (const auto& range = entry.result->incomplete_range) {
+      err << name << ": warning: incomplete: " << services::commit_diff::commits_listed_text(*range)
+          << " listed\n";
+      if (status == kReportSucceeded) status = kReportIncomplete;
+    }
+    // A rollback is a right answer: it warns but leaves the status alone.
+    if (const std::uint64_t ahead = entry.result->production_ahead_by; ahead > 0) {
+      err << name << ": warning: " << services::commit_diff::rollback_text(ahead) << "\n";
+    }
   }
   return status;
 }

@@ -13,10 +13,12 @@
 
 namespace verdrift::cli {
 
-// Exit statuses of `verdrift report`.
+// Exit statuses of `verdrift report`: every service compared completely; any failed; a
+// usage error; every service compared, but some list holds only part of its range.
 inline constexpr int kReportSucceeded = 0;
 inline constexpr int kReportFailed = 1;
 inline constexpr int kUsageError = 2;
+inline constexpr int kReportIncomplete = 3;
 
 // The configured services whose name is one of `names` (exactly), in configuration order;
 // all of them when no name is given. The error is the first name that matches none.
@@ -32,7 +34,8 @@ retrieve_all(const services::commit_diff::CommitDiffService& commit_diff_service
 std::string format_report(ReportFormat format, std::span<const ReportEntry> entries);
 
 // Runs `verdrift report`: reads the services configuration, compares the selected services,
-// prints the report on `out` and one "<name>: <message>" line per failed service on `err`.
+// prints the report on `out` and, on `err`, one "<name>: <message>" line per failed service
+// and a "<name>: warning: ..." line per incomplete range and per rollback.
 // Returns the exit status. Never touches the terminal's modes and never self-updates.
 int run_report(const RunReport& request, std::ostream& out, std::ostream& err);
 

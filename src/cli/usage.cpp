@@ -20,10 +20,12 @@ Usage:
 Report formats (--format FORMAT or --format=FORMAT):
   text      the diff log of each service, as the interface copies it (the default)
   markdown  release notes: commits grouped under Features, Fixes and Other
-  json      one object per service: name, qa, production, main, behind_main, commits
+  json      one object per service: name, qa, production, main, behind_main,
+            production_ahead_by, complete (total_commits when false), commits
 A service that fails is left out of the text, reported in the others, and its error goes
-to standard error. Exit status: 0 when every service was compared, 1 when any failed, 2
-for a usage error.
+to standard error, as do warnings of incomplete lists and of rollbacks. Exit status: 0
+when every service was compared completely, 1 when any failed, 2 for a usage error, 3 when
+every service was compared but some list is incomplete.
 
 Environment:
   GITLAB_ACCESS_TOKEN      access token for GitLab

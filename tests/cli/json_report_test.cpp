@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cli/report_fixture.hpp"
 
@@ -23,6 +24,8 @@ TEST(JsonReport, OneObjectPerServiceInOrder) {
             "    \"production\": \"abc\",\n"
             "    \"main\": \"abc\",\n"
             "    \"behind_main\": false,\n"
+            "    \"production_ahead_by\": 0,\n"
+            "    \"complete\": true,\n"
             "    \"commits\": []\n"
             "  },\n"
             "  {\n"
@@ -41,9 +44,36 @@ TEST(JsonReport, OneObjectPerServiceInOrder) {
                                                {"author", "Merge Bot"}}));
 }
 
+TEST(JsonReport, IncompleteRangesGiveTheHostsTotalOrNullAndRollbacksTheirCount) {
+  struct Case {
+    std::optional<services::commit_diff::IncompleteRange> range;
+    std::uint64_t production_ahead_by;
+    Json expected;  // the keys between behind_main and commits
+  };
+  const std::vector<Case> cases = {
+      {services::commit_diff::IncompleteRange{250, 600}, 0,
+       Json{{"production_ahead_by", 0}, {"complete", false}, {"total_commits", 600}}},
+      {services::commit_diff::IncompleteRange{100, std::nullopt}, 4,
+       Json{{"production_ahead_by", 4}, {"complete", false}, {"total_commits", nullptr}}},
+      {std::nullopt, 4, Json{{"production_ahead_by", 4}, {"complete", true}}},
+  };
+  for (const auto& c : cases) {
+    CommitDiff diff{"x", "q", "p", "m", "", {}};
+    diff.incomplete_range = c.range;
+    diff.production_ahead_by = c.production_ahead_by;
+    const std::vector<ReportEntry> entries = {{"x", diff}};
+    const Json object = Json::parse(format_json_report(entries)).at(0);
+    Json between = Json::object();
+    for (const auto* key : {"production_ahead_by", "complete", "total_commits"}) {
+      if (object.contains(key)) between[key] = object.at(key);
+    }
+    EXPECT_EQ(between, c.expected) << object;
+  }
+}
+
 TEST(JsonReport, HostileTextIsEscapedAndComesBackExactly) {
   const std::vector<ReportEntry> entries = {
-      {"\"quoted\"\\", CommitDiff{"x", "q", "p", "m", {item(kHostileTitle, "Eve\x1b", "s1")}}}};
+      {"\"quoted\"\\", CommitDiff{"x", "q", "p", "m", "", {item(kHostileTitle, "Eve\x1b", "s1")}}}};
   const std::string out = format_json_report(entries);
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   EXPECT_EQ(out.find('\x07'), std::string::npos);
@@ -57,7 +87,7 @@ TEST(JsonReport, HostileTextIsEscapedAndComesBackExactly) {
 
 TEST(JsonReport, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   const std::vector<ReportEntry> entries = {
-      {kHostileName, CommitDiff{kHostileName, "q\xC3", "p", "m", {}}}};
+      {kHostileName, CommitDiff{kHostileName, "q\xC3", "p", "m", "", {}}}};
   std::string out;
   ASSERT_NO_THROW(out = format_json_report(entries));
   const Json parsed = Json::parse(out);

@@ -44,18 +44,34 @@ TEST(MarkdownReport, SectionsPerServiceWithCommitsGroupedByType) {
 
 TEST(MarkdownReport, EmptyGroupsAreLeftOutAndOnlyTheSubjectLineIsListed) {
   const std::vector<ReportEntry> entries = {
-      {"api",
-       CommitDiff{
-           "api", "q", "p", "q", {item("fix: one\r\n\r\nlong body\n- not a bullet", "A", "s1")}}}};
+      {"api", CommitDiff{"api",
+                         "q",
+                         "p",
+                         "q",
+                         "",
+                         {item("fix: one\r\n\r\nlong body\n- not a bullet", "A", "s1")}}}};
   EXPECT_EQ(
       format_markdown_report(entries),
       "## api\n\n- QA: q\n- Production: p\n- Main/Master: q\n\n### Fixes\n\n- fix: one (s1, A)\n");
 }
 
+TEST(MarkdownReport, IncompleteRangeUnderTheHeadingAndRollbackAfterTheVersions) {
+  CommitDiff diff{"api", "q", "p", "q", "", {item("fix: one", "A", "s1")}};
+  diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
+  diff.production_ahead_by = 1;
+  const std::vector<ReportEntry> entries = {{"api", diff}};
+  EXPECT_EQ(format_markdown_report(entries),
+            "## api\n"
+            "\nIncomplete: 250 of 600 commits listed.\n"
+            "\n- QA: q\n- Production: p\n- Main/Master: q\n"
+            "\n**Production has 1 commit that QA lacks: releasing QA would roll it back.**\n"
+            "\n### Fixes\n\n- fix: one (s1, A)\n");
+}
+
 TEST(MarkdownReport, HostileNamesAndTitlesStayInert) {
   const std::vector<ReportEntry> entries = {
       {kHostileName,
-       CommitDiff{kHostileName, "q", "p", "q", {item(kHostileTitle, "<Eve>", "s`1")}}},
+       CommitDiff{kHostileName, "q", "p", "q", "", {item(kHostileTitle, "<Eve>", "s`1")}}},
       {"\n# injected", tl::unexpected(CommitDiffError::gitlab(
                            client::gitlab::GitlabClientError::AccessTokenNotPresent))}};
   EXPECT_EQ(format_markdown_report(entries),

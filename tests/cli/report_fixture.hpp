@@ -23,10 +23,11 @@ inline std::vector<ReportEntry> sample_entries() {
                              "c3d4e5f6",
                              "9f8e7d6c",
                              "0000beef",
+                             "0000beef5b4a39281706f5e4d3c2b1a098765432",
                              {item("feat(vat): add rounding rules", "Dana Ruiz", "c3d4e5f6"),
                               item("Merge branch 'topic'", "Merge Bot", "aa552956"),
                               item("fix: keep cents", "Lee", "11aa22bb")}}},
-      {"ledger", CommitDiff{"ledger", "abc", "abc", "abc", {}}},
+      {"ledger", CommitDiff{"ledger", "abc", "abc", "abc", "", {}}},
       {"Orders",
        tl::unexpected(CommitDiffError::github(client::github::GithubClientError::Generic))},
   };

@@ -30,7 +30,7 @@ TEST(TextReport, DiffLogsSeparatedByABlankLineWithoutTheFailedServices) {
 TEST(TextReport, ControlCharactersShowAsStandInsButLineFeedsStay) {
   const std::vector<ReportEntry> entries = {
       {kHostileName,
-       CommitDiff{kHostileName, "q\x07", "p", "m", {item(kHostileTitle, "\x1b[1mEve", "s1")}}}};
+       CommitDiff{kHostileName, "q\x07", "p", "m", "", {item(kHostileTitle, "\x1b[1mEve", "s1")}}}};
   EXPECT_EQ(format_text_report(entries),
             "Service: ␛[2J#evil\xEF\xBF\xBD\n"
             "QA: q␇\n"

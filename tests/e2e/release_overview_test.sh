@@ -62,7 +62,7 @@ SERVICES = [
     ("wishlist", "gitlab", 5, False, False, None),
 ]
 FAVORITES = ["wishlist", "Maps"]
-# Versions reported as full hashes: never equal to a branch's short id, so always "behind".
+# Versions reported as full hashes: they match the branch's full id, not its short id.
 FULL_VERSIONS = {"Inventory", "uploads"}
 SEARCH = "ING"
 VERSION_ERROR = "Error when calling URL to get service deployed hashes!"
@@ -106,12 +106,16 @@ def gitlab_routes(name, project_id, prod, qa, commits, main_head, failure):
         "commits": [gitlab_commit(c) for c in commits], "diffs": [], "compare_timeout": False,
         "compare_same_ref": not commits,
         "web_url": f"https://gitlab.acme.test/acme/{name}/-/compare/{prod}...{qa}"}
+    # Production runs nothing QA lacks.
+    reverse = {"path": compare["path"], "query": [["from", qa], ["to", prod]],
+               "body": {"commit": None, "commits": [], "diffs": [], "compare_timeout": False,
+                        "compare_same_ref": False}}
     project = {"id": project_id, "name": name, "path": name.lower(),
                "path_with_namespace": f"acme/{name.lower()}", "default_branch": "main",
                "visibility": "private", "web_url": f"https://gitlab.acme.test/acme/{name.lower()}"}
     last = gitlab_commit({"id": main_head, "title": "Latest on main", "author": "Release Train",
                           "parents": []})
-    return [compare,
+    return [compare] + ([reverse] if qa != prod else []) + [
             {"path": f"/api/v4/projects/{project_id}", "body": project},
             {"path": f"/api/v4/projects/{project_id}/repository/branches/main",
              "body": {"name": "main", "merged": False, "protected": True, "default": True,
@@ -207,13 +211,15 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
         rows[name] = [name, "-", "-", "-", "-", f"Error when calling {host.capitalize()}!"]
         continue
     requests += 3
+    if host == "gitlab" and qa != prod:
+        requests += 1  # the comparison the other way round
 
     # What the git panel lists: newest first, merged-in heads left out.
     heads = {p for c in commits for p in c["parents"][1:]}
     kept = [c for c in reversed(commits) if c["id"] not in heads]
     assert len(kept) == count, name
     pending[name] = count
-    behind[name] = qa != main_head[:8]
+    behind[name] = not main_head.startswith(qa)
     rows[name] = [name, qa[:8], prod[:8], str(count), "behind" if behind[name] else "yes", "done"]
     logs[name] = "".join(
         [f"Service: {name}\n", f"QA: {qa}\n", f"Production: {prod}\n",

@@ -44,7 +44,7 @@ inline std::vector<service::Service> services_named(const std::vector<std::strin
 
 inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
                                                          std::string name = "billing") {
-  services::commit_diff::CommitDiff diff{std::move(name), "a1b2c3d", "9f8e7d6", "a1b2c3d", {}};
+  services::commit_diff::CommitDiff diff{std::move(name), "a1b2c3d", "9f8e7d6", "a1b2c3d", "", {}};
   for (std::size_t i = 0; i < count; ++i) {
     diff.items.push_back({"id" + std::to_string(i),
                           "Title " + std::to_string(i),

@@ -69,6 +69,10 @@ struct CommitsContract {
   // page on the host. Optional: older hosts leave them out.
   std::optional<std::uint64_t> total_commits{};
   std::optional<std::string> html_url{};
+  // How the compared head stands to its base ("ahead", "behind", "diverged", "identical")
+  // and how many commits of the base it lacks.
+  std::optional<std::string> status{};
+  std::optional<std::uint64_t> behind_by{};
 
   friend bool operator==(const CommitsContract&, const CommitsContract&) = default;
 };

@@ -140,6 +140,10 @@ Decoded<CommitsContract> decode_commits(std::string_view body) {
         if (!r.take_null()) compare.total_commits = r.u64();
       } else if (key == "html_url") {
         if (!r.take_null()) compare.html_url = r.string();
+      } else if (key == "status") {
+        if (!r.take_null()) compare.status = r.string();
+      } else if (key == "behind_by") {
+        if (!r.take_null()) compare.behind_by = r.u64();
       } else {
         r.skip();
       }

@@ -24,6 +24,11 @@ std::string github_short_id(std::string_view sha) {
   return std::string(sha.substr(0, end));
 }
 
+std::uint64_t github_production_ahead_by(const client::github::CommitsContract& contract) {
+  const bool qa_lacks_commits = contract.status == "behind" || contract.status == "diverged";
+  return qa_lacks_commits ? contract.behind_by.value_or(0) : 0;
+}
+
 Commit adapt_from_gitlab_commit_contract(client::gitlab::CommitContract contract) {
   return Commit{std::move(contract.id), std::move(contract.title), std::move(contract.author_name),
                 std::move(contract.short_id), std::move(contract.parent_ids)};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,20 +32,32 @@ struct CommitDiffItem {
   friend bool operator==(const CommitDiffItem&, const CommitDiffItem&) = default;
 };
 
+// A range that could not be read whole: the commits read (merged-in heads included) and the
+// host's count of the whole range, when the host gives one.
+struct IncompleteRange {
+  std::size_t read = 0;
+  std::optional<std::uint64_t> total;
+
+  friend bool operator==(const IncompleteRange&, const IncompleteRange&) = default;
+};
+
 // What runs in QA but not yet in Production for one service.
 struct CommitDiff {
   std::string service_name;
   // Versions as the endpoints reported them, unchanged.
   std::string qa_hash;
   std::string prod_hash;
-  // Short id of the last commit of the repository's default branch.
+  // The last commit of the repository's default branch: its short id (shown) and full id.
   std::string default_branch_hash;
+  std::string default_branch_id;
   // In display order: the reverse of the host's order, merged-in heads dropped.
   std::vector<CommitDiffItem> items;
   // The host's page comparing Production with QA; empty when the host named none usable.
   std::string compare_url{};
-  // The range was larger than the most commits read for one comparison (logged).
-  bool range_cut = false;
+  // Set when `items` holds only part of the range (logged).
+  std::optional<IncompleteRange> incomplete_range{};
+  // Commits Production runs that QA lacks: releasing QA would roll them back.
+  std::uint64_t production_ahead_by = 0;
 
   friend bool operator==(const CommitDiff&, const CommitDiff&) = default;
 };

@@ -85,15 +85,35 @@ void CommitDiffRetrieval::versions_answered() {
 }
 
 void CommitDiffRetrieval::compare_gitlab(const service::GitlabRepository& repository) {
-  auto request = clients_.gitlab->compare_request(
-      repository.repository_url, std::to_string(repository.project_id), **prod_, **qa_);
+  const std::string project_id = std::to_string(repository.project_id);
+  auto request =
+      clients_.gitlab->compare_request(repository.repository_url, project_id, **prod_, **qa_);
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
   queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
+    if (failed_) return;
     auto compare = GitlabClient::read_commits(answer);
     release_body(answer);
     if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
     commits_ = adapt_from_gitlab_commits_contract(std::move(*compare));
     default_branch_gitlab(repository);
+  });
+  if (**qa_ != **prod_) compare_gitlab_reverse(repository.repository_url, project_id);
+}
+
+// GitLab says nothing of the other direction, so it is asked at the same time: what
+// Production runs that QA lacks.
+void CommitDiffRetrieval::compare_gitlab_reverse(const std::string& repository_url,
+                                                 const std::string& project_id) {
+  auto request = clients_.gitlab->compare_request(repository_url, project_id, **qa_, **prod_);
+  if (!request) return fail(CommitDiffError::gitlab(request.error()));
+  reverse_pending_ = true;
+  queue_.submit(std::move(*request), [this](net::HttpResult&& answer) {
+    auto compare = GitlabClient::read_commits(answer);
+    release_body(answer);
+    if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
+    production_ahead_by_ = compare->commits.size();
+    reverse_pending_ = false;
+    finish_when_complete();
   });
 }
 
@@ -111,9 +131,11 @@ void CommitDiffRetrieval::next_github_page() {
     release_body(answer);
     if (!taken) return fail(CommitDiffError::github(taken.error()));
     if (github_range_->next()) return next_github_page();
-    range_cut_ = github_range_->cut();
+    const bool cut = github_range_->cut();
     auto range = github_range_->take_result();
     github_range_.reset();
+    if (cut) incomplete_range_ = IncompleteRange{range.commits.size(), range.total_commits};
+    production_ahead_by_ = github_production_ahead_by(range);
     if (range.html_url && platform::is_openable_url(*range.html_url))
       compare_url_ = *range.html_url;
     commits_ = adapt_from_github_commits_contract(std::move(range));
@@ -127,6 +149,7 @@ void CommitDiffRetrieval::default_branch_gitlab(const service::GitlabRepository&
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
   queue_.submit(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
     auto project = GitlabClient::read_project(answer);
+    if (failed_) return;
     if (!project) return fail(CommitDiffError::gitlab(project.error()));
     if (project->web_url) {
       compare_url_ = gitlab_compare_page(*project->web_url, **prod_, **qa_).value_or("");
@@ -137,7 +160,8 @@ void CommitDiffRetrieval::default_branch_gitlab(const service::GitlabRepository&
     queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GitlabClient::read_branch_last_commit(branch_answer);
       if (!commit) return fail(CommitDiffError::gitlab(commit.error()));
-      finish(std::move(commit->short_id));
+      default_branch_ = BranchHead{std::move(commit->short_id), std::move(commit->id)};
+      finish_when_complete();
     });
   });
 }
@@ -155,22 +179,31 @@ void CommitDiffRetrieval::default_branch_github(const service::GithubRepository&
     queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GithubClient::read_branch_last_commit(branch_answer);
       if (!commit) return fail(CommitDiffError::github(commit.error()));
-      finish(github_short_id(commit->sha));
+      default_branch_ = BranchHead{github_short_id(commit->sha), std::move(commit->sha)};
+      finish_when_complete();
     });
   });
 }
 
-void CommitDiffRetrieval::finish(std::string default_branch_hash) {
+void CommitDiffRetrieval::finish_when_complete() {
+  if (failed_ || reverse_pending_ || !default_branch_) return;
   CommitDiff diff{service_.name,
                   std::move(**qa_),
                   std::move(**prod_),
-                  std::move(default_branch_hash),
+                  std::move(default_branch_->short_id),
+                  std::move(default_branch_->id),
                   build_commit_diff_items(filter_commits_difference(std::move(commits_))),
                   std::move(compare_url_),
-                  range_cut_};
+                  incomplete_range_,
+                  production_ahead_by_};
   on_result_(std::move(diff));
 }
 
-void CommitDiffRetrieval::fail(CommitDiffError error) { on_result_(tl::unexpected(error)); }
+// Two requests may be in flight: only the first failure is reported.
+void CommitDiffRetrieval::fail(CommitDiffError error) {
+  if (failed_) return;
+  failed_ = true;
+  on_result_(tl::unexpected(error));
+}
 
 }  // namespace verdrift::services::commit_diff

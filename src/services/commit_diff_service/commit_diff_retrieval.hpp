@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +28,8 @@ struct CommitDiffClients {
 };
 
 // One comparison as a chain of requests on a shared queue, so that many run on one thread:
-// both versions at once, then the comparison (every page of a large GitHub range), then the
+// both versions at once, then the comparison (every page of a large GitHub range; on GitLab,
+// when the versions differ, the comparison the other way round beside it), then the
 // default branch's project and its last commit. The first failure ends the chain. The
 // result goes to `on_result` exactly once, from start() or from a queue callback; the
 // object must outlive the queue's run.
@@ -45,12 +47,18 @@ class CommitDiffRetrieval {
  private:
   void versions_answered();
   void compare_gitlab(const service::GitlabRepository& repository);
+  void compare_gitlab_reverse(const std::string& repository_url, const std::string& project_id);
   void compare_github(const service::GithubRepository& repository);
   void next_github_page();
   void default_branch_gitlab(const service::GitlabRepository& repository);
   void default_branch_github(const service::GithubRepository& repository);
-  void finish(std::string default_branch_hash);
+  void finish_when_complete();
   void fail(CommitDiffError error);
+
+  struct BranchHead {
+    std::string short_id;
+    std::string id;
+  };
 
   const CommitDiffClients& clients_;
   service::Service service_;
@@ -62,7 +70,11 @@ class CommitDiffRetrieval {
   std::optional<client::github::CompareRange> github_range_;
   std::vector<Commit> commits_;
   std::string compare_url_;
-  bool range_cut_ = false;
+  std::optional<IncompleteRange> incomplete_range_;
+  std::uint64_t production_ahead_by_ = 0;
+  bool reverse_pending_ = false;
+  std::optional<BranchHead> default_branch_;
+  bool failed_ = false;
 };
 
 // The host's compare page for a GitLab project: its `web_url` and the two versions, when

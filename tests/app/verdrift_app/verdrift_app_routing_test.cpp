@@ -54,8 +54,8 @@ TEST(VerdriftAppRouting, ResultsReachTheScreenWhateverPopupIsOpen) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing"});
   app.manage_event(Action::F1);
-  app.manage_async_task_result(
-      CommitDiffResultRetrieved{services::commit_diff::CommitDiff{"billing", "q", "p", "m", {}}});
+  app.manage_async_task_result(CommitDiffResultRetrieved{
+      services::commit_diff::CommitDiff{"billing", "q", "p", "m", "", {}}});
   EXPECT_TRUE(app.main_screen().commit_diff().has_value());
   EXPECT_TRUE(app.about_popup().visible());
 }

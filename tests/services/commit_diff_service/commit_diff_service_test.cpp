@@ -94,12 +94,17 @@ fake_host::Scenario version_scenario() {
                       route("/billing/prod/version", version_body(kProd))});
 }
 
-fake_host::Scenario gitlab_scenario(const std::vector<FakeCommit>& commits) {
+// `production_only` are the commits Production runs that QA lacks, the answer to the
+// comparison the other way round.
+fake_host::Scenario gitlab_scenario(const std::vector<FakeCommit>& commits,
+                                    const std::vector<FakeCommit>& production_only = {}) {
   auto compare = route("/api/v4/projects/7/repository/compare", gitlab_compare(commits));
   compare.query = fake_host::Pairs{{"from", kProd}, {"to", kQa}};
+  auto reverse = route("/api/v4/projects/7/repository/compare", gitlab_compare(production_only));
+  reverse.query = fake_host::Pairs{{"from", kQa}, {"to", kProd}};
   auto project_body = json::parse(read_fixture("gitlab/project.json"));
   project_body["default_branch"] = "release/2026";
-  return scenario_of({compare, route("/api/v4/projects/7", project_body.dump()),
+  return scenario_of({compare, reverse, route("/api/v4/projects/7", project_body.dump()),
                       route("/api/v4/projects/7/repository/branches/release%2F2026",
                             read_fixture("gitlab/branch.json"))});
 }
@@ -156,15 +161,23 @@ TEST(CommitDiffServiceRun, GitlabRunComparesFiltersAndReadsTheDefaultBranch) {
   EXPECT_EQ(diff->qa_hash, kQa);
   EXPECT_EQ(diff->prod_hash, kProd);
   EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");  // the branch commit's short_id as sent
+  EXPECT_EQ(diff->default_branch_id, kQa);
+  EXPECT_EQ(diff->production_ahead_by, 0U);
+  EXPECT_EQ(diff->incomplete_range, std::nullopt);
   EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"M", "B", "A"}));
   EXPECT_EQ(diff->items[0], (CommitDiffItem{sha_of("M"),
                                             "Merge 'x'",
                                             "Dana Ruiz",
                                             sha_of("M").substr(0, 8),
                                             {sha_of("B"), sha_of("X")}}));
-  EXPECT_EQ(paths(*hosts.repository),
-            (std::vector<std::string>{"/api/v4/projects/7/repository/compare", "/api/v4/projects/7",
-                                      "/api/v4/projects/7/repository/branches/release%2F2026"}));
+  // The comparison the other way round runs beside the chain, so only the set is fixed; the
+  // overlap itself is checked below.
+  auto sent = paths(*hosts.repository);
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent,
+            (std::vector<std::string>{
+                "/api/v4/projects/7", "/api/v4/projects/7/repository/branches/release%2F2026",
+                "/api/v4/projects/7/repository/compare", "/api/v4/projects/7/repository/compare"}));
 }
 
 TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
@@ -181,9 +194,8 @@ TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
   EXPECT_EQ(diff->items[1].author_name, "Lee Chan");
   EXPECT_EQ(diff->items[1].short_id, "A0000000");
   EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
-  EXPECT_EQ(diff->default_branch_hash.size(), 8U);
-  // QA reports a full hash, so it differs from the abbreviated default-branch id.
-  EXPECT_NE(diff->default_branch_hash, diff->qa_hash);
+  EXPECT_EQ(diff->default_branch_id, kQa);
+  EXPECT_EQ(diff->production_ahead_by, 0U);  // the fixture's compare is "ahead"
 }
 
 TEST(CommitDiffServiceRun, SameHashGivesNoItemsAndStillReadsTheBranch) {
@@ -199,6 +211,84 @@ TEST(CommitDiffServiceRun, SameHashGivesNoItemsAndStillReadsTheBranch) {
   EXPECT_TRUE(diff->items.empty());
   EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
   EXPECT_EQ(hosts.repository->request_count(), 3U);
+}
+
+TEST(CommitDiffServiceRun, GitlabCountsWhatProductionRunsThatQaLacks) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(
+                  gitlab_scenario({{"A", {"R"}, ""}}, {{"H", {"R"}, "Hotfix"}, {"I", {"H"}, ""}}))};
+  const auto diff = make_service().run(gitlab_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(diff->production_ahead_by, 2U);
+  EXPECT_EQ(item_ids(*diff), std::vector<std::string>{"A"});
+  std::vector<fake_host::Pairs> compare_queries;
+  for (const auto& r : hosts.repository->requests()) {
+    if (r.path.ends_with("/compare")) compare_queries.push_back(r.query);
+  }
+  EXPECT_EQ(compare_queries.size(), 2U);
+  EXPECT_TRUE(std::find(compare_queries.begin(), compare_queries.end(),
+                        fake_host::Pairs{{"from", kQa}, {"to", kProd}}) != compare_queries.end());
+}
+
+TEST(CommitDiffServiceRun, GitlabAsksNoReverseComparisonWhenBothRunTheSameVersion) {
+  auto versions = scenario_of({route("/billing/qa/version", version_body(kQa)),
+                               route("/billing/prod/version", version_body(kQa))});
+  auto repository = gitlab_scenario({});
+  repository.routes[0].query = fake_host::Pairs{{"from", kQa}, {"to", kQa}};
+  Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repository)};
+  const auto diff = make_service().run(gitlab_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(diff->production_ahead_by, 0U);
+  EXPECT_EQ(hosts.repository->request_count(), 3U);
+}
+
+// The forward chain goes on while the reverse comparison fails; only one result comes.
+TEST(CommitDiffServiceRunAll, AFailedReverseComparisonFailsTheServiceOnce) {
+  auto repository = gitlab_scenario({{"A", {"R"}, ""}});
+  repository.routes[1].status = 500;
+  repository.routes[1].body = R"({"message":"500 Internal Server Error"})";
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(repository)};
+  const std::vector<service::Service> services = {gitlab_service(hosts)};
+  std::vector<CommitDiffResult<CommitDiff>> results;
+  make_service().run_all(services, [&](std::size_t, CommitDiffResult<CommitDiff>&& result) {
+    results.push_back(std::move(result));
+  });
+  ASSERT_EQ(results.size(), 1U);
+  ASSERT_FALSE(results[0].has_value());
+  EXPECT_EQ(results[0].error(), CommitDiffError::gitlab(GitlabClientError::Generic));
+}
+
+TEST(CommitDiffServiceRun, GithubTellsFromItsCompareStatusWhatProductionRunsThatQaLacks) {
+  struct Case {
+    const char* status;
+    int ahead_by;
+    int behind_by;
+    std::uint64_t production_ahead_by;
+  };
+  const std::vector<Case> cases = {
+      {"behind", 0, 4, 4},
+      {"diverged", 1, 3, 3},
+      {"ahead", 1, 0, 0},
+      {"identical", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<FakeCommit> qa_only =
+        c.ahead_by > 0 ? std::vector<FakeCommit>{{"A", {"R"}, ""}} : std::vector<FakeCommit>{};
+    auto repository = github_scenario(qa_only);
+    auto body = json::parse(repository.routes[0].body);
+    body["status"] = c.status;
+    body["ahead_by"] = c.ahead_by;
+    body["behind_by"] = c.behind_by;
+    repository.routes[0].body = body.dump();
+    Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+                std::make_unique<FakeHost>(repository)};
+    const auto diff = make_service().run(github_service(hosts));
+    ASSERT_TRUE(diff.has_value()) << c.status;
+    EXPECT_EQ(diff->production_ahead_by, c.production_ahead_by) << c.status;
+    EXPECT_EQ(diff->items.size(), qa_only.size()) << c.status;
+    EXPECT_EQ(hosts.repository->request_count(), 3U) << c.status;  // no second comparison
+  }
 }
 
 TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
@@ -246,9 +336,9 @@ TEST(CommitDiffServiceRun, HostFailuresStopAtTheFailingStep) {
     std::size_t expected_requests;
   };
   const std::vector<Case> cases = {
-      {"compare", "/api/v4/projects/7/repository/compare", 1},
-      {"project", "/api/v4/projects/7", 2},
-      {"branch", "/api/v4/projects/7/repository/branches/release%2F2026", 3},
+      {"both comparisons", "/api/v4/projects/7/repository/compare", 2},
+      {"project", "/api/v4/projects/7", 3},
+      {"branch", "/api/v4/projects/7/repository/branches/release%2F2026", 4},
   };
   for (const auto& c : cases) {
     auto repo = gitlab_scenario({{"A", {"R"}, ""}});
@@ -266,18 +356,20 @@ TEST(CommitDiffServiceRun, HostFailuresStopAtTheFailingStep) {
   }
 }
 
-TEST(CommitDiffServiceRun, VersionRequestsOverlapAndRepositoryRequestsShareOneConnection) {
+TEST(CommitDiffServiceRun, RequestsOverlapInPairsAndConnectionsAreKept) {
   auto versions = version_scenario();
   versions.hold_until_in_flight = 2;
-  Hosts hosts{std::make_unique<FakeHost>(versions),
-              std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
+  auto repository = gitlab_scenario({{"A", {"R"}, ""}});
+  repository.hold_until_in_flight = 2;  // the two comparisons must be asked together
+  Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repository)};
   const auto service = make_service();
   ASSERT_TRUE(service.run(gitlab_service(hosts)).has_value());
   EXPECT_EQ(hosts.versions->max_in_flight(), 2U);
-  EXPECT_EQ(hosts.repository->connection_count(), 1U);
+  EXPECT_EQ(hosts.repository->max_in_flight(), 2U);
+  EXPECT_EQ(hosts.repository->connection_count(), 2U);
   ASSERT_TRUE(service.run(gitlab_service(hosts)).has_value());
-  EXPECT_EQ(hosts.repository->request_count(), 6U);
-  EXPECT_EQ(hosts.repository->connection_count(), 1U);
+  EXPECT_EQ(hosts.repository->request_count(), 8U);
+  EXPECT_EQ(hosts.repository->connection_count(), 2U);
 }
 
 // The scenario file other suites and demos start the fake host with.
@@ -361,7 +453,7 @@ TEST(CommitDiffServiceRun, GithubRangeLargerThanOneAnswerIsReadWholePageByPage) 
               0)
         << merged;
   }
-  EXPECT_FALSE(diff->range_cut);
+  EXPECT_EQ(diff->incomplete_range, std::nullopt);
   EXPECT_EQ(diff->compare_url, "https://github.acme.test/acme-payments/billing/compare/p...q");
   std::vector<std::string> queries;
   for (const auto& r : hosts.repository->requests()) queries.push_back(r.raw_query);
@@ -392,7 +484,7 @@ TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
   const auto diff = make_service().run(github_service(hosts));
 
   ASSERT_TRUE(diff.has_value()) << diff.error();
-  EXPECT_TRUE(diff->range_cut);
+  EXPECT_EQ(diff->incomplete_range, (IncompleteRange{10000, 20000}));
   EXPECT_EQ(diff->items.size(), 10000U);
   EXPECT_EQ(hosts.repository->request_count(), 1U + 100U + 2U);
   const auto records = logs.records();
@@ -427,7 +519,8 @@ TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedC
     const testing::LogCapture logs;
     const auto diff = make_service().run(github_service(hosts));
     ASSERT_TRUE(diff.has_value()) << c.name;
-    EXPECT_TRUE(diff->range_cut) << c.name;
+    // Counted before the merged-in head is dropped from the list.
+    EXPECT_EQ(diff->incomplete_range, (IncompleteRange{250, 600})) << c.name;
     EXPECT_EQ(diff->items.size(), 249U) << c.name;  // 250, less c100 merged in by c150
     const auto records = logs.records();
     EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& record) {

@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "services/commit_diff_service/diff_warnings.hpp"
+
 namespace verdrift::app::main_screen {
 
 std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff) {
@@ -10,10 +12,18 @@ std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff)
   log.append("Service: ").append(diff.service_name).append("\n");
   log.append("QA: ").append(diff.qa_hash).append("\n");
   log.append("Production: ").append(diff.prod_hash).append("\n");
+  if (diff.production_ahead_by > 0) {
+    log.append(services::commit_diff::rollback_text(diff.production_ahead_by)).append(".\n");
+  }
   log.append("Commits in QA not released in production:\n");
   for (const auto& item : diff.items) {
     log.append("[").append(item.author_name).append("] - ").append(item.title);
     log.append(" (").append(item.short_id).append(")\n");
+  }
+  if (diff.incomplete_range) {
+    log.append("(incomplete: ")
+        .append(services::commit_diff::commits_listed_text(*diff.incomplete_range))
+        .append(" listed)\n");
   }
   return log;
 }

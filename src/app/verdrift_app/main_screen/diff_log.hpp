@@ -9,8 +9,9 @@
 namespace verdrift::app::main_screen {
 
 // The plain-text log of a difference, as it goes to the clipboard: the service and both
-// deployed commits, a title line, then "[author] - title (short id)" per item. Nothing is
-// trimmed or escaped.
+// deployed commits, the rollback warning when Production runs commits QA lacks, a title
+// line, "[author] - title (short id)" per item, and "(incomplete: N of M commits listed)"
+// when the items are only part of the range. Nothing is trimmed or escaped.
 std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff);
 
 // What the error popup says about a failed retrieval.

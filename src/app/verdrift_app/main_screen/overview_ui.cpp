@@ -89,7 +89,8 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
                      fg(NamedColor::LightYellow));
   spans.emplace_back(fit_to_width(short_hash(diff->prod_hash), kHashColumns),
                      fg(NamedColor::LightYellow));
-  const std::string pending = std::to_string(diff->items.size()) + (diff->range_cut ? "+" : "");
+  const bool cut = diff->incomplete_range.has_value();
+  const std::string pending = std::to_string(diff->items.size()) + (cut ? "+" : "");
   spans.emplace_back(right_aligned(pending, kPendingColumns),
                      diff->items.empty() ? Style{} : bold(NamedColor::LightYellow));
   if (row.behind_main()) {
@@ -97,7 +98,11 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
   } else {
     spans.emplace_back(fit_to_width("yes", kMainColumns), fg(NamedColor::LightGreen));
   }
-  if (diff->range_cut) {
+  if (diff->production_ahead_by > 0) {
+    const std::string state =
+        "done, rollback " + std::to_string(diff->production_ahead_by) + (cut ? ", range cut" : "");
+    spans.emplace_back(fit_to_width(state, columns.state), fg(NamedColor::LightRed));
+  } else if (cut) {
     spans.emplace_back(fit_to_width("done, range cut", columns.state), fg(NamedColor::LightYellow));
   } else {
     spans.emplace_back(fit_to_width("done", columns.state), fg(NamedColor::LightGreen));

@@ -1,10 +1,13 @@
 #include "app/verdrift_app/main_screen/panels.hpp"
 
+#include <optional>
 #include <string>
 
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
+#include "services/commit_diff_service/diff_warnings.hpp"
+#include "services/commit_diff_service/qa_is_newest.hpp"
 #include "tui/widgets/block.hpp"
 #include "tui/widgets/paragraph.hpp"
 
@@ -21,8 +24,11 @@ using tui::widgets::Borders;
 using tui::widgets::BorderSet;
 
 constexpr std::string_view kStar = "\u2B50 ";
+constexpr std::string_view kWarningSign = "\u26A0\uFE0F ";
 constexpr std::string_view kQaWarning =
     " \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F";
+// The top border and four lines: the panel has no bottom border.
+constexpr std::uint16_t kStatusHeight = 5;
 constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
 constexpr BorderSet kGitBorders{"├", "┤", "┴", "┘", "│", "│", "─", "─"};
 
@@ -50,6 +56,33 @@ tui::Line git_panel_hints() {
                    Span(" \u2500 < C >"),      Span(" Copy diff log into clipboard", word),
                    Span(" \u2500 < F1 >"),     Span(" About", word)}
       .aligned(tui::Alignment::Center);
+}
+
+std::string git_title(const std::optional<services::commit_diff::CommitDiff>& diff) {
+  if (!diff || !diff->incomplete_range) return "Git";
+  return "Git \u2500 " + services::commit_diff::commits_listed_text(*diff->incomplete_range);
+}
+
+std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff) {
+  std::vector<tui::Line> lines;
+  if (!diff) {
+    lines.push_back(no_service_selected());
+    return lines;
+  }
+  lines.push_back(labelled("Service: ", diff->service_name, NamedColor::LightGreen));
+  tui::Line main = labelled("Main/Master: ", diff->default_branch_hash, NamedColor::LightYellow);
+  if (!services::commit_diff::qa_is_newest(*diff)) {
+    main.spans.emplace_back(std::string(kQaWarning), bold(NamedColor::LightRed));
+  }
+  lines.push_back(std::move(main));
+  lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
+  lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
+  if (diff->production_ahead_by > 0) {
+    lines.push_back(tui::Line::styled(
+        std::string(kWarningSign) + services::commit_diff::rollback_text(diff->production_ahead_by),
+        bold(NamedColor::LightRed)));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -97,21 +130,15 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
       .render(area, buffer);
 }
 
-void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
+std::uint16_t StatusPanel::height() const {
   const auto& diff = screen_->commit_diff();
+  const bool rollback = diff && diff->production_ahead_by > 0;
+  return rollback ? static_cast<std::uint16_t>(kStatusHeight + 1) : kStatusHeight;
+}
+
+void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   tui::Text text;
-  if (!diff) {
-    text.lines.push_back(no_service_selected());
-  } else {
-    text.lines.push_back(labelled("Service: ", diff->service_name, NamedColor::LightGreen));
-    tui::Line main = labelled("Main/Master: ", diff->default_branch_hash, NamedColor::LightYellow);
-    if (diff->default_branch_hash != diff->qa_hash) {
-      main.spans.emplace_back(std::string(kQaWarning), bold(NamedColor::LightRed));
-    }
-    text.lines.push_back(std::move(main));
-    text.lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
-    text.lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
-  }
+  text.lines = status_lines(screen_->commit_diff());
   tui::widgets::Paragraph(std::move(text))
       .block(Block()
                  .borders(Borders::Top | Borders::Right | Borders::Left)
@@ -123,7 +150,7 @@ void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
 void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const Block block = Block::bordered()
                           .border_set(kGitBorders)
-                          .title(centred_title("Git"))
+                          .title(centred_title(git_title(screen_->commit_diff())))
                           .title_bottom(git_panel_hints());
   const auto& diff = screen_->commit_diff();
   if (!diff) {

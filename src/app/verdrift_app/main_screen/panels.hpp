@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "app/verdrift_app/main_screen/main_screen.hpp"
@@ -24,17 +25,20 @@ class ServicesPanel {
 };
 
 // Which service the difference belongs to and the three commits, with the warning when QA
-// does not run the default branch's last commit.
+// does not run the default branch's last commit, and a line below when Production runs
+// commits that QA lacks.
 class StatusPanel {
  public:
   explicit StatusPanel(const MainScreen& screen) : screen_(&screen) {}
+  // The rows it needs: one more while the rollback warning shows.
+  [[nodiscard]] std::uint16_t height() const;
   void render(const tui::Rect& area, tui::Buffer& buffer) const;
 
  private:
   const MainScreen* screen_;
 };
 
-// The commits in QA not yet in Production.
+// The commits in QA not yet in Production; the title says when they are only part of the range.
 class GitPanel {
  public:
   explicit GitPanel(const MainScreen& screen) : screen_(&screen) {}

@@ -12,6 +12,7 @@
 #include "runtime/joining_thread.hpp"
 #include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/commit_diff_service/qa_is_newest.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -27,10 +28,10 @@ struct OverviewRow {
   [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
     return result && result->has_value() ? &**result : nullptr;
   }
-  // QA differs from the default branch's last commit, compared byte for byte.
+  // QA does not run the default branch's last commit.
   [[nodiscard]] bool behind_main() const {
     const auto* done = diff();
-    return done != nullptr && done->qa_hash != done->default_branch_hash;
+    return done != nullptr && !services::commit_diff::qa_is_newest(*done);
   }
 };
 

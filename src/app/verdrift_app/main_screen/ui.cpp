@@ -22,9 +22,11 @@ void draw_main_window(tui::Buffer& frame, const MainScreen& screen, const tui::R
   const auto columns =
       Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(area);
   ServicesPanel(screen).render(columns[0], frame);
+  const StatusPanel status(screen);
   const auto right =
-      Layout::vertical({Constraint::length(5), Constraint::percentage(100)}).split(columns[1]);
-  StatusPanel(screen).render(right[0], frame);
+      Layout::vertical({Constraint::length(status.height()), Constraint::percentage(100)})
+          .split(columns[1]);
+  status.render(right[0], frame);
   GitPanel(screen).render(right[1], frame);
 }
 

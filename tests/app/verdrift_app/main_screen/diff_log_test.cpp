@@ -13,6 +13,7 @@ TEST(BuildCommitDiffLog, HeaderTitleLineAndOneLinePerItem) {
                         "a1b2c3d",
                         "9f8e7d6",
                         "ffffff0",
+                        "ffffff0d96fa1e7b64b23e4d1b7e0d2b6e1f0a3c",
                         {{"a1", "Fix rounding", "build-bot", "a1b2c3d4", {}},
                          {"77", "Add refunds", "release-team", "77aa88bb", {"p1", "p2"}}}};
   EXPECT_EQ(build_commit_diff_log(diff),
@@ -25,12 +26,31 @@ TEST(BuildCommitDiffLog, HeaderTitleLineAndOneLinePerItem) {
 }
 
 TEST(BuildCommitDiffLog, NoItemsEndsWithTheTitleLineAndTextStaysAsItIs) {
-  EXPECT_EQ(build_commit_diff_log(CommitDiff{"shop", "q", "p", "m", {}}),
+  EXPECT_EQ(build_commit_diff_log(CommitDiff{"shop", "q", "p", "m", "", {}}),
             "Service: shop\nQA: q\nProduction: p\nCommits in QA not released in production:\n");
-  const CommitDiff odd{"s", "q", "p", "m", {{"i", "two\nlines [x] (y)", "[a]", "s1", {}}}};
+  const CommitDiff odd{"s", "q", "p", "m", "", {{"i", "two\nlines [x] (y)", "[a]", "s1", {}}}};
   EXPECT_EQ(build_commit_diff_log(odd),
             "Service: s\nQA: q\nProduction: p\nCommits in QA not released in production:\n"
             "[[a]] - two\nlines [x] (y) (s1)\n");
+}
+
+TEST(BuildCommitDiffLog, RollbackWarningAfterTheVersionsAndIncompleteRangeAtTheEnd) {
+  CommitDiff diff{"shop", "q", "p", "m", "", {{"i", "Change", "Ann", "s1", {}}}};
+  diff.production_ahead_by = 3;
+  diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: shop\nQA: q\nProduction: p\n"
+            "Production has 3 commits that QA lacks: releasing QA would roll them back.\n"
+            "Commits in QA not released in production:\n"
+            "[Ann] - Change (s1)\n"
+            "(incomplete: 250 of 600 commits listed)\n");
+  diff.production_ahead_by = 0;
+  diff.incomplete_range = services::commit_diff::IncompleteRange{100, std::nullopt};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: shop\nQA: q\nProduction: p\n"
+            "Commits in QA not released in production:\n"
+            "[Ann] - Change (s1)\n"
+            "(incomplete: 100 of more than 100 commits listed)\n");
 }
 
 TEST(CommitDiffErrorMessage, OneMessagePerKind) {

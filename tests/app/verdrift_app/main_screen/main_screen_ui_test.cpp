@@ -28,6 +28,7 @@ CommitDiff payments_diff(std::string main_hash) {
                     "a1b2c3d",
                     "9f8e7d6",
                     std::move(main_hash),
+                    "",
                     {{"a1", "Fix rounding", "build-bot", "a1b2c3d4", {}},
                      {"77", "Add refunds", "release-team", "77aa88bb", {}}}};
 }
@@ -75,14 +76,14 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
   EXPECT_NE(lines[3].find("│QA: a1b2c3d "), std::string::npos);
   EXPECT_NE(lines[4].find("│Production: 9f8e7d6 "), std::string::npos);
 
-  // A short hash against a full one differs byte for byte.
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d4e5")});
+  // The default branch has moved on past QA's commit.
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("f00dfeed00")});
   const tui::Buffer buffer = draw(screen, 160);
   lines = buffer_lines(buffer);
   const std::string warning =
       " ⚠️ Service deployed in QA is not the latest version in Main/Master ⚠️";
   ASSERT_EQ(warning.size(), 78U);
-  EXPECT_NE(lines[2].find("│Main/Master: a1b2c3d4e5" + warning), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("│Main/Master: f00dfeed00" + warning), std::string::npos) << lines[2];
 
   const auto x = static_cast<std::uint16_t>(column_of(lines[2], "Main/Master"));
   EXPECT_EQ(buffer.at(x, 2).fg, Color(NamedColor::Cyan));
@@ -95,6 +96,34 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
   EXPECT_EQ(buffer.at(warn, 2).modifier, Modifier::Bold);
   const auto service = static_cast<std::uint16_t>(column_of(lines[1], "payments"));
   EXPECT_EQ(buffer.at(service, 1).fg, Color(NamedColor::LightGreen));
+}
+
+TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCount) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"payments"});
+  CommitDiff diff = payments_diff("a1b2c3d");
+  diff.production_ahead_by = 2;
+  diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  const tui::Buffer buffer = draw(screen, 160, 16);
+  auto lines = buffer_lines(buffer);
+  const std::string rollback =
+      "│⚠️ Production has 2 commits that QA lacks: releasing QA would roll them back ";
+  EXPECT_NE(lines[5].find(rollback), std::string::npos) << lines[5];
+  const auto x = static_cast<std::uint16_t>(column_of(lines[5], "Production has"));
+  EXPECT_EQ(buffer.at(x, 5).fg, Color(NamedColor::LightRed));
+  EXPECT_NE(lines[6].find("├"), std::string::npos) << lines[6];
+  EXPECT_NE(lines[6].find("Git ─ 250 of 600 commits"), std::string::npos) << lines[6];
+  EXPECT_NE(lines[7].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos);
+
+  // Without a rollback the panel keeps its four lines and the git panel its plain title.
+  diff.production_ahead_by = 0;
+  diff.incomplete_range.reset();
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  lines = buffer_lines(draw(screen, 160, 16));
+  EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
+  EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
 }
 
 TEST(MainScreenUi, GitRowsAndTheirPieces) {

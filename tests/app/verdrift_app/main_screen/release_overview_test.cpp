@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/overview_ui.hpp"
+#include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
+#include "tui/text.hpp"
 
 namespace verdrift::app::main_screen {
 namespace {
@@ -224,6 +227,40 @@ TEST(ReleaseOverview, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
   EXPECT_EQ(opened, (std::vector<std::string>{"https://gl.test/a/-/compare/p...q",
                                               "https://broken.test/x"}));
   EXPECT_EQ(screen.browser_error(), "Could not open the compare page in the browser.");
+}
+
+TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"alpha", "beta"});
+  screen.manage_event(Action::Char('a'));
+  // alpha: QA reports the full id of the default branch's last commit.
+  CommitDiff newest = diff_with_items(1, "alpha");
+  newest.qa_hash = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
+  newest.default_branch_hash = "a1b2c3d4";
+  newest.default_branch_id = newest.qa_hash;
+  screen.overview_result_retrieved({0, gitlab_service("alpha"), newest});
+  CommitDiff rolled_back = diff_with_items(0, "beta");
+  rolled_back.production_ahead_by = 2;
+  screen.overview_result_retrieved({0, gitlab_service("beta"), rolled_back});
+
+  tui::Buffer buffer(tui::Rect{0, 0, 120, 12});
+  ui::draw_release_overview(buffer, screen.overview(), buffer.area());
+  const auto lines = testing::buffer_lines(buffer);
+  const auto words = [&](std::size_t row) {
+    std::istringstream in(lines[row]);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+      if (!word.starts_with("│")) out.push_back(word);  // the borders and the highlight
+    }
+    return out;
+  };
+  EXPECT_EQ(words(2),
+            (std::vector<std::string>{"alpha", "a1b2c3d4", "9f8e7d6", "1", "yes", "done"}));
+  EXPECT_EQ(words(3), (std::vector<std::string>{"beta", "a1b2c3d", "9f8e7d6", "0", "yes", "done,",
+                                                "rollback", "2"}));
+  const auto state = static_cast<std::uint16_t>(
+      tui::Line(lines[3].substr(0, lines[3].find("done, rollback"))).width());
+  EXPECT_EQ(buffer.at(state, 3).fg, tui::Color(tui::NamedColor::LightRed));
 }
 
 TEST(ReleaseOverviewUi, CellsAreCutWithAnEllipsisPaddedAndControlsShownInert) {
