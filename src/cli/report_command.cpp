@@ -113,7 +113,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
   for (const ReportEntry& entry : entries) {
     if (entry.result) continue;
     err << visible_text(entry.name) << ": "
-        << app::main_screen::commit_diff_error_message(entry.result.error()) << "\n";
+        << app::main_screen::commit_diff_error_summary(entry.result.error()) << "\n";
     status = kReportFailed;
   }
   return status;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "logging/excerpt.hpp"
 #include "support/log_capture.hpp"
@@ -52,6 +54,20 @@ TEST(Logging, ExcerptsOfOutsideTextAreCutBetweenCharacters) {
   EXPECT_EQ(cut.substr(kExcerptBytes - 1),
             "… (cut, " + std::to_string(accents.size() + 1) + " bytes in all)");
   EXPECT_LT(excerpt(std::string(2'000'000, '7')).size(), kExcerptBytes + 40);
+}
+
+TEST(Logging, VisibleLinesShowControlsAndCutBetweenCharacters) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain text, é and ⚠️", "plain text, é and ⚠️"},
+      {"a\nb\r\tc", "a␊b␍␉c"},
+      {"\x1b[2J\x7f", "␛[2J␡"},
+      {"C1 \xC2\x9B and bad \xFF\xC3", "C1 \uFFFD and bad \uFFFD\uFFFD"},
+      {std::string("nul\0end", 7), "nul␀end"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(visible_line(text, 100), shown) << text;
+  EXPECT_EQ(visible_line("abcdef", 6), "abcdef");
+  EXPECT_EQ(visible_line("abcdefg", 6), "abcdef…");
+  EXPECT_EQ(visible_line("abcdeé", 6), "abcde…");  // é would end past the cap
 }
 
 }  // namespace

@@ -131,8 +131,10 @@ void CommitDiffRetrieval::default_branch_gitlab(const service::GitlabRepository&
     if (project->web_url) {
       compare_url_ = gitlab_compare_page(*project->web_url, **prod_, **qa_).value_or("");
     }
-    auto branch = clients_.gitlab->branch_request(repository.repository_url, project_id,
-                                                  project->default_branch);
+    auto default_branch = GitlabClient::default_branch_of(*project);
+    if (!default_branch) return fail(CommitDiffError::gitlab(default_branch.error()));
+    auto branch =
+        clients_.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
     if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
     queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GitlabClient::read_branch_last_commit(branch_answer);
@@ -171,6 +173,8 @@ void CommitDiffRetrieval::finish(std::string default_branch_hash) {
   on_result_(std::move(diff));
 }
 
-void CommitDiffRetrieval::fail(CommitDiffError error) { on_result_(tl::unexpected(error)); }
+void CommitDiffRetrieval::fail(CommitDiffError error) {
+  on_result_(tl::unexpected(std::move(error)));
+}
 
 }  // namespace verdrift::services::commit_diff
