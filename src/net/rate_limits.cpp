@@ -41,8 +41,8 @@ system_clock::time_point stop_end(const HttpResponse& answer, system_clock::time
   }
   if (const auto reset = limit_header(answer, "ratelimit-reset")) {
     const auto latest = now_seconds.time_since_epoch() + RateLimits::kMaxStop;
-    return system_clock::time_point(std::clamp(seconds(*reset), now_seconds.time_since_epoch(),
-                                               latest));
+    return system_clock::time_point(
+        std::clamp(seconds(*reset), now_seconds.time_since_epoch(), latest));
   }
   return now_seconds + RateLimits::kDefaultStop;
 }

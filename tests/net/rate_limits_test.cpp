@@ -54,8 +54,8 @@ TEST(RateLimits, AnswersThatSayStopAndUntilWhen) {
        kNow + 30s},
       {"github 403 secondary limit, retry-after only", answer(403, {{"Retry-After", "60"}}),
        kNow + 60s},
-      {"gitlab 429, upper-case names", answer(429, {{"RateLimit-Reset", epoch(kNow + 45s)}}, kGitlab),
-       kNow + 45s},
+      {"gitlab 429, upper-case names",
+       answer(429, {{"RateLimit-Reset", epoch(kNow + 45s)}}, kGitlab), kNow + 45s},
       {"429 that says nothing more", answer(429, {}), kNow + RateLimits::kDefaultStop},
       {"a reset years away is capped", answer(429, {{"ratelimit-reset", "99999999999999"}}),
        kNow + RateLimits::kMaxStop},
@@ -120,9 +120,8 @@ TEST(RateLimits, TheFewestRequestsLeftPerHostUntilTheLimitResets) {
   github("4980", window);  // answered late, out of order
   static_cast<void>(limits.observe(answer(200, {{"RateLimit-Remaining", "1999"}}, kGitlab)));
   static_cast<void>(limits.observe(answer(200, {}, "http://127.0.0.1:9/versions/qa")));
-  EXPECT_EQ(limits.remaining(),
-            (std::vector<RateLimits::Remaining>{{"api.github.com", 4970},
-                                                {"gitlab.acme.test", 1999}}));
+  EXPECT_EQ(limits.remaining(), (std::vector<RateLimits::Remaining>{{"api.github.com", 4970},
+                                                                    {"gitlab.acme.test", 1999}}));
 
   github("4999", epoch(kNow + 7200s));  // a new window
   EXPECT_EQ(limits.remaining().front(), (RateLimits::Remaining{"api.github.com", 4999}));
