@@ -42,7 +42,7 @@ std::string format_json_report(std::span<const ReportEntry> entries) {
       report.push_back(diff_object(entry.name, *entry.result));
     } else {
       report.push_back(Json{{"name", entry.name},
-                            {"error", std::string(app::main_screen::commit_diff_error_message(
+                            {"error", std::string(app::main_screen::commit_diff_error_summary(
                                           entry.result.error()))}});
     }
   }

@@ -116,7 +116,12 @@ std::string format_markdown_report(std::span<const ReportEntry> entries) {
       append_diff(out, *entry.result);
     } else {
       out += "\nError: ";
-      out += app::main_screen::commit_diff_error_message(entry.result.error());
+      const auto& error = entry.result.error();
+      out += app::main_screen::commit_diff_error_message(error);
+      // Only the diagnosis can hold host text (a moved repository's new address).
+      if (error.reason && !error.reason->diagnosis.empty()) {
+        out += " \u2014 " + markdown_inline(error.reason->diagnosis);
+      }
       out += "\n";
     }
   }

@@ -115,7 +115,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
   for (const ReportEntry& entry : entries) {
     const std::string name = visible_text(entry.name);
     if (!entry.result) {
-      err << name << ": " << app::main_screen::commit_diff_error_message(entry.result.error())
+      err << name << ": " << app::main_screen::commit_diff_error_summary(entry.result.error())
           << "\n";
       status = kReportFailed;
       continue;

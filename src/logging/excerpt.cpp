@@ -1,6 +1,7 @@
 #include "logging/excerpt.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "unicode/utf8.hpp"
 
@@ -13,6 +14,7 @@ constexpr char32_t kDelete = 0x7F;
 constexpr char32_t kLastC1Control = 0x9F;
 constexpr char32_t kControlPictures = 0x2400;  // ␀ to ␟, in code point order
 constexpr char32_t kDeletePicture = 0x2421;
+constexpr std::string_view kEllipsis = "\u2026";
 
 bool is_plain_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -21,23 +23,26 @@ bool is_plain_ascii(std::string_view text) {
   });
 }
 
+char32_t visible_code_point(const unicode::Decoded& decoded) {
+  const char32_t c = decoded.code_point;
+  if (decoded.status != unicode::DecodeStatus::Valid) return unicode::kReplacementCharacter;
+  if (c < kFirstPrintable) return kControlPictures + c;
+  if (c == kDelete) return kDeletePicture;
+  if (c > kDelete && c <= kLastC1Control) return unicode::kReplacementCharacter;
+  return c;
+}
+
 std::string made_visible(std::string_view text) {
   if (is_plain_ascii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const unicode::Decoded decoded = unicode::decode(text, pos);
-    const char32_t c = decoded.code_point;
-    if (decoded.status != unicode::DecodeStatus::Valid) {
-      unicode::append_utf8(out, unicode::kReplacementCharacter);
-    } else if (c < kFirstPrintable) {
-      unicode::append_utf8(out, kControlPictures + c);
-    } else if (c == kDelete) {
-      unicode::append_utf8(out, kDeletePicture);
-    } else if (c > kDelete && c <= kLastC1Control) {
-      unicode::append_utf8(out, unicode::kReplacementCharacter);
-    } else {
+    const char32_t shown = visible_code_point(decoded);
+    if (shown == decoded.code_point && decoded.status == unicode::DecodeStatus::Valid) {
       out.append(text.substr(pos, decoded.length));
+    } else {
+      unicode::append_utf8(out, shown);
     }
     pos += decoded.length;
   }
@@ -54,6 +59,22 @@ std::string excerpt(std::string_view text) {
   for (int back = 0; back < 3 && unicode::is_continuation_byte(text[end]); ++back) --end;
   return made_visible(text.substr(0, end)) + "… (cut, " + std::to_string(text.size()) +
          " bytes in all)";
+}
+
+std::string visible_line(std::string_view text, std::size_t max_bytes) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unicode::Decoded decoded = unicode::decode(text, pos);
+    std::string character;
+    unicode::append_utf8(character, visible_code_point(decoded));
+    if (out.size() + character.size() > max_bytes) {
+      out.append(kEllipsis);
+      break;
+    }
+    out += character;
+    pos += decoded.length;
+  }
+  return out;
 }
 
 }  // namespace verdrift::logging

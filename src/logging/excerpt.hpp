@@ -15,4 +15,10 @@ inline constexpr std::size_t kExcerptBytes = 300;
 // U+FFFD), so that reading the log cannot drive the reader's terminal.
 std::string excerpt(std::string_view text);
 
+// Outside text as it may stand in one line on the screen and in the log: C0 controls and DEL
+// become their visible pictures (ESC shows as ␛, a line feed as ␊), C1 controls and malformed
+// bytes become U+FFFD, and text beyond `max_bytes` is cut between two characters and ends
+// with "…".
+std::string visible_line(std::string_view text, std::size_t max_bytes);
+
 }  // namespace verdrift::logging

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <deque>
@@ -13,7 +12,9 @@
 
 #include "net/curl_handles.hpp"
 #include "net/multi_pool.hpp"
+#include "net/rate_limits.hpp"
 #include "net/request_queue.hpp"
+#include "net/request_url.hpp"
 #include "net/transfer.hpp"
 
 namespace verdrift::net {
@@ -88,14 +89,15 @@ Transfer* transfer_of(CURL* easy) {
 using DoneCallback = std::function<bool(std::size_t, HttpResult&&)>;
 
 // Reports every transfer libcurl has finished. False once the callback asks to stop.
-bool report_finished(CURLM* multi, ActiveTransfers& active, const DoneCallback& on_done) {
+bool report_finished(CURLM* multi, ActiveTransfers& active, RateLimits& limits,
+                     const DoneCallback& on_done) {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     CURL* easy = message->easy_handle;
     const CURLcode code = message->data.result;  // the message dies with the removal
     const std::size_t index = active.remove(easy);
-    if (!on_done(index, transfer_of(easy)->finish(code))) return false;
+    if (!on_done(index, limits.observe(transfer_of(easy)->finish(code)))) return false;
   }
   return true;
 }
@@ -121,18 +123,8 @@ std::optional<Clock::time_point> end_stalled(ActiveTransfers& active, const Done
 void fail_all(ActiveTransfers& active, const char* message, const DoneCallback& on_done) {
   for (CURL* easy : active.handles()) {
     const std::size_t index = active.remove(easy);
-    if (!on_done(index, tl::unexpected(HttpError{message}))) return;
+    if (!on_done(index, tl::unexpected(transfer_of(easy)->failed(message)))) return;
   }
-}
-
-// "scheme://authority" in lower case: the requests of one host share its limit.
-std::string host_key(std::string_view url) {
-  const auto scheme_end = url.find("://");
-  const auto authority_end =
-      scheme_end == std::string_view::npos ? url.size() : url.find_first_of("/?#", scheme_end + 3);
-  std::string key(url.substr(0, authority_end));
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
 }
 
 }  // namespace
@@ -142,15 +134,20 @@ struct HttpClient::Impl {
   TransferConfig config;
   MultiPool pool{kMaxIdleMultis};
   std::atomic<bool> cancelled{false};
+  RateLimits limits;
+
+  explicit Impl(const HttpSettings& settings) : limits(settings.clock) {}
 };
 
-HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()) {
+HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>(settings)) {
   impl_->config.settings = settings;
   impl_->config.share = impl_->share.get();
   read_ca_variables(impl_->config);
 }
 
 HttpClient::~HttpClient() = default;
+
+const RateLimits& HttpClient::rate_limits() const { return impl_->limits; }
 
 void HttpClient::cancel_all() {
   impl_->cancelled.store(true);
@@ -162,6 +159,10 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
   // Requests that cannot be sent are reported before anything goes on the wire.
   std::vector<std::unique_ptr<Transfer>> transfers(requests.size());
   for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (auto refused = impl_->limits.refusal(requests[i].url)) {
+      if (!on_done(i, tl::unexpected(std::move(*refused)))) return;
+      continue;
+    }
     auto transfer = Transfer::create(requests[i], impl_->config);
     if (transfer) {
       transfers[i] = std::move(*transfer);
@@ -180,7 +181,7 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
     if (!transfers[i]) continue;
     transfers[i]->started(start);
     if (!active.add(transfers[i]->easy(), i) &&
-        !on_done(i, tl::unexpected(HttpError{"could not start the HTTP request"}))) {
+        !on_done(i, tl::unexpected(transfers[i]->failed("could not start the HTTP request")))) {
       return;
     }
   }
@@ -196,7 +197,7 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
       fail_all(active, curl_multi_strerror(performed), on_done);
       return;
     }
-    if (!report_finished(multi.get(), active, on_done)) return;
+    if (!report_finished(multi.get(), active, impl_->limits, on_done)) return;
     const auto next_deadline = end_stalled(active, on_done);
     if (!next_deadline) return;
     if (active.empty()) break;
@@ -252,6 +253,10 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
         for (; !entries.empty() && count < std::max<std::size_t>(max_per_host, 1);
              entries.pop_front(), --waiting_count) {
           auto& entry = entries.front();
+          if (auto limited = impl_->limits.refusal(entry.request.url)) {
+            refused.emplace_back(std::move(entry.on_done), std::move(*limited));
+            continue;
+          }
           auto transfer = Transfer::create(entry.request, impl_->config);
           if (!transfer) {
             refused.emplace_back(std::move(entry.on_done), std::move(transfer.error()));
@@ -261,7 +266,7 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
           (*transfer)->started(Clock::now());
           if (!active.add((*transfer)->easy(), id)) {
             refused.emplace_back(std::move(entry.on_done),
-                                 HttpError{"could not start the HTTP request"});
+                                 (*transfer)->failed("could not start the HTTP request"));
             continue;
           }
           ++count;
@@ -276,7 +281,9 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
     for (collect(); !active.empty() || waiting_count > 0; collect()) {
       fail_all(active, message, finish);
       for (auto& [host, entries] : std::exchange(waiting, {})) {
-        for (auto& entry : entries) entry.on_done(tl::unexpected(HttpError{message}));
+        for (auto& entry : entries) {
+          entry.on_done(tl::unexpected(HttpError{message, entry.request.url}));
+        }
       }
       waiting_count = 0;
     }
@@ -295,7 +302,7 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
       fail_everything(curl_multi_strerror(performed));
       return;
     }
-    report_finished(multi.get(), active, finish);
+    report_finished(multi.get(), active, impl_->limits, finish);
     const auto next_deadline = end_stalled(active, finish);
     if (!queue.empty() || active.empty()) continue;
     const auto wait =

@@ -16,6 +16,7 @@
 
 namespace verdrift::net {
 
+class RateLimits;
 class RequestQueue;
 
 struct HttpRequest {
@@ -40,14 +41,20 @@ struct HttpResponse {
   std::string body;
   // The final answer's header fields, in the order received (values trimmed).
   std::vector<std::pair<std::string, std::string>> headers;
+  // The URL asked, query included (before any redirect).
+  std::string url{};
 
   // The first value of a header field, by case-insensitive name.
   [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
 };
 
-// The transport's own error text (never contains request headers).
+// The transport's own error text (never contains request headers), or the rate limit a host
+// has set (then `message` says until when).
 struct HttpError {
   std::string message;
+  // The URL asked, query included; empty when the request could not be built.
+  std::string url{};
+  bool rate_limited = false;
 };
 
 using HttpResult = tl::expected<HttpResponse, HttpError>;
@@ -61,13 +68,16 @@ struct HttpSettings {
   std::chrono::milliseconds total_timeout{60'000};
   // A larger body fails the request instead of being read.
   std::size_t max_body_bytes = std::size_t{64} << 20U;
+  // The wall clock that hosts' rate-limit stops are measured on.
+  std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
 };
 
 // One GET client over libcurl, safe to share between threads; requests to the same host
 // reuse connections (HTTP/2 multiplexing where the host offers it). Certificates are
 // always verified, against CURL_CA_BUNDLE, or else SSL_CERT_FILE / SSL_CERT_DIR, or else
 // the system's bundle, as read when the client is built. Proxy variables apply as in
-// libcurl. Immutable after construction.
+// libcurl. A host that says it has had too many requests is sent none until the time it
+// names: requests to it fail at once (see RateLimits).
 class HttpClient {
  public:
   explicit HttpClient(HttpSettings settings = {});
@@ -94,6 +104,9 @@ class HttpClient {
 
   // Runs every request at once and waits for all of them.
   std::vector<HttpResult> get_all(std::span<const HttpRequest> requests) const;
+
+  // What the hosts asked so far have said about their limits.
+  [[nodiscard]] const RateLimits& rate_limits() const;
 
  private:
   struct Impl;

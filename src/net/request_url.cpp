@@ -1,6 +1,8 @@
 #include "net/request_url.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace verdrift::net {
 
@@ -51,6 +53,30 @@ std::string url_with_query(std::string_view url,
     out += form_encode(key);
     out.push_back('=');
     out += form_encode(value);
+  }
+  return out;
+}
+
+std::string host_key(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  const auto authority_end =
+      scheme_end == std::string_view::npos ? url.size() : url.find_first_of("/?#", scheme_end + 3);
+  std::string key(url.substr(0, authority_end));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::string redacted_url(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const auto scheme_end = url.find("://");
+  const auto authority_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  const auto authority_end = std::min(url.find('/', authority_start), url.size());
+  const auto at = url.rfind('@', authority_end - 1);
+  std::string out(url.substr(0, authority_start));
+  if (at != std::string_view::npos && at >= authority_start && authority_end > authority_start) {
+    out.append(url.substr(at + 1));
+  } else {
+    out.append(url.substr(authority_start));
   }
   return out;
 }

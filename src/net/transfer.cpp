@@ -57,7 +57,7 @@ tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(const HttpRe
   transfer->url_ = url_with_query(request.url, request.query);
   transfer->easy_.reset(curl_easy_init());
   if (!transfer->easy_ || !transfer->configure(request, config)) {
-    return tl::unexpected(HttpError{"could not set up the HTTP request"});
+    return tl::unexpected(transfer->failed("could not set up the HTTP request"));
   }
   return transfer;
 }
@@ -168,25 +168,25 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
 HttpResult Transfer::finish(CURLcode code) {
   if (body_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
     return tl::unexpected(
-        HttpError{fmt::format("Response body larger than {} bytes", max_body_bytes_)});
+        failed(fmt::format("Response body larger than {} bytes", max_body_bytes_)));
   }
   if (code != CURLE_OK) {
     const std::string detail =
         error_buffer_[0] != '\0' ? std::string(error_buffer_.data()) : curl_easy_strerror(code);
-    return tl::unexpected(HttpError{detail});
+    return tl::unexpected(failed(detail));
   }
   long status = 0;
   curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-  return HttpResponse{status, std::move(body_), std::move(response_headers_)};
+  return HttpResponse{status, std::move(body_), std::move(response_headers_), url_};
 }
 
 HttpError Transfer::stalled() const {
   if (last_activity_ + stall_timeout_ > started_ + total_timeout_) {
-    return HttpError{
-        fmt::format("Operation timed out: not done within {} ms", total_timeout_.count())};
+    return failed(
+        fmt::format("Operation timed out: not done within {} ms", total_timeout_.count()));
   }
-  return HttpError{
-      fmt::format("Operation timed out: no data received for {} ms", stall_timeout_.count())};
+  return failed(
+      fmt::format("Operation timed out: no data received for {} ms", stall_timeout_.count()));
 }
 
 }  // namespace verdrift::net

@@ -54,6 +54,10 @@ class Transfer {
   HttpResult finish(CURLcode code);
   // The error of a transfer ended at its deadline.
   HttpError stalled() const;
+  // An error of this transfer with the transport's `message`.
+  HttpError failed(std::string message) const { return HttpError{std::move(message), url_}; }
+  // The URL asked, query included.
+  const std::string& url() const noexcept { return url_; }
 
  private:
   Transfer(std::size_t max_body_bytes, std::chrono::milliseconds stall_timeout,

@@ -80,5 +80,19 @@ TEST(Logging, ExcerptsShowControlCharactersAsPictures) {
             std::string::npos);
 }
 
+TEST(Logging, VisibleLinesShowControlsAndCutBetweenCharacters) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain text, é and ⚠️", "plain text, é and ⚠️"},
+      {"a\nb\r\tc", "a␊b␍␉c"},
+      {"\x1b[2J\x7f", "␛[2J␡"},
+      {"C1 \xC2\x9B and bad \xFF\xC3", "C1 \uFFFD and bad \uFFFD\uFFFD"},
+      {std::string("nul\0end", 7), "nul␀end"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(visible_line(text, 100), shown) << text;
+  EXPECT_EQ(visible_line("abcdef", 6), "abcdef");
+  EXPECT_EQ(visible_line("abcdefg", 6), "abcdef…");
+  EXPECT_EQ(visible_line("abcdeé", 6), "abcde…");  // é would end past the cap
+}
+
 }  // namespace
 }  // namespace verdrift::logging

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/common/decode_response.hpp"
+#include "client/common/failure.hpp"
 #include "client/common/paged_listing.hpp"
 #include "client/common/path_segment.hpp"
 #include "logging/log.hpp"
@@ -19,16 +20,13 @@ namespace verdrift::client {
 
 using NameValuePairs = std::vector<std::pair<std::string, std::string>>;
 
-// What a decoder gives on success.
-template <typename Decode>
-using DecodedValue = typename std::invoke_result_t<Decode&, std::string_view>::value_type;
-
-// The decoded answer, or Error::Generic once the cause is logged under `target`.
+// The decoded answer, or Error::Generic with its reason once that is logged under `target`.
 template <typename Error, typename Decode>
-tl::expected<DecodedValue<Decode>, Error> read_answer(const net::HttpResult& answer,
-                                                      Decode&& decode, const char* target) {
+tl::expected<DecodedValue<Decode>, Failure<Error>> read_answer(const net::HttpResult& answer,
+                                                               Decode&& decode,
+                                                               const char* target) {
   auto decoded = decode_response(answer, decode, target);
-  if (!decoded) return tl::unexpected(Error::Generic);
+  if (!decoded) return tl::unexpected(Failure<Error>{Error::Generic, std::move(decoded.error())});
   return std::move(*decoded);
 }
 
@@ -42,13 +40,14 @@ struct ApiDialect {
 
 // The GitLab and GitHub clients' common ground: the access token, the HTTP client, requests
 // built around the token, and answers and paged lists turned into the client's result.
-// `Error` has the variants AccessTokenNotPresent (nothing sent, nothing logged) and Generic
-// (the cause logged under the dialect's target). Immutable; safe to share between threads.
+// `Error` has the variants AccessTokenNotPresent (nothing sent, nothing logged, no reason) and
+// Generic (with its reason, logged under the dialect's target). Immutable; safe to share
+// between threads.
 template <typename Error>
 class ApiSession {
  public:
   template <typename T>
-  using Result = tl::expected<T, Error>;
+  using Result = tl::expected<T, Failure<Error>>;
 
   // `http` may be shared with other clients; null builds one with default settings.
   ApiSession(std::optional<std::string> access_token, std::shared_ptr<const net::HttpClient> http,
@@ -60,10 +59,10 @@ class ApiSession {
   // A GET of `url` with the token's headers. Nothing for `url` means the URL builders refused
   // a segment of it.
   Result<net::HttpRequest> request(std::optional<std::string> url, NameValuePairs query) const {
-    if (!access_token_) return tl::unexpected(Error::AccessTokenNotPresent);
+    if (!access_token_) return no_token();
     if (!url) {
       VERDRIFT_LOG_ERROR(dialect_.target, "{}", kDotSegmentRefused);
-      return tl::unexpected(Error::Generic);
+      return tl::unexpected(Failure<Error>{Error::Generic, FailureReason{{}, kDotSegmentRefused}});
     }
     return authorized(std::move(*url), std::move(query));
   }
@@ -79,13 +78,13 @@ class ApiSession {
                                                   const NameValuePairs& query,
                                                   Decode&& decode) const {
     using Item = typename DecodedValue<Decode>::value_type;
-    if (!access_token_) return tl::unexpected(Error::AccessTokenNotPresent);
+    if (!access_token_) return no_token();
     std::vector<net::HttpRequest> first_pages;
     first_pages.reserve(urls.size());
     for (auto& url : urls) first_pages.push_back(authorized(std::move(url), query));
     auto pages = fetch_all_pages<Item>(*http_, std::move(first_pages), decode, dialect_.next_page,
                                        dialect_.target);
-    if (!pages) return tl::unexpected(Error::Generic);
+    if (!pages) return tl::unexpected(Failure<Error>{Error::Generic, std::move(pages.error())});
     return std::move(*pages);
   }
 
@@ -101,6 +100,10 @@ class ApiSession {
   }
 
  private:
+  static tl::unexpected<Failure<Error>> no_token() {
+    return tl::unexpected(Failure<Error>{Error::AccessTokenNotPresent});
+  }
+
   net::HttpRequest authorized(std::string url, NameValuePairs query) const {
     net::HttpRequest request;
     request.url = std::move(url);

@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "logging/excerpt.hpp"
+#include "net/request_url.hpp"
 
 namespace verdrift::client {
 
 namespace {
+
+constexpr std::size_t kMaxHeaderExcerpt = 200;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -87,7 +90,8 @@ tl::expected<std::optional<net::HttpRequest>, std::string> next_page_by_number(
   std::uint64_t page = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
   if (error != std::errc{} || end != text.data() + text.size() || page == 0) {
-    return tl::unexpected("Unreadable X-Next-Page header: " + logging::excerpt(text));
+    return tl::unexpected("Unreadable X-Next-Page header: " +
+                          logging::visible_line(text, kMaxHeaderExcerpt));
   }
   net::HttpRequest next = current;
   std::erase_if(next.query, [](const auto& pair) { return pair.first == "page"; });
@@ -104,7 +108,8 @@ tl::expected<std::optional<net::HttpRequest>, std::string> next_page_by_link(
   const auto asked = origin_of(current.url);
   const auto linked = origin_of(*target);
   if (!asked || !linked || *asked != *linked) {
-    return tl::unexpected("Next page link leaves the host: " + logging::excerpt(*target));
+    return tl::unexpected("Next page link leaves the host: " +
+                          logging::visible_line(net::redacted_url(*target), kMaxHeaderExcerpt));
   }
   net::HttpRequest next = current;
   next.url = std::string(*target);

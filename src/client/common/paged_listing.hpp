@@ -16,7 +16,7 @@
 namespace verdrift::client {
 
 // The request for the page after `answer`: nothing when the list is complete, or the reason
-// (for the log) when the answer points where the request must not go.
+// (safe to show) when the answer points where the request must not go.
 using NextPage = std::function<tl::expected<std::optional<net::HttpRequest>, std::string>(
     const net::HttpRequest& current, const net::HttpResponse& answer)>;
 
@@ -26,9 +26,9 @@ inline constexpr std::size_t kMaxListPages = 100;
 // Reads every page of several lists at once: all first pages together, then the next page
 // of each list that has more, round after round. Lists come back in the order of
 // `first_pages`, each in page order. The first failure stops every transfer still running
-// and gives nothing; its cause is logged under `target`.
+// and gives its reason, which is logged under `target`.
 template <typename Item, typename Decode>
-std::optional<std::vector<std::vector<Item>>> fetch_all_pages(
+tl::expected<std::vector<std::vector<Item>>, FailureReason> fetch_all_pages(
     const net::HttpClient& http, std::vector<net::HttpRequest> first_pages, Decode decode,
     const NextPage& next_page, const char* target) {
   std::vector<std::vector<Item>> lists(first_pages.size());
@@ -43,11 +43,11 @@ std::optional<std::vector<std::vector<Item>>> fetch_all_pages(
     }
     std::vector<net::HttpRequest> following;
     std::vector<std::size_t> following_owners;
-    bool failed = false;
+    std::optional<FailureReason> failure;
     http.perform_all(pending, [&](std::size_t index, net::HttpResult&& result) {
       auto decoded = decode_response(result, decode, target);
       if (!decoded) {
-        failed = true;
+        failure = std::move(decoded.error());
         return false;
       }
       auto& list = lists[owners[index]];
@@ -55,8 +55,8 @@ std::optional<std::vector<std::vector<Item>>> fetch_all_pages(
                   std::make_move_iterator(decoded->end()));
       auto next = next_page(pending[index], *result);
       if (!next) {
-        VERDRIFT_LOG_ERROR(target, "{}", next.error());
-        failed = true;
+        failure = FailureReason{{}, next.error()};
+        VERDRIFT_LOG_ERROR(target, "{}", failure->line());
         return false;
       }
       if (*next) {
@@ -65,7 +65,7 @@ std::optional<std::vector<std::vector<Item>>> fetch_all_pages(
       }
       return true;
     });
-    if (failed) return std::nullopt;
+    if (failure) return tl::unexpected(std::move(*failure));
     pending = std::move(following);
     owners = std::move(following_owners);
   }

@@ -17,21 +17,23 @@ constexpr const char* kTarget = "client::github";
 // Pages needed for kMaxCommits, and one more for a host that sends short pages.
 constexpr std::size_t kMaxPages = CompareRange::kMaxCommits / CompareRange::kPageSize + 1;
 
-tl::unexpected<GithubClientError> failed() { return tl::unexpected(GithubClientError::Generic); }
+tl::unexpected<GithubFailure> failed(FailureReason reason) {
+  return tl::unexpected(GithubFailure{GithubClientError::Generic, std::move(reason)});
+}
 
 }  // namespace
 
 CompareRange::CompareRange(net::HttpRequest compare_request) : next_(std::move(compare_request)) {}
 
-tl::expected<void, GithubClientError> CompareRange::take(const net::HttpResult& answer) {
+tl::expected<void, GithubFailure> CompareRange::take(const net::HttpResult& answer) {
   auto taken = paging_ ? take_page(answer) : take_first(answer);
   if (!taken) next_.reset();
   return taken;
 }
 
-tl::expected<void, GithubClientError> CompareRange::take_first(const net::HttpResult& answer) {
+tl::expected<void, GithubFailure> CompareRange::take_first(const net::HttpResult& answer) {
   auto decoded = decode_response(answer, decode_commits, kTarget);
-  if (!decoded) return failed();
+  if (!decoded) return failed(std::move(decoded.error()));
   range_ = std::move(*decoded);
   if (!range_.total_commits || *range_.total_commits <= range_.commits.size()) {
     next_.reset();
@@ -43,7 +45,7 @@ tl::expected<void, GithubClientError> CompareRange::take_first(const net::HttpRe
   return {};
 }
 
-tl::expected<void, GithubClientError> CompareRange::take_page(const net::HttpResult& answer) {
+tl::expected<void, GithubFailure> CompareRange::take_page(const net::HttpResult& answer) {
   auto decoded = decode_response(answer, decode_commits, kTarget);
   if (!decoded) return keep_first_answer();
   ++pages_;
@@ -79,7 +81,7 @@ tl::expected<void, GithubClientError> CompareRange::take_page(const net::HttpRes
 
 // Pages the host cannot serve (older hosts, a broken page) leave the first answer, marked as
 // cut, rather than no comparison at all.
-tl::expected<void, GithubClientError> CompareRange::keep_first_answer() {
+tl::expected<void, GithubFailure> CompareRange::keep_first_answer() {
   range_.commits = std::move(first_answer_);
   cut_ = true;
   VERDRIFT_LOG_WARN(kTarget, "Comparison pages could not be read; showing {} of {} commits",

@@ -26,7 +26,7 @@ class CompareRange {
   [[nodiscard]] const std::optional<net::HttpRequest>& next() const { return next_; }
 
   // Takes the answer to next(). A failure of the first answer (logged) ends the range.
-  tl::expected<void, GithubClientError> take(const net::HttpResult& answer);
+  tl::expected<void, GithubFailure> take(const net::HttpResult& answer);
 
   // Whether the range read holds fewer commits than the host counted.
   [[nodiscard]] bool cut() const { return cut_; }
@@ -35,9 +35,9 @@ class CompareRange {
   CommitsContract take_result() { return std::move(range_); }
 
  private:
-  tl::expected<void, GithubClientError> take_first(const net::HttpResult& answer);
-  tl::expected<void, GithubClientError> take_page(const net::HttpResult& answer);
-  tl::expected<void, GithubClientError> keep_first_answer();
+  tl::expected<void, GithubFailure> take_first(const net::HttpResult& answer);
+  tl::expected<void, GithubFailure> take_page(const net::HttpResult& answer);
+  tl::expected<void, GithubFailure> keep_first_answer();
 
   std::optional<net::HttpRequest> next_;
   CommitsContract range_;

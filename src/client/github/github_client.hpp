@@ -18,7 +18,7 @@
 namespace verdrift::client::github {
 
 template <typename T>
-using GithubResult = tl::expected<T, GithubClientError>;
+using GithubResult = tl::expected<T, GithubFailure>;
 
 // GitHub REST API client. Holds no URL: every call takes the API base URL. Immutable; safe to
 // share between threads. Calls block the calling (background) thread.

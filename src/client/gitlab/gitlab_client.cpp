@@ -5,12 +5,15 @@
 #include "client/common/access_token.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/gitlab/gitlab_urls.hpp"
+#include "logging/excerpt.hpp"
+#include "logging/log.hpp"
 
 namespace verdrift::client::gitlab {
 
 namespace {
 
 constexpr const char* kTarget = "client::gitlab";
+constexpr std::size_t kMaxNameBytes = 100;
 
 NameValuePairs private_token(const std::string& token) { return {{"PRIVATE-TOKEN", token}}; }
 
@@ -103,6 +106,15 @@ GitlabResult<CommitContract> GitlabClient::read_branch_last_commit(const net::Ht
 
 GitlabResult<CommitsContract> GitlabClient::read_commits(const net::HttpResult& answer) {
   return read_answer<GitlabClientError>(answer, decode_commits, kTarget);
+}
+
+GitlabResult<std::string> GitlabClient::default_branch_of(const ProjectContract& project) {
+  if (project.default_branch) return *project.default_branch;
+  FailureReason reason{"the repository has no default branch",
+                       "GitLab project " + std::to_string(project.id) + " (" +
+                           logging::visible_line(project.name, kMaxNameBytes) + ")"};
+  VERDRIFT_LOG_ERROR(kTarget, "{}", reason.line());
+  return tl::unexpected(GitlabFailure{GitlabClientError::Generic, std::move(reason)});
 }
 
 }  // namespace verdrift::client::gitlab

@@ -17,7 +17,7 @@
 namespace verdrift::client::gitlab {
 
 template <typename T>
-using GitlabResult = tl::expected<T, GitlabClientError>;
+using GitlabResult = tl::expected<T, GitlabFailure>;
 
 // GitLab REST API (v4) client. Holds no URL: every call takes the instance's base URL.
 // Immutable; safe to share between threads. Calls block the calling (background) thread.
@@ -62,6 +62,9 @@ class GitlabClient {
   static GitlabResult<ProjectContract> read_project(const net::HttpResult& answer);
   static GitlabResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
   static GitlabResult<CommitsContract> read_commits(const net::HttpResult& answer);
+
+  // The project's default branch; an empty repository has none, which fails with that reason.
+  static GitlabResult<std::string> default_branch_of(const ProjectContract& project);
 
  private:
   ApiSession<GitlabClientError> session_;

@@ -8,7 +8,7 @@
 namespace verdrift::client::gitlab {
 
 // Records decoded from GitLab's REST API (version 4). Only the keys below are read; every
-// one is required except `full_path`.
+// one is required except those held in an optional, and `parent_ids`.
 
 struct GroupContract {
   std::uint64_t id = 0;
@@ -21,7 +21,8 @@ struct GroupContract {
 struct ProjectContract {
   std::uint64_t id = 0;
   std::string name;
-  std::string default_branch;
+  // Null for an empty repository.
+  std::optional<std::string> default_branch;
   // The project's page on the host; absent or null on some hosts.
   std::optional<std::string> web_url{};
 
@@ -33,6 +34,7 @@ struct CommitContract {
   std::string title;
   std::string author_name;
   std::string short_id;
+  // Null or left out by some hosts: no parents then.
   std::vector<std::string> parent_ids;
 
   friend bool operator==(const CommitContract&, const CommitContract&) = default;

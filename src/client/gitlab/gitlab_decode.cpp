@@ -44,7 +44,7 @@ ProjectContract read_project(JsonReader& r) {
       project.name = r.string();
     } else if (key == "default_branch") {
       r.mark_seen(default_branch, key);
-      project.default_branch = r.string();
+      if (!r.take_null()) project.default_branch = r.string();
     } else if (key == "web_url") {
       if (!r.take_null()) project.web_url = r.string();
     } else {
@@ -85,7 +85,7 @@ CommitContract read_commit(JsonReader& r) {
       commit.short_id = r.string();
     } else if (key == "parent_ids") {
       r.mark_seen(parent_ids, key);
-      commit.parent_ids = read_strings(r);
+      if (!r.take_null()) commit.parent_ids = read_strings(r);
     } else {
       r.skip();
     }
@@ -94,7 +94,6 @@ CommitContract read_commit(JsonReader& r) {
   r.require(title, "title");
   r.require(author_name, "author_name");
   r.require(short_id, "short_id");
-  r.require(parent_ids, "parent_ids");
   return commit;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "client/common/answer_reason.hpp"
 #include "client/service_deployed_version/version_contract.hpp"
 #include "logging/log.hpp"
 
@@ -30,19 +31,22 @@ net::HttpRequest ServiceDeployedVersionClient::version_request(std::string_view 
   return request;
 }
 
-// Whatever the status: any body that decodes is the answer.
+// Whatever the status: any body that decodes is the answer. When none does, an error status
+// says more than the decoding error.
 VersionResult ServiceDeployedVersionClient::read_version(net::HttpResult&& result,
                                                          Environment environment) {
-  if (!result) {
+  const auto failed = [environment](FailureReason reason) {
     VERDRIFT_LOG_ERROR(kTarget, "{}",
-                       logging::with_error(failure_message(environment), result.error().message));
-    return tl::unexpected(ServiceDeployedVersionClientError::Generic);
-  }
+                       logging::with_error(failure_message(environment), reason.line()));
+    return tl::unexpected(
+        VersionFailure{ServiceDeployedVersionClientError::Generic, std::move(reason)});
+  };
+  if (!result) return failed(reason_for_transport_error(result.error()));
   auto decoded = decode_version(result->body);
   if (!decoded) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}",
-                       logging::with_error(failure_message(environment), decoded.error()));
-    return tl::unexpected(ServiceDeployedVersionClientError::Generic);
+    auto refused = reason_for_status(*result, Credentials::None);
+    return failed(refused ? std::move(*refused)
+                          : reason_for_unreadable_body(*result, decoded.error()));
   }
   return std::move(decoded->version);
 }

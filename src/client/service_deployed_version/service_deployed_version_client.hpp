@@ -13,7 +13,7 @@ namespace verdrift::client::service_deployed_version {
 // Which deployment a version endpoint belongs to; named in the failure log.
 enum class Environment { Qa, Production };
 
-using VersionResult = tl::expected<std::string, ServiceDeployedVersionClientError>;
+using VersionResult = tl::expected<std::string, VersionFailure>;
 
 struct VersionHashes {
   VersionResult qa;

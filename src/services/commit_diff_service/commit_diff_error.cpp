@@ -23,6 +23,7 @@ std::string debug_string(const CommitDiffError& error) {
   std::string out(variant_name(error));
   out += '(';
   std::visit([&out](auto detail) { out += debug_name(detail); }, error.detail);
+  if (error.reason) out += ": " + error.reason->line();
   out += ')';
   return out;
 }

@@ -154,8 +154,10 @@ void CommitDiffRetrieval::default_branch_gitlab(const service::GitlabRepository&
     if (project->web_url) {
       compare_url_ = gitlab_compare_page(*project->web_url, **prod_, **qa_).value_or("");
     }
-    auto branch = clients_.gitlab->branch_request(repository.repository_url, project_id,
-                                                  project->default_branch);
+    auto default_branch = GitlabClient::default_branch_of(*project);
+    if (!default_branch) return fail(CommitDiffError::gitlab(default_branch.error()));
+    auto branch =
+        clients_.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
     if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
     queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GitlabClient::read_branch_last_commit(branch_answer);
@@ -203,7 +205,7 @@ void CommitDiffRetrieval::finish_when_complete() {
 void CommitDiffRetrieval::fail(CommitDiffError error) {
   if (failed_) return;
   failed_ = true;
-  on_result_(tl::unexpected(error));
+  on_result_(tl::unexpected(std::move(error)));
 }
 
 }  // namespace verdrift::services::commit_diff

@@ -7,6 +7,7 @@
 #include <tl/expected.hpp>
 
 #include "net/http_client.hpp"
+#include "net/rate_limits.hpp"
 #include "runtime/stop_token.hpp"
 #include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff.hpp"
@@ -39,6 +40,9 @@ class CommitDiffService {
   // ends the requests still running, whose services then fail.
   void run_all(std::span<const service::Service> services, const OnResult& on_result,
                const runtime::StopToken& stop = {}) const;
+
+  // What the hosts asked so far have said about their request limits.
+  [[nodiscard]] const net::RateLimits& rate_limits() const { return http_->rate_limits(); }
 
  private:
   std::shared_ptr<const net::HttpClient> http_;

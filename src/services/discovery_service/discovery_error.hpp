@@ -1,15 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 #include <variant>
 
+#include "client/common/failure.hpp"
 #include "client/github/github_client_error.hpp"
 #include "client/gitlab/gitlab_client_error.hpp"
 
 namespace verdrift::services::discovery_service {
 
-// Why a discovery or a save failed: the client's own error, or the save's.
+// Why a discovery or a save failed: the client's own error, or the save's, and the client's
+// reason when it knew one.
 class DiscoveryError {
  public:
   struct Sink {
@@ -18,7 +22,11 @@ class DiscoveryError {
   using Value =
       std::variant<client::gitlab::GitlabClientError, client::github::GithubClientError, Sink>;
 
-  explicit DiscoveryError(Value value) : value_(value) {}
+  explicit DiscoveryError(Value value, std::optional<client::FailureReason> reason = std::nullopt)
+      : value_(value), reason_(std::move(reason)) {}
+  template <typename Kind>
+  explicit DiscoveryError(client::Failure<Kind> failure)
+      : DiscoveryError(failure.kind, std::move(failure.reason)) {}
 
   static DiscoveryError gitlab(client::gitlab::GitlabClientError error) {
     return DiscoveryError(error);
@@ -29,11 +37,13 @@ class DiscoveryError {
   static DiscoveryError sink() { return DiscoveryError(Sink{}); }
 
   [[nodiscard]] const Value& value() const { return value_; }
+  [[nodiscard]] const std::optional<client::FailureReason>& reason() const { return reason_; }
 
   friend bool operator==(const DiscoveryError&, const DiscoveryError&) = default;
 
  private:
   Value value_;
+  std::optional<client::FailureReason> reason_;
 };
 
 // The text the wizard shows after "Discovery error: " or "Save error: ".

@@ -168,7 +168,7 @@ TEST(GithubPagination, FollowsLinksAndRefusesToLeaveTheHost) {
   EXPECT_EQ(github.requests().back().header("Authorization"), "Bearer ghp-token");
 
   const LogCapture logs;
-  EXPECT_EQ(client.list_organizations(github.base_url()).error(),
+  EXPECT_EQ(client.list_organizations(github.base_url()).error().kind,
             github::GithubClientError::Generic);
   const auto errors = logs.at_level(spdlog::level::err);
   ASSERT_EQ(errors.size(), 1U);
@@ -195,7 +195,7 @@ TEST(Pagination, TheFirstFailingListStopsTheOthers) {
   const auto projects = client.list_groups_projects(host.base_url(), ids);
 
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_EQ(projects.error(), gitlab::GitlabClientError::Generic);
+  EXPECT_EQ(projects.error().kind, gitlab::GitlabClientError::Generic);
   ASSERT_EQ(logs.records().size(), 1U);
   EXPECT_EQ(logs.records()[0].level, spdlog::level::err);
 }

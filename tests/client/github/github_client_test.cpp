@@ -112,12 +112,12 @@ TEST(GithubClientRequests, MissingTokenSendsNothingAndLogsNothing) {
   const GithubClient client(std::nullopt, quick_http());
   const LogCapture logs;
   for (const auto& op : operations()) EXPECT_FALSE(op.call(client, host.base_url())) << op.name;
-  EXPECT_EQ(client.list_organizations(host.base_url()).error(),
+  EXPECT_EQ(client.list_organizations(host.base_url()).error().kind,
             GithubClientError::AccessTokenNotPresent);
   const std::vector<std::uint64_t> orgs = {1234};
-  EXPECT_EQ(client.list_orgs_projects(host.base_url(), orgs).error(),
+  EXPECT_EQ(client.list_orgs_projects(host.base_url(), orgs).error().kind,
             GithubClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_commit_differences(host.base_url(), "o", "r", "p", "q").error(),
+  EXPECT_EQ(client.get_commit_differences(host.base_url(), "o", "r", "p", "q").error().kind,
             GithubClientError::AccessTokenNotPresent);
   EXPECT_EQ(host.request_count(), 0U);
   EXPECT_TRUE(logs.records().empty());
@@ -134,7 +134,7 @@ TEST(GithubClientRequests, TokenComesFromTheEnvironmentWhenValidUtf8) {
   for (const char* value : {static_cast<const char*>(nullptr), "ghp_\xC3"}) {
     const testing::ScopedEnv env("GITHUB_ACCESS_TOKEN", value);
     const auto client = GithubClient::from_environment(quick_http());
-    EXPECT_EQ(client.list_organizations(host.base_url()).error(),
+    EXPECT_EQ(client.list_organizations(host.base_url()).error().kind,
               GithubClientError::AccessTokenNotPresent);
   }
   EXPECT_EQ(host.request_count(), 1U);
@@ -164,7 +164,7 @@ TEST(GithubClientFailures, ErrorAnswersAreGenericWithOneErrorLineAndNoToken) {
     const auto result =
         client.get_commit_differences(host.base_url(), "acme-payments", "billing", "p", "q");
     ASSERT_FALSE(result.has_value()) << name;
-    EXPECT_EQ(result.error(), GithubClientError::Generic);
+    EXPECT_EQ(result.error().kind, GithubClientError::Generic);
     const auto records = logs.records();
     ASSERT_EQ(records.size(), 1U) << name;
     EXPECT_EQ(records[0].level, spdlog::level::err);
@@ -179,10 +179,10 @@ TEST(GithubClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
   const GithubClient client(kToken, quick_http());
   const LogCapture logs;
   const std::string base = host.base_url();
-  EXPECT_EQ(client.get_project(base, "acme", "..").error(), GithubClientError::Generic);
-  EXPECT_EQ(client.get_branch_last_commit(base, "acme", "shop", "..").error(),
+  EXPECT_EQ(client.get_project(base, "acme", "..").error().kind, GithubClientError::Generic);
+  EXPECT_EQ(client.get_branch_last_commit(base, "acme", "shop", "..").error().kind,
             GithubClientError::Generic);
-  EXPECT_EQ(client.get_commit_differences(base, ".", "shop", "a", "b").error(),
+  EXPECT_EQ(client.get_commit_differences(base, ".", "shop", "a", "b").error().kind,
             GithubClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();
@@ -196,7 +196,7 @@ TEST(GithubClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
   moved.headers = {{"Location", elsewhere.base_url() + "/repos/acme/billing"}};
   FakeHost host(scenario_of({moved}));
   const GithubClient client(kToken, quick_http());
-  EXPECT_EQ(client.get_project(host.base_url(), "acme", "billing").error(),
+  EXPECT_EQ(client.get_project(host.base_url(), "acme", "billing").error().kind,
             GithubClientError::Generic);
   EXPECT_EQ(host.request_count(), 1U);
   EXPECT_EQ(elsewhere.request_count(), 0U);

@@ -102,15 +102,16 @@ TEST(GitlabClientRequests, MissingTokenSendsNothingAndLogsNothing) {
   const GitlabClient client(std::nullopt, quick_http());
   const LogCapture logs;
   const std::string base = host.base_url();
-  EXPECT_EQ(client.list_groups(base).error(), GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.list_group_projects(base, 42).error(), GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.list_groups(base).error().kind, GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.list_group_projects(base, 42).error().kind,
+            GitlabClientError::AccessTokenNotPresent);
   const std::vector<std::uint64_t> groups = {1, 2};
-  EXPECT_EQ(client.list_groups_projects(base, groups).error(),
+  EXPECT_EQ(client.list_groups_projects(base, groups).error().kind,
             GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_project(base, "7").error(), GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_branch_last_commit(base, "7", "main").error(),
+  EXPECT_EQ(client.get_project(base, "7").error().kind, GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(client.get_branch_last_commit(base, "7", "main").error().kind,
             GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_commit_differences(base, "7", "a", "b").error(),
+  EXPECT_EQ(client.get_commit_differences(base, "7", "a", "b").error().kind,
             GitlabClientError::AccessTokenNotPresent);
   EXPECT_EQ(host.request_count(), 0U);
   EXPECT_TRUE(logs.records().empty());
@@ -127,7 +128,7 @@ TEST(GitlabClientRequests, TokenComesFromTheEnvironmentWhenValidUtf8) {
   for (const char* value : {static_cast<const char*>(nullptr), "glpat-\xFF\xFE"}) {
     const testing::ScopedEnv env("GITLAB_ACCESS_TOKEN", value);
     const auto client = GitlabClient::from_environment(quick_http());
-    EXPECT_EQ(client.list_groups(host.base_url()).error(),
+    EXPECT_EQ(client.list_groups(host.base_url()).error().kind,
               GitlabClientError::AccessTokenNotPresent);
   }
   EXPECT_EQ(host.request_count(), 1U);
@@ -167,7 +168,7 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
     const LogCapture logs;
     const auto result = client.list_groups(host.base_url());
     ASSERT_FALSE(result.has_value()) << c.name;
-    EXPECT_EQ(result.error(), GitlabClientError::Generic) << c.name;
+    EXPECT_EQ(result.error().kind, GitlabClientError::Generic) << c.name;
     const auto records = logs.records();
     ASSERT_EQ(records.size(), 1U) << c.name;
     EXPECT_EQ(records[0].level, spdlog::level::err) << c.name;
@@ -177,13 +178,15 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
   }
 }
 
-TEST(GitlabClientFailures, StatusIsNotExaminedWhenTheBodyDecodes) {
+TEST(GitlabClientFailures, AnErrorStatusFailsEvenWhenTheBodyDecodes) {
   FakeHost host(
       scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
   const GitlabClient client(kToken, quick_http());
   const auto project = client.get_project(host.base_url(), "7");
-  ASSERT_TRUE(project.has_value());
-  EXPECT_EQ(project->default_branch, "main");
+  ASSERT_FALSE(project.has_value());
+  ASSERT_TRUE(project.error().reason.has_value());
+  EXPECT_EQ(project.error().reason->detail,
+            "HTTP 500 from " + host.base_url() + "/api/v4/projects/7");
 }
 
 TEST(GitlabClientFailures, UnreachableHostIsGeneric) {
@@ -194,7 +197,7 @@ TEST(GitlabClientFailures, UnreachableHostIsGeneric) {
   }
   const GitlabClient client(kToken, quick_http());
   const LogCapture logs;
-  EXPECT_EQ(client.list_groups(base).error(), GitlabClientError::Generic);
+  EXPECT_EQ(client.list_groups(base).error().kind, GitlabClientError::Generic);
   EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
 }
 
@@ -204,9 +207,11 @@ TEST(GitlabClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
   const GitlabClient client(kToken, quick_http());
   const LogCapture logs;
   const std::string base = host.base_url();
-  EXPECT_EQ(client.get_project(base, "..").error(), GitlabClientError::Generic);
-  EXPECT_EQ(client.get_branch_last_commit(base, "7", "..").error(), GitlabClientError::Generic);
-  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error(), GitlabClientError::Generic);
+  EXPECT_EQ(client.get_project(base, "..").error().kind, GitlabClientError::Generic);
+  EXPECT_EQ(client.get_branch_last_commit(base, "7", "..").error().kind,
+            GitlabClientError::Generic);
+  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error().kind,
+            GitlabClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();
   ASSERT_EQ(records.size(), 3U);
@@ -220,7 +225,7 @@ TEST(GitlabClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
   FakeHost host(scenario_of({redirect}));
   const GitlabClient client(kToken, quick_http());
   const LogCapture logs;
-  EXPECT_EQ(client.list_groups(host.base_url()).error(), GitlabClientError::Generic);
+  EXPECT_EQ(client.list_groups(host.base_url()).error().kind, GitlabClientError::Generic);
   EXPECT_EQ(host.request_count(), 1U);
   EXPECT_EQ(elsewhere.request_count(), 0U);
   EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
@@ -246,10 +251,10 @@ TEST(GitlabClientBatch, ProjectsOfManyGroupsAtOnceInGroupOrder) {
   // One group whose answer does not decode fails the batch with one log line.
   FakeHost broken(scenario_of(
       {route("/api/v4/groups/1/projects", projects),
-       route("/api/v4/groups/2/projects", R"([{"id":9,"name":"Empty","default_branch":null}])")}));
+       route("/api/v4/groups/2/projects", R"([{"id":9,"name":null,"default_branch":"main"}])")}));
   const LogCapture logs;
   const std::vector<std::uint64_t> two = {1, 2};
-  EXPECT_EQ(client.list_groups_projects(broken.base_url(), two).error(),
+  EXPECT_EQ(client.list_groups_projects(broken.base_url(), two).error().kind,
             GitlabClientError::Generic);
   EXPECT_EQ(logs.at_level(spdlog::level::err).size(), 1U);
 }

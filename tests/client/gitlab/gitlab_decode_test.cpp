@@ -76,8 +76,8 @@ TEST(GitlabDecode, AnyBrokenRequiredKeyFailsTheWholeBody) {
       {"group full_path number", "gitlab/groups.json", groups_ok,
        [](json& j) { j[0]["full_path"] = 3; }},
       {"groups not an array", "gitlab/groups.json", groups_ok, [](json& j) { j = j[0]; }},
-      {"project default_branch null", "gitlab/group_projects.json", projects_ok,
-       [](json& j) { j[1]["default_branch"] = nullptr; }},
+      {"project default_branch number", "gitlab/group_projects.json", projects_ok,
+       [](json& j) { j[1]["default_branch"] = 1; }},
       {"project default_branch missing", "gitlab/group_projects.json", projects_ok,
        [](json& j) { j[0].erase("default_branch"); }},
       {"project name array", "gitlab/project.json", project_ok,
@@ -89,8 +89,8 @@ TEST(GitlabDecode, AnyBrokenRequiredKeyFailsTheWholeBody) {
        [](json& j) { j["commit"].erase("short_id"); }},
       {"compare commits missing", "gitlab/compare.json", commits_ok,
        [](json& j) { j.erase("commits"); }},
-      {"compare parent_ids missing", "gitlab/compare.json", commits_ok,
-       [](json& j) { j["commits"][2].erase("parent_ids"); }},
+      {"compare parent_ids object", "gitlab/compare.json", commits_ok,
+       [](json& j) { j["commits"][2]["parent_ids"] = json::object(); }},
       {"compare parent id number", "gitlab/compare.json", commits_ok,
        [](json& j) { j["commits"][0]["parent_ids"][0] = 1; }},
       {"compare author_name null", "gitlab/compare.json", commits_ok,
@@ -136,6 +136,30 @@ TEST(GitlabDecode, FullPathMayBeAbsentOrNullAndEmptyListsAreFine) {
       decode_commits(R"({"commit":null,"commits":[],"diffs":[],"compare_same_ref":true})");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->commits.empty());
+}
+
+// Empty repositories have no default branch; recorded branch answers carry null parents, and
+// older compare examples none at all.
+TEST(GitlabDecode, NullDefaultBranchAndNullOrAbsentParentsAreReadAsNone) {
+  json projects = json::parse(read_fixture("gitlab/group_projects.json"));
+  projects[1]["default_branch"] = nullptr;
+  const auto listed = decode_projects(projects.dump());
+  ASSERT_TRUE(listed.has_value()) << listed.error();
+  EXPECT_EQ((*listed)[0].default_branch, "main");
+  EXPECT_EQ((*listed)[1].default_branch, std::nullopt);
+
+  json branch = json::parse(read_fixture("gitlab/branch.json"));
+  branch["commit"]["parent_ids"] = nullptr;
+  const auto with_null = decode_branch(branch.dump());
+  ASSERT_TRUE(with_null.has_value()) << with_null.error();
+  EXPECT_TRUE(with_null->commit.parent_ids.empty());
+
+  json compare = json::parse(read_fixture("gitlab/compare.json"));
+  compare["commits"][2].erase("parent_ids");
+  const auto without = decode_commits(compare.dump());
+  ASSERT_TRUE(without.has_value()) << without.error();
+  EXPECT_TRUE(without->commits[2].parent_ids.empty());
+  EXPECT_EQ(without->commits[1].parent_ids.size(), 1U);
 }
 
 }  // namespace

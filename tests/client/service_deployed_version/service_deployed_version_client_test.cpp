@@ -68,7 +68,7 @@ TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
     const LogCapture logs;
     const auto result = client.get_version_hash(c.url, c.environment);
     ASSERT_FALSE(result.has_value()) << c.url;
-    EXPECT_EQ(result.error(), ServiceDeployedVersionClientError::Generic);
+    EXPECT_EQ(result.error().kind, ServiceDeployedVersionClientError::Generic);
     const auto records = logs.records();
     ASSERT_EQ(records.size(), 1U) << c.url;
     EXPECT_EQ(records[0].level, spdlog::level::err);
@@ -97,7 +97,8 @@ TEST(VersionClient, OneFailureDoesNotStopTheOtherRequest) {
   const LogCapture logs;
   const auto hashes =
       client.get_version_hashes(host.base_url() + "/qa/version", host.base_url() + "/prod/version");
-  EXPECT_EQ(hashes.qa, tl::unexpected(ServiceDeployedVersionClientError::Generic));
+  ASSERT_FALSE(hashes.qa.has_value());
+  EXPECT_EQ(hashes.qa.error().kind, ServiceDeployedVersionClientError::Generic);
   EXPECT_EQ(hashes.production, "9f8e7d6");
   ASSERT_EQ(logs.records().size(), 1U);
   EXPECT_EQ(logs.records()[0].message.rfind("Failure when getting service QA hash", 0), 0U);

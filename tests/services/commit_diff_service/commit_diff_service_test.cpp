@@ -1,5 +1,6 @@
 #include "services/commit_diff_service/commit_diff_service.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,8 +303,13 @@ TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
     const testing::LogCapture logs;
     const auto diff = make_service().run(gitlab_service(hosts));
     ASSERT_FALSE(diff.has_value());
-    EXPECT_EQ(diff.error(), CommitDiffError::service_deployed_version(
-                                ServiceDeployedVersionClientError::Generic));
+    EXPECT_EQ(diff.error().detail,
+              CommitDiffError::service_deployed_version(ServiceDeployedVersionClientError::Generic)
+                  .detail);
+    ASSERT_TRUE(diff.error().reason.has_value());
+    EXPECT_NE(diff.error().reason->detail.find(qa_fails ? "HTTP 502" : "unreadable answer"),
+              std::string::npos)
+        << diff.error().reason->line();
     EXPECT_EQ(hosts.versions->request_count(), 2U);  // the other request still ran
     EXPECT_EQ(hosts.repository->request_count(), 0U);
     ASSERT_EQ(logs.records().size(), 1U);
@@ -351,7 +357,12 @@ TEST(CommitDiffServiceRun, HostFailuresStopAtTheFailingStep) {
     Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
     const auto diff = make_service().run(gitlab_service(hosts));
     ASSERT_FALSE(diff.has_value()) << c.name;
-    EXPECT_EQ(diff.error(), CommitDiffError::gitlab(GitlabClientError::Generic)) << c.name;
+    EXPECT_EQ(diff.error().detail, CommitDiffError::gitlab(GitlabClientError::Generic).detail)
+        << c.name;
+    ASSERT_TRUE(diff.error().reason.has_value()) << c.name;
+    EXPECT_EQ(diff.error().reason->detail,
+              "HTTP 404 from " + hosts.repository->base_url() + c.broken_path + ": 404 Not Found")
+        << c.name;
     EXPECT_EQ(hosts.repository->request_count(), c.expected_requests) << c.name;
   }
 }
@@ -580,6 +591,112 @@ TEST(CommitDiffServiceRunAll, EveryServiceAnswersOnceWithItsOwnResult) {
   EXPECT_FALSE(results[1].has_value());
   ASSERT_TRUE(results[2].has_value());
   EXPECT_EQ(item_ids(*results[2]), std::vector<std::string>{"B"});
+}
+
+// Answers real hosts send that the program can explain: the reason says what went wrong.
+TEST(CommitDiffServiceRun, RefusalsAndOddRepositoriesComeWithTheirDiagnosis) {
+  struct Case {
+    const char* name;
+    bool github;
+    std::string path;  // the answer changed
+    int status;
+    std::string body;
+    fake_host::Pairs headers;
+    std::string diagnosis;
+  };
+  auto empty_project = json::parse(read_fixture("gitlab/project.json"));
+  empty_project["default_branch"] = nullptr;
+  const std::string github_compare_path =
+      "/repos/acme-payments/billing/compare/" + kProd + "..." + kQa;
+  const std::vector<Case> cases = {
+      {"gitlab empty repository",
+       false,
+       "/api/v4/projects/7",
+       200,
+       empty_project.dump(),
+       {},
+       "the repository has no default branch"},
+      {"gitlab token expired",
+       false,
+       "/api/v4/projects/7/repository/compare",
+       401,
+       R"({"message":"401 Unauthorized"})",
+       {},
+       "the token was rejected (expired or revoked?)"},
+      {"github renamed repository",
+       true,
+       github_compare_path,
+       301,
+       R"({"message":"Moved Permanently","url":"x","documentation_url":"y"})",
+       {{"location", "https://api.github.com/repositories/1296269/compare/p...q"}},
+       "the repository moved to https://api.github.com/repositories/1296269/compare/p...q"},
+      {"github single sign-on",
+       true,
+       github_compare_path,
+       403,
+       R"({"message":"Resource protected by organization SAML enforcement."})",
+       {{"x-github-sso", "required; url=https://github.com/orgs/acme/sso?authorization_request=A"}},
+       "the token must be authorised for the organisation's single sign-on"},
+  };
+  for (const auto& c : cases) {
+    auto repo =
+        c.github ? github_scenario({{"A", {"R"}, ""}}) : gitlab_scenario({{"A", {"R"}, ""}});
+    for (auto& r : repo.routes) {
+      if (r.path != c.path) continue;
+      r.status = c.status;
+      r.body = c.body;
+      r.headers = c.headers;
+    }
+    Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
+    const testing::LogCapture logs;
+    const auto service = c.github ? github_service(hosts) : gitlab_service(hosts);
+    const auto diff = make_service().run(service);
+    ASSERT_FALSE(diff.has_value()) << c.name;
+    ASSERT_TRUE(diff.error().reason.has_value()) << c.name;
+    EXPECT_EQ(diff.error().reason->diagnosis, c.diagnosis) << c.name;
+    const auto errors = logs.at_level(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 1U) << c.name;
+    EXPECT_EQ(errors[0].message, diff.error().reason->line()) << c.name;
+    EXPECT_EQ(errors[0].message.find("secret"), std::string::npos) << c.name;
+  }
+}
+
+// After a host says stop, the services on it fail at once with the stop's message, also in a
+// later run, without a request; services on other hosts are compared as usual.
+TEST(CommitDiffServiceRunAll, ARateLimitedHostIsNotAskedAgainAndOthersCarryOn) {
+  auto limited_repo = gitlab_scenario({{"A", {"R"}, ""}});
+  for (auto& r : limited_repo.routes) {
+    r.status = 429;
+    r.body = R"({"message":"Retry later"})";
+    r.headers = {{"ratelimit-remaining", "0"}, {"retry-after", "3600"}};
+  }
+  Hosts gitlab_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(limited_repo)};
+  Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
+                     std::make_unique<FakeHost>(github_scenario({{"B", {"R"}, ""}}))};
+  const auto service = make_service();
+
+  const auto first = service.run(gitlab_service(gitlab_hosts));
+  ASSERT_FALSE(first.has_value());
+  ASSERT_TRUE(first.error().reason.has_value());
+  EXPECT_THAT(first.error().reason->diagnosis,
+              ::testing::MatchesRegex("rate limit reached; resets at [0-2][0-9]:[0-5][0-9]"));
+  EXPECT_EQ(gitlab_hosts.repository->request_count(), 1U);
+
+  const std::vector<service::Service> services = {
+      gitlab_service(gitlab_hosts), github_service(github_hosts), gitlab_service(gitlab_hosts)};
+  std::vector<CommitDiffResult<CommitDiff>> results(services.size());
+  service.run_all(services, [&](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
+    results[index] = std::move(result);
+  });
+
+  EXPECT_EQ(gitlab_hosts.repository->request_count(), 1U);
+  for (const std::size_t gitlab : {0U, 2U}) {
+    ASSERT_FALSE(results[gitlab].has_value());
+    EXPECT_EQ(results[gitlab].error(), first.error());
+  }
+  ASSERT_TRUE(results[1].has_value());
+  EXPECT_EQ(item_ids(*results[1]), std::vector<std::string>{"B"});
 }
 
 }  // namespace

@@ -114,8 +114,22 @@ TEST(GitlabDiscovery, OneFailingGroupFailsTheWholeDiscoveryWithoutWaiting) {
       GitlabServiceDiscoveryParams{host.base_url(), {1, 2, 3}});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   ASSERT_FALSE(services.has_value());
-  EXPECT_EQ(services.error(), DiscoveryError::gitlab(GitlabClientError::Generic));
+  EXPECT_EQ(services.error().value(), DiscoveryError::gitlab(GitlabClientError::Generic).value());
+  ASSERT_TRUE(services.error().reason().has_value());
+  EXPECT_EQ(services.error().reason()->detail,
+            "HTTP 403 from " + host.base_url() + "/api/v4/groups/3/projects: 403 Forbidden");
   host.stop();
+}
+
+// Empty repositories have no default branch; the wizard lists them all the same.
+TEST(GitlabDiscovery, ProjectsOfEmptyRepositoriesAreListed) {
+  FakeHost host(scenario_of({route(
+      "/api/v4/groups/1/projects",
+      R"([{"id":11,"name":"empty","default_branch":null},{"id":12,"name":"full","default_branch":"main"}])")}));
+  const auto services = service_with_tokens().run_service_discovery(
+      GitlabServiceDiscoveryParams{host.base_url(), {1}});
+  ASSERT_TRUE(services.has_value()) << services.error();
+  EXPECT_EQ(names(*services), (std::vector<std::string>{"empty", "full"}));
 }
 
 TEST(GitlabDiscovery, NoGroupSelectedSucceedsEmptyWithoutAnyRequest) {

@@ -7,9 +7,10 @@ PopupBox draw_error_popup(const ErrorPopup& error) {
       tui::Line{tui::Span(" "),
                 tui::Span(error.message, tui::Style{}.add(tui::Modifier::Underlined)),
                 tui::Span(" ")},
-      tui::Line{},
-      tui::Line{" Click any button to continue... "},
   };
+  if (error.reason) body.push_back(tui::Line{" " + *error.reason + " "});
+  body.emplace_back();
+  body.push_back(tui::Line{" Click any button to continue... "});
   return PopupBox(tui::Line("   " + error.title + "   "), std::move(body),
                   tui::Style{}.set_fg(tui::NamedColor::LightRed).set_bg(tui::NamedColor::Black));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/verdrift_app/common/popup_box.hpp"
@@ -10,10 +11,12 @@ namespace verdrift::app::common {
 struct ErrorPopup {
   std::string title;
   std::string message;
+  // Why, in one line, when known.
+  std::optional<std::string> reason{};
 };
 
-// LightRed on Black: the title padded by three spaces, the message underlined, and the hint
-// " Click any button to continue... ".
+// LightRed on Black: the title padded by three spaces, the message underlined, the reason
+// below it when there is one, and the hint " Click any button to continue... ".
 PopupBox draw_error_popup(const ErrorPopup& error);
 
 }  // namespace verdrift::app::common

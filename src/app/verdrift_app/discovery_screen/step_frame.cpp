@@ -36,6 +36,7 @@ void append_error_lines(std::vector<tui::Line>& info, std::string_view prefix,
   std::string text(prefix);
   text += services::discovery_service::to_string(error);
   info.push_back(warning_line(text));
+  if (error.reason()) info.push_back(warning_line(error.reason()->line()));
 }
 
 tui::Rect draw_step_frame(tui::Buffer& frame, const tui::Rect& area, std::string_view title,

@@ -29,7 +29,8 @@ tui::Line instruction_line(std::initializer_list<KeyHint> hints);
 // One line in light red, for what blocks a step and for errors.
 tui::Line warning_line(std::string_view text);
 
-// `prefix` and the error's text in light red, after a blank line, appended to `info`.
+// `prefix` and the error's text in light red, after a blank line, and its reason below when
+// there is one, appended to `info`.
 void append_error_lines(std::vector<tui::Line>& info, std::string_view prefix,
                         const services::discovery_service::DiscoveryError& error);
 

@@ -49,4 +49,12 @@ std::string_view commit_diff_error_message(const services::commit_diff::CommitDi
       error.detail);
 }
 
+std::string commit_diff_error_summary(const services::commit_diff::CommitDiffError& error) {
+  std::string summary(commit_diff_error_message(error));
+  if (error.reason && !error.reason->diagnosis.empty()) {
+    summary += " \u2014 " + error.reason->diagnosis;
+  }
+  return summary;
+}
+
 }  // namespace verdrift::app::main_screen

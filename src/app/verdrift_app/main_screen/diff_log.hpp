@@ -17,4 +17,9 @@ std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff)
 // What the error popup says about a failed retrieval.
 std::string_view commit_diff_error_message(const services::commit_diff::CommitDiffError& error);
 
+// The message in one line where there is no room for the reason's details (overview rows,
+// reports): the message, and the diagnosis after a dash when the client made one (a rate
+// limit, a rejected token).
+std::string commit_diff_error_summary(const services::commit_diff::CommitDiffError& error);
+
 }  // namespace verdrift::app::main_screen

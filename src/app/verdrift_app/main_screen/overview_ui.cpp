@@ -59,6 +59,15 @@ std::string order_name(OverviewOrder order) {
   return "list";
 }
 
+// " ─ api.github.com: 4990 left" for each host that reports its limit.
+std::string requests_left(const ReleaseOverview& overview) {
+  std::string out;
+  for (const auto& host : overview.requests_left()) {
+    out += " \u2500 " + host.host + ": " + std::to_string(host.requests) + " left";
+  }
+  return out;
+}
+
 tui::Line header(const Columns& columns) {
   return tui::Line::styled(
       "  " + fit_to_width("Service", columns.service) + " " + fit_to_width("QA", kHashColumns) +
@@ -80,7 +89,7 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(commit_diff_error_message(row.result->error()), columns.state),
+          fit_to_width(commit_diff_error_summary(row.result->error()), columns.state),
           fg(NamedColor::LightRed));
     }
     return tui::Line(std::move(spans));
@@ -157,8 +166,8 @@ void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
   const auto block =
       tui::widgets::Block::bordered()
           .title(tui::Line(" Release overview \u2500 " + std::to_string(answered) + " of " +
-                           std::to_string(overview.row_count()) +
-                           " answered \u2500 order: " + order_name(overview.order()) + " ")
+                           std::to_string(overview.row_count()) + " answered \u2500 order: " +
+                           order_name(overview.order()) + requests_left(overview) + " ")
                      .aligned(tui::Alignment::Center))
           .title_bottom(hints());
   block.render(area, frame);

@@ -71,6 +71,10 @@ class ReleaseOverview {
   [[nodiscard]] std::size_t selected() const { return selected_; }
   [[nodiscard]] OverviewOrder order() const { return order_; }
   [[nodiscard]] std::size_t awaited() const;
+  // The fewest requests each host that reports its limit said it has left.
+  [[nodiscard]] std::vector<net::RateLimits::Remaining> requests_left() const {
+    return commit_diff_->rate_limits().remaining();
+  }
 
  private:
   void start_run_(std::vector<service::Service> services);

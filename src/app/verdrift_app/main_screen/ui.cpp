@@ -1,5 +1,6 @@
 #include "app/verdrift_app/main_screen/ui.hpp"
 
+#include <optional>
 #include <string>
 
 #include "app/verdrift_app/common/error_popup.hpp"
@@ -30,8 +31,10 @@ void draw_main_window(tui::Buffer& frame, const MainScreen& screen, const tui::R
   GitPanel(screen).render(right[1], frame);
 }
 
-void draw_error(tui::Buffer& frame, std::string title, std::string message) {
-  common::draw_error_popup(common::ErrorPopup{std::move(title), std::move(message)})
+void draw_error(tui::Buffer& frame, std::string title, std::string message,
+                std::optional<std::string> reason = std::nullopt) {
+  common::draw_error_popup(
+      common::ErrorPopup{std::move(title), std::move(message), std::move(reason)})
       .render(frame.area(), frame);
 }
 
@@ -48,7 +51,8 @@ void draw_overlays(tui::Buffer& frame, const MainScreen& screen) {
     draw_error(frame, "Error", "Could not refresh services from configuration file.");
   }
   if (const auto& error = screen.commit_diff_error()) {
-    draw_error(frame, "Error", std::string(commit_diff_error_message(*error)));
+    draw_error(frame, "Error", std::string(commit_diff_error_message(*error)),
+               error->reason ? std::optional(error->reason->line()) : std::nullopt);
   }
   if (screen.first_time_setup()) FirstTimePopup().render(whole, frame);
   if (screen.help_popup().visible()) common::draw_help_popup(frame, screen.help_popup());

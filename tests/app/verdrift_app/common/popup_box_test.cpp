@@ -76,6 +76,25 @@ TEST(PopupBox, ErrorPopupUnderlinesTheMessage) {
   EXPECT_EQ(buffer.at(30, 3).bg, tui::Color{tui::NamedColor::Black});
 }
 
+TEST(PopupBox, ErrorPopupShowsTheReasonBelowTheMessageNotUnderlined) {
+  tui::Buffer buffer = dotted(50, 8);
+  draw_error_popup({"Error", "Error when calling Github!", "the token was rejected"})
+      .render(buffer.area(), buffer);
+  EXPECT_LINES(buffer, {
+                           repeat(".", 50),
+                           row(7, "┌   Error   " + repeat("─", 22) + "┐", 8),
+                           row(7, "│ Error when calling Github!      │", 8),
+                           row(7, "│ the token was rejected          │", 8),
+                           row(7, "│" + repeat(" ", 33) + "│", 8),
+                           row(7, "│ Click any button to continue... │", 8),
+                           row(7, "└" + repeat("─", 33) + "┘", 8),
+                           repeat(".", 50),
+                       });
+  EXPECT_TRUE(contains(buffer.at(9, 2).modifier, tui::Modifier::Underlined));
+  EXPECT_FALSE(contains(buffer.at(9, 3).modifier, tui::Modifier::Underlined));
+  EXPECT_EQ(buffer.at(9, 3).fg, tui::Color{tui::NamedColor::LightRed});
+}
+
 TEST(PopupBox, IsCappedAtTheArea) {
   const std::string message = "Could not refresh services from configuration file.";
   tui::Buffer narrow = dotted(30, 5);

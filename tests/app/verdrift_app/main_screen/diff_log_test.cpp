@@ -72,5 +72,24 @@ TEST(CommitDiffErrorMessage, OneMessagePerKind) {
   }
 }
 
+// Rows and reports have room for one line: the diagnosis goes there, the details do not.
+TEST(CommitDiffErrorMessage, TheSummaryAddsTheDiagnosisOnly) {
+  using client::FailureReason;
+  using client::github::GithubClientError;
+  const auto github = [](std::optional<FailureReason> reason) {
+    return CommitDiffError::github(
+        client::github::GithubFailure{GithubClientError::Generic, reason});
+  };
+  EXPECT_EQ(commit_diff_error_summary(github(std::nullopt)), "Error when calling Github!");
+  EXPECT_EQ(commit_diff_error_summary(github(FailureReason{"", "HTTP 500 from https://h/x"})),
+            "Error when calling Github!");
+  const auto limited = github(FailureReason{"rate limit reached; resets at 14:05", "https://h/x"});
+  EXPECT_EQ(commit_diff_error_summary(limited),
+            "Error when calling Github! — rate limit reached; resets at 14:05");
+  EXPECT_EQ(commit_diff_error_message(limited), "Error when calling Github!");
+  EXPECT_EQ(debug_string(limited),
+            "Github(Generic: rate limit reached; resets at 14:05 — https://h/x)");
+}
+
 }  // namespace
 }  // namespace verdrift::app::main_screen

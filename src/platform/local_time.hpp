@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace verdrift::platform {
+
+// "HH:MM" of a moment in the user's time zone.
+std::string local_time_of_day(std::chrono::system_clock::time_point when);
+
+}  // namespace verdrift::platform
