@@ -8,7 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libutf8proc-dev libsodium-dev libarchive-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-format
-  tmux openssl ca-certificates minisign dpkg-dev python3
+  tmux openssl ca-certificates minisign cmark-gfm dpkg-dev python3
 )
 
 missing=()

@@ -120,7 +120,8 @@ tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_
     return tl::unexpected(Report(std::string(client::service_config::to_string(services.error()))));
   }
 
-  VerdriftApp app(dependencies, std::move(*services), std::move(sender), Preferences::load());
+  VerdriftApp app(dependencies, std::move(*services), std::move(sender), Preferences::load(),
+                  states::terminal_size_query());
   tui::Terminal terminal(*posix, posix->options());
   return run_main_loop(terminal, events, app, [&] { guard.restore(); });
 }

@@ -1,5 +1,6 @@
 #include "cli/markdown_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -20,6 +21,8 @@ using services::commit_diff::CommitDiffItem;
 constexpr std::string_view kMarkdownSpecial = "\\`*_[]<>#&~";
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -74,6 +77,59 @@ void append_diff(std::string& out, const CommitDiff& diff) {
   append_commits(out, diff.items);
 }
 
+// GFM renderers link "http://…", "ftp://…" and "www.…" wherever they stand; a backslash
+// before the colon or the dot is enough to keep them text.
+bool starts_bare_link(std::string_view word, std::size_t at) {
+  if (word[at] == ':') return word.substr(at + 1).starts_with("//");
+  return word[at] == '.' && at >= 3 && equals_ignoring_case(word.substr(at - 3, 3), "www");
+}
+
+void append_escaped(std::string& out, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (kMarkdownSpecial.find(word[i]) != std::string_view::npos || starts_bare_link(word, i)) {
+      out.push_back('\\');
+    }
+    out.push_back(word[i]);
+  }
+}
+
+// E-mail addresses are linked (and @names mention people) even with every character escaped,
+// so such a word goes in a code span, whose fence outruns any backticks it holds.
+void append_code_span(std::string& out, std::string_view word) {
+  std::size_t longest_run = 0;
+  std::size_t run = 0;
+  for (const char c : word) {
+    run = c == '`' ? run + 1 : 0;
+    longest_run = std::max(longest_run, run);
+  }
+  const std::string fence(longest_run + 1, '`');
+  const bool padded = word.starts_with('`') || word.ends_with('`');
+  out += fence;
+  if (padded) out += ' ';
+  out += word;
+  if (padded) out += ' ';
+  out += fence;
+}
+
+// What would open a block at the start of a line (a list item, a thematic break, indented
+// code) gets its marker escaped. `#`, `>`, `*`, `_`, `<` and fences are escaped everywhere.
+void escape_line_start(std::string& text) {
+  if (text.empty()) return;
+  if (text.front() == ' ') {
+    text.replace(0, 1, "&#32;");
+    return;
+  }
+  if (text.front() == '-' || text.front() == '+' || text.front() == '=') {
+    text.insert(0, 1, '\\');
+    return;
+  }
+  const auto digits = static_cast<std::size_t>(
+      std::find_if_not(text.begin(), text.end(), is_ascii_digit) - text.begin());
+  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')')) {
+    text.insert(digits, 1, '\\');
+  }
+}
+
 }  // namespace
 
 ReleaseNoteGroup release_note_group(std::string_view title) {
@@ -94,11 +150,21 @@ ReleaseNoteGroup release_note_group(std::string_view title) {
 }
 
 std::string markdown_inline(std::string_view text) {
+  const std::string visible = visible_text(text);
   std::string out;
-  for (const char c : visible_text(text)) {
-    if (kMarkdownSpecial.find(c) != std::string_view::npos) out.push_back('\\');
-    out.push_back(c);
+  std::string_view rest = visible;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    if (word.find('@') != std::string_view::npos) {
+      append_code_span(out, word);
+    } else {
+      append_escaped(out, word);
+    }
+    if (end < rest.size()) out.push_back(' ');
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
+  escape_line_start(out);
   return out;
 }
 

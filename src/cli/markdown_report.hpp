@@ -13,9 +13,10 @@ namespace verdrift::cli {
 enum class ReleaseNoteGroup { Features, Fixes, Other };
 ReleaseNoteGroup release_note_group(std::string_view title);
 
-// Host text made inert inside a Markdown line: control characters (line feeds too) become
-// visible stand-ins and the characters that could start Markdown or HTML structure are
-// escaped with a backslash.
+// Host text made inert inside a Markdown line, at its start too: control characters (line
+// feeds too) become visible stand-ins, the characters that could start Markdown or HTML
+// structure are escaped with a backslash, as are list markers and a leading space, bare
+// links are kept from being linked, and a word holding `@` goes in a code span.
 std::string markdown_inline(std::string_view text);
 
 // Release notes, one section per service in the given order: a "## name" heading (with an

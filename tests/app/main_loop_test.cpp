@@ -29,7 +29,7 @@ struct LoopFixture {
       : state(std::make_shared<testing::ScriptedInput::State>()),
         events(5ms, std::make_unique<testing::ScriptedInput>(state)),
         app(fixture.dependencies(), verdrift::testing::services_named({"billing"}), events.sender(),
-            fixture.preferences()),
+            fixture.preferences(), fixture.terminal_size()),
         terminal(output, tui::TerminalOptions{}) {}
 
   tl::expected<void, Report> run() {

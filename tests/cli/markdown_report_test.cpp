@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "cli/report_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace verdrift::cli {
 namespace {
@@ -88,7 +93,7 @@ TEST(MarkdownInline, EscapesStructureAndShowsControls) {
       {"# heading", "\\# heading"},
       {"`code`", "\\`code\\`"},
       {"<img src=x>", "\\<img src=x\\>"},
-      {"[link](http://x)", "\\[link\\](http://x)"},
+      {"[link](http://x)", "\\[link\\](http\\://x)"},
       {"*a* _b_ ~~c~~", "\\*a\\* \\_b\\_ \\~\\~c\\~\\~"},
       {"&lt; \\", "\\&lt; \\\\"},
       {"a\nb\tc\r", "a␊b␉c␍"},
@@ -96,6 +101,75 @@ TEST(MarkdownInline, EscapesStructureAndShowsControls) {
       {"caf\xC3\xA9 \xC3", "café \xEF\xBF\xBD"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(markdown_inline(text), expected) << text;
+}
+
+// HTML from the GFM reference renderer with the extensions GitHub and GitLab turn on.
+std::string render_gfm(const std::string& markdown) {
+  const verdrift::testing::TempDir dir;
+  const auto file = dir.path() / "report.md";
+  verdrift::testing::write_text(file, markdown);
+  const std::string command =
+      "cmark-gfm -e autolink -e table -e strikethrough -e tasklist "
+      "-e tagfilter '" +
+      file.string() + "' </dev/null 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string html;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) html.append(buffer, n);
+  if (::pclose(pipe) != 0)
+    ADD_FAILURE() << "cmark-gfm (scripts/install_deps.sh installs it) failed";
+  return html;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(MarkdownReport, ARendererShowsEveryTitleAsTheTextItIs) {
+  struct Case {
+    std::string title;
+    std::string html;  // the commit's list item as rendered
+  };
+  const std::vector<Case> cases = {
+      {"- nested", "- nested"},
+      {"+ plus", "+ plus"},
+      {"* star", "* star"},
+      {"1. first", "1. first"},
+      {"1) first", "1) first"},
+      {"123456789. big", "123456789. big"},
+      {"---", "---"},
+      {"- - -", "- - -"},
+      {"===", "==="},
+      {"    indented", "    indented"},
+      {"  - two spaces", "  - two spaces"},
+      {"# heading", "# heading"},
+      {"> quoted", "&gt; quoted"},
+      {"[ ] task", "[ ] task"},
+      {"see http://example.com/x and HTTPS://EXAMPLE.COM",
+       "see http://example.com/x and HTTPS://EXAMPLE.COM"},
+      {"ftp://files.example.org", "ftp://files.example.org"},
+      {"www.example.com and WWW.example.com", "www.example.com and WWW.example.com"},
+      {"mail dev@example.com", "mail <code>dev@example.com</code>"},
+      {"mailto:dev@example.com", "<code>mailto:dev@example.com</code>"},
+      {"@alice please look", "<code>@alice</code> please look"},
+      {"a`b@c.d ``x@y.z` ", "<code>a`b@c.d</code> <code>``x@y.z`</code> "},
+      {"<script>x</script> | a | b |", "&lt;script&gt;x&lt;/script&gt; | a | b |"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ReportEntry> entries = {
+        {"api", CommitDiff{"api", "q", "p", "q", {item(c.title, "A", "s1")}}}};
+    const std::string html = render_gfm(format_markdown_report(entries));
+    EXPECT_NE(html.find("<li>" + c.html + " (s1, A)</li>\n"), std::string::npos) << c.title << "\n"
+                                                                                 << html;
+    // The three hashes and the one commit.
+    EXPECT_EQ(count_of(html, "<li"), 4U) << c.title << "\n" << html;
+    for (const char* structure : {"<a ", "<ol", "<hr", "<pre", "<h1", "<blockquote", "<input"}) {
+      EXPECT_EQ(html.find(structure), std::string::npos) << c.title << "\n" << html;
+    }
+  }
 }
 
 TEST(ReleaseNoteGroup, ConventionalTypes) {

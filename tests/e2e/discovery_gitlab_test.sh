@@ -32,7 +32,8 @@ for name in checkout refunds ledger invoices; do
   expect_screen "\[x\] $name" "service $name missing"
 done
 [ "$(screen | grep -c '\[x\] billing-api')" = 2 ] || fail "duplicate billing-api not shown twice"
-# Both groups were asked before the slow first page of the first group answered.
+# Both groups were asked before the first page of the first group answered (it waits for
+# the second group to be asked).
 first_page_2=$(grep -n '"page","2"' "$work/requests" | head -1 | cut -d: -f1)
 group_13=$(grep -n 'groups/13/projects' "$work/requests" | head -1 | cut -d: -f1)
 [ -n "$first_page_2" ] && [ -n "$group_13" ] && [ "$group_13" -lt "$first_page_2" ] ||

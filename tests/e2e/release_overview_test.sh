@@ -191,7 +191,7 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
     qa_route = {"path": f"/versions/{name}/qa", "body": version(qa, 800 + number)}
     prod_route = {"path": f"/versions/{name}/prod", "body": version(prod, 700 + number)}
     if failure == "slow":
-        qa_route["delay_ms"] = 2500
+        qa_route["gate"] = name  # answers once the test opens the gate
     elif failure == "version_404":
         qa_route = {"path": f"/versions/{name}/qa", "status": 404, "text": "no such service"}
     elif failure == "version_garbage":
@@ -360,6 +360,7 @@ wait_until "the first row is highlighted" highlight_is Maps
 keys Escape
 wait_gone "Release overview"
 wait_for "No service selected"
+open_gate slowpoke
 wait_until "every request of the first round is sent" requests_are "$round"
 keys a
 wait_for "30 of 30 answered ─ order: list "
@@ -453,6 +454,7 @@ wait_gone "Release overview"
 wait_for "│> slowpoke"
 wait_for "Service: catalog"
 expect_absent "Data is being retrieved..."
+open_gate slowpoke
 wait_until "every request of the second round is sent" requests_are $((2 * round))
 keys a
 wait_for "30 of 30 answered ─ order: list "

@@ -69,6 +69,17 @@ start_fake_host() {
   base="http://127.0.0.1:$port"
 }
 
+# Lets one answer held at the fake host's gate $1 go (a route's "gate" in the scenario).
+open_gate() {
+  local control reply
+  exec {control}<>"/dev/tcp/127.0.0.1/${base##*:}" || fail "cannot reach the fake host"
+  printf 'POST /_fake_host/gates/%s/open HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n' \
+    "$1" >&"$control"
+  read -r reply <&"$control"
+  exec {control}>&-
+  [[ "$reply" == *" 200 "* ]] || fail "the fake host did not open gate $1: $reply"
+}
+
 # Succeeds once `grep $1` ($1: -F or -E) finds the pattern $2 on the screen, within 10 s.
 screen_has() {
   for _ in $(seq 1 100); do

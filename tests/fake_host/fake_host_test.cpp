@@ -1,8 +1,12 @@
 #include "fake_host/fake_host.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "net/http_client.hpp"
 #include "support/fake_host_scenario.hpp"
@@ -69,6 +73,38 @@ TEST(FakeHost, StopsPromptlyWithHangingAnswersAndIdleConnections) {
   // seconds; ctest's time-out catches a stop that never returns.
   host.stop();
   EXPECT_FALSE(patient.get({host.base_url() + "/ok", {}, {}}));
+}
+
+TEST(FakeHost, AGatedAnswerWaitsForItsGateToBeOpenedOnce) {
+  FakeHost host(scenario_from(R"({"routes": [
+      {"path": "/held", "text": "held", "gate": "g"},
+      {"path": "/opener", "text": "opened", "opens_gate": "g"}]})"));
+  const net::HttpClient client;
+  std::mutex mutex;
+  std::vector<std::string> events;
+  const auto note = [&](const std::string& event) {
+    std::scoped_lock lock(mutex);
+    events.push_back(event);
+  };
+  std::thread held([&] {
+    const auto result = client.get({host.base_url() + "/held", {}, {}});
+    note(result ? result->body : result.error().message);
+  });
+  ASSERT_TRUE(host.wait_for_requests(1, std::chrono::seconds(10)));
+  note("opening");
+  ASSERT_TRUE(client.get({host.base_url() + "/opener", {}, {}}));
+  held.join();
+  EXPECT_EQ(events, (std::vector<std::string>{"opening", "held"}));
+
+  // Opened from outside before the request comes: the opening waits for it.
+  httplib::Client control("127.0.0.1", host.port());
+  const auto opened = control.Post("/_fake_host/gates/g/open");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 200);
+  const auto result = client.get({host.base_url() + "/held", {}, {}});
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->body, "held");
+  EXPECT_EQ(host.request_count(), 3U) << "the control request is not recorded";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(FakeHostScenario, ReadsEveryRouteField) {
       "routes": [{"method": "GET", "path": "/a", "query": [["x", "1"], ["y", ""]],
                   "status": 302, "headers": {"Location": "{base_url}/b"}, "text": "moved",
                   "delay_ms": 7, "failure": "truncate", "chunked": true},
-                 {"path": "/b", "body": {"k": [1, null]}}]})"),
+                 {"path": "/b", "body": {"k": [1, null]}, "gate": "g", "opens_gate": "h"}]})"),
                                        ".");
   ASSERT_TRUE(scenario) << scenario.error();
   EXPECT_EQ(scenario->delay.count(), 5);
@@ -62,6 +62,9 @@ TEST(FakeHostScenario, ReadsEveryRouteField) {
   EXPECT_EQ(b.status, 200);
   EXPECT_EQ(b.body, R"({"k":[1,null]})");
   EXPECT_EQ(b.content_type, "application/json");
+  EXPECT_FALSE(a.gate.has_value());
+  EXPECT_EQ(b.gate, "g");
+  EXPECT_EQ(b.opens_gate, "h");
 }
 
 TEST(FakeHostScenario, BrokenScenariosAreErrors) {

@@ -17,7 +17,6 @@ namespace {
 
 using fake_host::FakeHost;
 using verdrift::testing::scenario_from;
-using namespace std::chrono_literals;
 
 std::vector<HttpRequest> requests_to(const std::string& base,
                                      const std::vector<std::string>& paths) {
@@ -72,28 +71,30 @@ TEST(HttpClientBatch, GetAllWaitsForEveryRequestAndKeepsTheirOrder) {
 }
 
 TEST(HttpClientBatch, StoppingAtTheFirstFailureDoesNotWaitForTheSlowOnes) {
+  // The slow answers are held until the host stops, and no time-out of the client ends
+  // them: a batch that awaited them would never return (ctest's time-out catches it).
   FakeHost host(scenario_from(R"({"routes": [
-      {"path": "/slow", "text": "slow", "delay_ms": 20000},
-      {"path": "/broken", "failure": "close", "delay_ms": 50}]})"));
-  const auto start = std::chrono::steady_clock::now();
+      {"path": "/slow", "text": "slow", "gate": "never opened"},
+      {"path": "/broken", "failure": "close"}]})"));
+  HttpSettings patient;
+  patient.stall_timeout = std::chrono::hours(24);
+  patient.total_timeout = std::chrono::hours(24);
 
-  const auto failure =
-      first_failure(HttpClient(), requests_to(host.base_url(), {"/slow", "/slow", "/broken"}));
+  const auto failure = first_failure(HttpClient(patient),
+                                     requests_to(host.base_url(), {"/slow", "/slow", "/broken"}));
 
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(failure);
   EXPECT_THAT(failure->message, ::testing::HasSubstr("Empty reply"));
-  // Far below the slow answers' delay: they were dropped, not awaited.
-  EXPECT_LT(elapsed, 10s);
 }
 
 TEST(HttpClientBatch, AnAbandonedTransferNeverLeavesItsAnswerForTheNextRequest) {
   FakeHost host(scenario_from(R"({"routes": [
-      {"path": "/slow", "text": "slow", "delay_ms": 300},
+      {"path": "/slow", "text": "slow", "gate": "abandoned"},
       {"path": "/broken", "failure": "close"},
       {"path": "/fast", "text": "fast"}]})"));
   const HttpClient client;
   ASSERT_TRUE(first_failure(client, requests_to(host.base_url(), {"/slow", "/broken"})));
+  host.open_gate("abandoned");  // its answer now arrives while the next requests run
   for (int i = 0; i < 3; ++i) {
     const auto result = client.get({host.base_url() + "/fast", {}, {}});
     ASSERT_TRUE(result) << result.error().message;
@@ -111,15 +112,18 @@ TEST(HttpClientBatch, StatusCodesAreNotFailures) {
 }
 
 TEST(HttpClientBatch, PerformAllStopsCallingBackOnceToldToStop) {
+  // The later answers are let go only once the first has been reported.
   FakeHost host(scenario_from(R"({"routes": [
       {"path": "/first", "text": "1"},
-      {"path": "/later", "text": "2", "delay_ms": 300}]})"));
+      {"path": "/later", "text": "2", "gate": "first reported"}]})"));
   std::vector<std::size_t> reported;
 
   HttpClient().perform_all(requests_to(host.base_url(), {"/later", "/first", "/later"}),
-                           [&reported](std::size_t index, HttpResult&& result) {
+                           [&](std::size_t index, HttpResult&& result) {
                              EXPECT_TRUE(result);
                              reported.push_back(index);
+                             host.open_gate("first reported");
+                             host.open_gate("first reported");
                              return false;
                            });
 

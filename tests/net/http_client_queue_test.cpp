@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 HttpRequest get(const std::string& url) { return HttpRequest{url, {}, {}}; }
 
 TEST(HttpClientQueue, EachHostGetsAtMostItsLimitInFlightAndEveryRequestIsAnswered) {
-  const auto scenario = R"({"routes": [{"path": "/v", "text": "ok", "delay_ms": 30}]})";
+  // Held until eight are in flight, so the limit is reached however slowly the client runs.
+  const auto scenario =
+      R"({"hold_until_in_flight": 8, "routes": [{"path": "/v", "text": "ok", "delay_ms": 30}]})";
   FakeHost first(scenario_from(scenario));
   FakeHost second(scenario_from(scenario));
   RequestQueue queue;

@@ -21,6 +21,8 @@ constexpr time_t kKeepAliveSeconds = 10;
 constexpr int kListenBacklog = 1024;
 constexpr std::size_t kKeepAliveMaxRequests = 100000;
 constexpr std::string_view kBaseUrlPlaceholder = "{base_url}";
+// Outside any route a scenario would serve, so the control request is never recorded.
+constexpr const char* kOpenGatePattern = R"(/_fake_host/gates/([^/]+)/open)";
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -109,6 +111,10 @@ FakeHost::FakeHost(Scenario scenario, std::optional<TlsFiles> tls, RequestObserv
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
+  // Registered first: the server tries its patterns in order.
+  server_->Post(kOpenGatePattern, [this](const httplib::Request& request, httplib::Response&) {
+    open_gate(request.matches[1]);
+  });
   server_->Get(".*", handler);
   server_->Post(".*", handler);
   server_->Put(".*", handler);
@@ -191,6 +197,20 @@ bool FakeHost::wait_for_requests(std::size_t count, std::chrono::milliseconds ti
   return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
+void FakeHost::open_gate(const std::string& gate) {
+  {
+    std::scoped_lock lock(mutex_);
+    ++gate_openings_[gate];
+  }
+  changed_.notify_all();
+}
+
+void FakeHost::pass_gate(const std::string& gate) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stopping_ || gate_openings_[gate] > 0; });
+  if (!stopping_) --gate_openings_[gate];
+}
+
 bool FakeHost::wait_unless_stopped(std::chrono::milliseconds timeout,
                                    const std::function<bool()>& done) {
   std::unique_lock lock(mutex_);
@@ -240,6 +260,7 @@ void FakeHost::handle(const httplib::Request& request, httplib::Response& respon
   }
   changed_.notify_all();
   if (on_request_) on_request_(recorded);
+  if (route != nullptr && route->opens_gate) open_gate(*route->opens_gate);
 
   struct Leave {
     FakeHost& host;
@@ -256,6 +277,7 @@ void FakeHost::handle(const httplib::Request& request, httplib::Response& respon
     const std::size_t wanted = scenario_.hold_until_in_flight;
     wait_unless_stopped(scenario_.hold_timeout, [&] { return max_in_flight_ >= wanted; });
   }
+  if (route != nullptr && route->gate) pass_gate(*route->gate);
   const auto delay =
       scenario_.delay + (route != nullptr ? route->delay : std::chrono::milliseconds{0});
   if (delay.count() > 0) wait_unless_stopped(delay, [] { return false; });

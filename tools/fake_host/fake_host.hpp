@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,9 @@ class FakeHost {
   bool wait_for_in_flight(std::size_t count, std::chrono::milliseconds timeout) const;
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
 
+  // Lets one answer held at `gate` go, now or when it comes.
+  void open_gate(const std::string& gate);
+
   // Releases held and hanging answers, drops every connection and stops serving.
   void stop();
 
@@ -79,6 +83,8 @@ class FakeHost {
   void answer(const Route& route, const httplib::Request& request, httplib::Response& response);
   RecordedRequest record(const httplib::Request& request);
   const Route* find_route(const RecordedRequest& request) const;
+  // Waits until `gate` has been opened for this answer or the host stops.
+  void pass_gate(const std::string& gate);
   // Waits until `done` holds or the host stops; false when it stopped or timed out.
   bool wait_unless_stopped(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
@@ -94,6 +100,7 @@ class FakeHost {
   std::vector<RecordedRequest> requests_;
   std::size_t in_flight_ = 0;
   std::size_t max_in_flight_ = 0;
+  std::map<std::string, std::size_t> gate_openings_;
   bool stopping_ = false;
 };
 

@@ -37,6 +37,11 @@ struct Route {
   Failure failure = Failure::None;
   // Sent in chunks without a Content-Length.
   bool chunked = false;
+  // The answer waits until its gate is opened once for it (or the host stops), so a test
+  // orders answers by its own signal rather than by a delay.
+  std::optional<std::string> gate;
+  // A request here opens this gate once, letting one held answer go.
+  std::optional<std::string> opens_gate;
 };
 
 struct Scenario {
@@ -59,10 +64,10 @@ struct Scenario {
 //                "status": 200, "headers": {"X-Total": "1"},
 //                "body": [...] | "text": "raw" | "body_file": "bodies/x.json",
 //                "delay_ms": 0, "failure": "none|close|hang|truncate|stall|trickle",
-//                "chunked": false}]}
+//                "chunked": false, "gate": "name", "opens_gate": "name"}]}
 // `body` is any JSON value sent as application/json; `text` is sent as it stands (as
 // text/plain unless a Content-Type header is given); `body_file` is read relative to
-// `base_dir`.
+// `base_dir`. A gate is also opened by `POST /_fake_host/gates/<name>/open` (not recorded).
 tl::expected<Scenario, std::string> parse_scenario(const nlohmann::json& document,
                                                    const std::filesystem::path& base_dir);
 tl::expected<Scenario, std::string> load_scenario(const std::filesystem::path& file);

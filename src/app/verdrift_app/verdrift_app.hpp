@@ -20,7 +20,7 @@ class VerdriftApp {
   // `terminal_size` bounds the popups' scrolling; tests hand in a fixed size.
   VerdriftApp(const AppDependencies& dependencies, std::vector<service::Service> services,
               AsyncTaskEventSender sender, Preferences preferences,
-              const states::TerminalSizeQuery& terminal_size = states::terminal_size_query());
+              const states::TerminalSizeQuery& terminal_size);
 
   [[nodiscard]] bool should_quit() const { return should_quit_; }
   [[nodiscard]] const main_screen::MainScreen& main_screen() const { return main_screen_; }

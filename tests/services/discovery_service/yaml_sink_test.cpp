@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/service_config/service_config_client.hpp"
+#include "platform/file_lock.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,6 +23,7 @@ using service::Service;
 using testing::LogCapture;
 using testing::ScopedEnv;
 using testing::TempDir;
+using namespace std::chrono_literals;
 
 Service gitlab(const std::string& name, std::uint64_t id, const std::string& url = "qa-new") {
   return Service{name, url, url, GitlabRepository{"https://gitlab.example.com", id}};
@@ -79,6 +84,7 @@ class YamlSinkFile : public ::testing::Test {
     std::filesystem::create_directories(config_path().parent_path());
     testing::write_text(config_path(), text);
   }
+  std::filesystem::path lock_path() const { return config_path().string() + ".lock"; }
   std::vector<Service> read_back() const {
     auto loaded = client::service_config::load_services();
     EXPECT_TRUE(loaded.has_value());
@@ -135,6 +141,60 @@ TEST_F(YamlSinkFile, WriteFailureIsLoggedWithTheWritersError) {
   EXPECT_EQ(errors.back().target, "services::discovery_service::sink::yaml_sink");
   EXPECT_EQ(errors.back().message,
             "Failure while writing merged services config error=\"WritingError\"");
+}
+
+TEST_F(YamlSinkFile, SavesAtTheSameTimeKeepEveryService) {
+  constexpr int kSavesEach = 15;
+  std::latch start(2);
+  const auto save_all = [&](const std::string& prefix, std::uint64_t first_id) {
+    start.arrive_and_wait();
+    for (int i = 0; i < kSavesEach; ++i) {
+      EXPECT_TRUE(YamlSink().write({gitlab(prefix + std::to_string(i), first_id + i)}));
+    }
+  };
+  std::thread first(save_all, "first-", 100);
+  std::thread second(save_all, "second-", 200);
+  first.join();
+  second.join();
+  EXPECT_EQ(read_back().size(), 2U * kSavesEach);
+}
+
+TEST_F(YamlSinkFile, ASaveWaitingForTheLockMergesIntoTheHoldersResult) {
+  std::filesystem::create_directories(config_path().parent_path());
+  auto taken = platform::lock_file(lock_path(), 0ms);
+  ASSERT_TRUE(taken) << taken.error();
+  std::optional<platform::FileLock> held(std::move(*taken));
+  // Generous: only the release below may end the wait.
+  std::thread waiting([] { EXPECT_TRUE(YamlSink(60s).write({gitlab("c", 3)})); });
+  write_config(
+      "services:\n"
+      "  - name: a\n"
+      "    qa_url: old\n"
+      "    prod_url: old\n"
+      "    repository:\n"
+      "      type: gitlab\n"
+      "      repository_url: https://gitlab.example.com\n"
+      "      project_id: 1\n");
+  held.reset();
+  waiting.join();
+  EXPECT_EQ(names_and_urls(read_back()), (std::vector<std::string>{"a@old", "c@qa-new"}));
+}
+
+TEST_F(YamlSinkFile, ALockHeldPastTheWaitFailsTheSaveAndLeavesTheFileUntouched) {
+  const std::string before = "services: []\n# kept byte for byte\n";
+  write_config(before);
+  const auto held = platform::lock_file(lock_path(), 0ms);
+  ASSERT_TRUE(held) << held.error();
+  const LogCapture logs;
+
+  EXPECT_FALSE(YamlSink(20ms).write({gitlab("c", 3)}));
+
+  EXPECT_EQ(testing::read_text(config_path()), before);
+  const auto errors = logs.at_level(spdlog::level::err);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back().message, "Services config not saved, nothing was written error=\"" +
+                                       lock_path().string() +
+                                       " is still locked by another save after 20 ms\"");
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ struct MinisignToolFiles {
     const auto root = dir.path().string();
     write_text(dir.path() / "verdrift-0.2.0-x86_64-linux-gnu.tar.gz", data);
     const std::string commands =
-        "cd '" + root + "' && minisign -G -W -p k.pub -s k.key >/dev/null 2>&1 && " +
-        "minisign -S -s k.key -m verdrift-0.2.0-x86_64-linux-gnu.tar.gz >/dev/null 2>&1 && " +
+        "cd '" + root + "' && minisign -G -W -p k.pub -s k.key </dev/null >/dev/null 2>&1 && " +
+        "minisign -S -s k.key -m verdrift-0.2.0-x86_64-linux-gnu.tar.gz </dev/null >/dev/null 2>&1 && " +
         "minisign -S -l -s k.key -x legacy.minisig -m verdrift-0.2.0-x86_64-linux-gnu.tar.gz " +
-        ">/dev/null 2>&1";
+        "</dev/null >/dev/null 2>&1";
     if (std::system(commands.c_str()) != 0) {
       ADD_FAILURE() << "minisign (scripts/install_deps.sh installs it) failed";
       return;

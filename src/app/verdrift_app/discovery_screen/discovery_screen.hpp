@@ -32,8 +32,7 @@ class DiscoveryScreen {
   DiscoveryScreen(
       std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
       std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
-      std::shared_ptr<platform::Clipboard> clipboard,
-      states::TerminalSizeQuery terminal_size = states::terminal_size_query());
+      std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size);
 
   // One key action that reached the wizard.
   void manage_event(const Action& action);

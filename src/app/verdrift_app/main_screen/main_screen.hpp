@@ -28,7 +28,7 @@ class MainScreen {
  public:
   MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
              AsyncTaskEventSender sender, Preferences preferences,
-             states::TerminalSizeQuery terminal_size = states::terminal_size_query());
+             states::TerminalSizeQuery terminal_size);
 
   // Every key action the application routes to the main screen.
   void manage_event(const Action& action);

@@ -14,7 +14,8 @@ namespace verdrift::app::states {
 // Reads the terminal's current size; nullopt when it cannot be read.
 using TerminalSizeQuery = std::function<std::optional<tui::Size>()>;
 
-// Asks the real terminal.
+// Asks the real terminal. Only the program's start passes it in, so that nothing built in a
+// test depends on what its standard streams are.
 TerminalSizeQuery terminal_size_query();
 
 // Heights of the scrollable popups, in percent of the terminal's rows.
@@ -25,9 +26,8 @@ inline constexpr std::uint16_t kAboutPopupHeightPercent = 48;
 // whether it is shown. `height_percent` is the popup's height, which bounds the scrolling.
 class ScrollingPopupState {
  public:
-  explicit ScrollingPopupState(std::vector<tui::Line> lines,
-                               TerminalSizeQuery size_query = terminal_size_query(),
-                               std::uint16_t height_percent = kHelpPopupHeightPercent);
+  ScrollingPopupState(std::vector<tui::Line> lines, TerminalSizeQuery size_query,
+                      std::uint16_t height_percent = kHelpPopupHeightPercent);
 
   [[nodiscard]] const std::vector<tui::Line>& lines() const { return lines_; }
   [[nodiscard]] std::uint16_t scroll_offset() const { return scroll_offset_; }

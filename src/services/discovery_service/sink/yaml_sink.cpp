@@ -5,6 +5,8 @@
 
 #include "client/service_config/service_config_client.hpp"
 #include "logging/log.hpp"
+#include "platform/file_lock.hpp"
+#include "utils/dirs.hpp"
 
 namespace verdrift::services::discovery_service::sink {
 
@@ -17,6 +19,13 @@ namespace config = client::service_config;
 }  // namespace
 
 bool YamlSink::write(std::vector<service::Service> services) const {
+  const auto lock = platform::lock_file(utils::get_services_config_path() + ".lock", lock_wait_);
+  if (!lock) {
+    VERDRIFT_LOG_ERROR(
+        kTarget, "{}",
+        logging::with_error("Services config not saved, nothing was written", lock.error()));
+    return false;
+  }
   auto current = config::retrieve_services_config();
   // The reader has logged why; writing now would throw away what the file holds.
   if (!current) return false;

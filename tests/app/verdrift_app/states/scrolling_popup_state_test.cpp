@@ -1,7 +1,6 @@
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -94,21 +93,6 @@ TEST(ScrollingPopupState, CannotScrollWhenTheSizeIsUnknown) {
   ScrollingPopupState short_popup(numbered_lines(10), rows(40));
   short_popup.page_down();
   EXPECT_EQ(short_popup.scroll_offset(), 0U);
-}
-
-}  // namespace
-}  // namespace verdrift::app::states
-
-namespace verdrift::app::states {
-namespace {
-
-// Tests run without a terminal on standard output, so the real query reads nothing and no
-// popup can scroll.
-TEST(ScrollingPopupState, RealQueryWithoutATerminalCannotScroll) {
-  if (isatty(STDOUT_FILENO) != 0) GTEST_SKIP() << "standard output is a terminal";
-  ScrollingPopupState state(numbered_lines(200));
-  state.page_down();
-  EXPECT_EQ(state.scroll_offset(), 0U);
 }
 
 }  // namespace
