@@ -160,7 +160,7 @@ TEST(MarkdownReport, ARendererShowsEveryTitleAsTheTextItIs) {
   };
   for (const auto& c : cases) {
     const std::vector<ReportEntry> entries = {
-        {"api", CommitDiff{"api", "q", "p", "q", {item(c.title, "A", "s1")}}}};
+        {"api", CommitDiff{"api", "q", "p", "q", "", {item(c.title, "A", "s1")}}}};
     const std::string html = render_gfm(format_markdown_report(entries));
     EXPECT_NE(html.find("<li>" + c.html + " (s1, A)</li>\n"), std::string::npos) << c.title << "\n"
                                                                                  << html;

@@ -75,10 +75,16 @@ routes += [
 # documentation examples send them.
 routes += [
     {"path": "/api/v4/projects/12/repository/compare", "headers": gitlab_headers("1999"),
+     "query": [["from", PROD], ["to", QA]],
      "body": {"commit": gitlab_commit("b", "second change", "absent"),
               "commits": [gitlab_commit("a", "first change", None),
                           gitlab_commit("b", "second change", "absent")],
               "diffs": [], "compare_timeout": False, "compare_same_ref": False}},
+    # Production runs nothing that QA lacks.
+    {"path": "/api/v4/projects/12/repository/compare", "headers": gitlab_headers("1999"),
+     "query": [["from", QA], ["to", PROD]],
+     "body": {"commit": None, "commits": [], "diffs": [], "compare_timeout": False,
+              "compare_same_ref": False}},
     {"path": "/api/v4/projects/12", "headers": gitlab_headers("1998"),
      "body": {"id": 12, "name": "nullparents", "default_branch": "main",
               "web_url": "https://gitlab.acme.test/acme/nullparents"}},
@@ -198,7 +204,9 @@ for service in throttled-a throttled-b; do
     "the overview row of $service does not show the limit"
 done
 expect_screen "│[> ] nullparents +c3d4e5f6 +9f8e7d6c +2 " "nullparents was not compared in the overview"
-((($(main_requests) - before) == 7 * 2 + 2 + 3 + 3 * 1)) ||
+# Seven pairs of versions, the two GitLab services' comparisons both ways, their projects and
+# one default branch, and one comparison for each of the three GitHub services left.
+((($(main_requests) - before) == 7 * 2 + 2 * 2 + 2 + 1 + 3 * 1)) ||
   fail "the other hosts got $(($(main_requests) - before)) requests"
 keys r
 wait_for "7 of 7 answered"

@@ -257,7 +257,7 @@ TEST(CommitDiffServiceRunAll, AFailedReverseComparisonFailsTheServiceOnce) {
   });
   ASSERT_EQ(results.size(), 1U);
   ASSERT_FALSE(results[0].has_value());
-  EXPECT_EQ(results[0].error(), CommitDiffError::gitlab(GitlabClientError::Generic));
+  EXPECT_EQ(results[0].error().detail, CommitDiffError::Detail{GitlabClientError::Generic});
 }
 
 TEST(CommitDiffServiceRun, GithubTellsFromItsCompareStatusWhatProductionRunsThatQaLacks) {
@@ -654,10 +654,13 @@ TEST(CommitDiffServiceRun, RefusalsAndOddRepositoriesComeWithTheirDiagnosis) {
     ASSERT_FALSE(diff.has_value()) << c.name;
     ASSERT_TRUE(diff.error().reason.has_value()) << c.name;
     EXPECT_EQ(diff.error().reason->diagnosis, c.diagnosis) << c.name;
+    // A GitLab comparison asks both ways at once, so a refusal may be logged twice.
     const auto errors = logs.at_level(spdlog::level::err);
-    ASSERT_EQ(errors.size(), 1U) << c.name;
-    EXPECT_EQ(errors[0].message, diff.error().reason->line()) << c.name;
-    EXPECT_EQ(errors[0].message.find("secret"), std::string::npos) << c.name;
+    ASSERT_FALSE(errors.empty()) << c.name;
+    for (const auto& error : errors) {
+      EXPECT_EQ(error.message, diff.error().reason->line()) << c.name;
+      EXPECT_EQ(error.message.find("secret"), std::string::npos) << c.name;
+    }
   }
 }
 
@@ -681,7 +684,10 @@ TEST(CommitDiffServiceRunAll, ARateLimitedHostIsNotAskedAgainAndOthersCarryOn) {
   ASSERT_TRUE(first.error().reason.has_value());
   EXPECT_THAT(first.error().reason->diagnosis,
               ::testing::MatchesRegex("rate limit reached; resets at [0-2][0-9]:[0-5][0-9]"));
-  EXPECT_EQ(gitlab_hosts.repository->request_count(), 1U);
+  // Both comparisons (each way) went out together, before the host said stop.
+  const std::size_t asked_before_the_stop = gitlab_hosts.repository->request_count();
+  EXPECT_GE(asked_before_the_stop, 1U);
+  EXPECT_LE(asked_before_the_stop, 2U);
 
   const std::vector<service::Service> services = {
       gitlab_service(gitlab_hosts), github_service(github_hosts), gitlab_service(gitlab_hosts)};
@@ -690,7 +696,7 @@ TEST(CommitDiffServiceRunAll, ARateLimitedHostIsNotAskedAgainAndOthersCarryOn) {
     results[index] = std::move(result);
   });
 
-  EXPECT_EQ(gitlab_hosts.repository->request_count(), 1U);
+  EXPECT_EQ(gitlab_hosts.repository->request_count(), asked_before_the_stop);
   for (const std::size_t gitlab : {0U, 2U}) {
     ASSERT_FALSE(results[gitlab].has_value());
     EXPECT_EQ(results[gitlab].error(), first.error());
