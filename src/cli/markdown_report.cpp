@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/verdrift_app/main_screen/diff_log.hpp"
-#include "cli/visible_text.hpp"
 #include "services/commit_diff_service/diff_warnings.hpp"
 #include "services/commit_diff_service/qa_is_newest.hpp"
+#include "tui/visible_text.hpp"
 
 namespace verdrift::cli {
 
@@ -150,7 +150,7 @@ ReleaseNoteGroup release_note_group(std::string_view title) {
 }
 
 std::string markdown_inline(std::string_view text) {
-  const std::string visible = visible_text(text);
+  const std::string visible = tui::visible_text(text);
   std::string out;
   std::string_view rest = visible;
   while (!rest.empty()) {

@@ -10,9 +10,9 @@
 #include "cli/markdown_report.hpp"
 #include "cli/text_report.hpp"
 #include "cli/usage.hpp"
-#include "cli/visible_text.hpp"
 #include "client/service_config/service_config_client.hpp"
 #include "services/commit_diff_service/diff_warnings.hpp"
+#include "tui/visible_text.hpp"
 #include "utils/dirs.hpp"
 
 namespace verdrift::cli {
@@ -86,7 +86,7 @@ std::string format_report(ReportFormat format, std::span<const ReportEntry> entr
 int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
   auto configured = load_configured_services();
   if (!configured) {
-    err << "verdrift: " << visible_text(configured.error()) << "\n";
+    err << "verdrift: " << tui::visible_text(configured.error()) << "\n";
     return kReportFailed;
   }
   auto selected = select_services(*configured, request.names);
@@ -113,7 +113,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
 
   int status = kReportSucceeded;
   for (const ReportEntry& entry : entries) {
-    const std::string name = visible_text(entry.name);
+    const std::string name = tui::visible_text(entry.name);
     if (!entry.result) {
       err << name << ": " << app::main_screen::commit_diff_error_summary(entry.result.error())
           << "\n";

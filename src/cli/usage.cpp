@@ -1,7 +1,7 @@
 #include "cli/usage.hpp"
 
 #include "build_info.hpp"
-#include "cli/visible_text.hpp"
+#include "tui/visible_text.hpp"
 
 namespace verdrift::cli {
 
@@ -42,7 +42,8 @@ Files:
 std::string version_text() { return std::string("verdrift ") + build_info::kVersion + "\n"; }
 
 std::string usage_error_text(std::string_view message) {
-  return "verdrift: " + visible_text(message) + "\nTry 'verdrift --help' for more information.\n";
+  return "verdrift: " + tui::visible_text(message) +
+         "\nTry 'verdrift --help' for more information.\n";
 }
 
 }  // namespace verdrift::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "unicode/stand_in.hpp"
 #include "unicode/utf8.hpp"
 
 namespace verdrift::logging {
@@ -11,9 +12,6 @@ namespace {
 
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
-constexpr char32_t kLastC1Control = 0x9F;
-constexpr char32_t kControlPictures = 0x2400;  // ␀ to ␟, in code point order
-constexpr char32_t kDeletePicture = 0x2421;
 constexpr std::string_view kEllipsis = "\u2026";
 
 bool is_plain_ascii(std::string_view text) {
@@ -24,12 +22,8 @@ bool is_plain_ascii(std::string_view text) {
 }
 
 char32_t visible_code_point(const unicode::Decoded& decoded) {
-  const char32_t c = decoded.code_point;
   if (decoded.status != unicode::DecodeStatus::Valid) return unicode::kReplacementCharacter;
-  if (c < kFirstPrintable) return kControlPictures + c;
-  if (c == kDelete) return kDeletePicture;
-  if (c > kDelete && c <= kLastC1Control) return unicode::kReplacementCharacter;
-  return c;
+  return unicode::visible_code_point(decoded.code_point);
 }
 
 std::string made_visible(std::string_view text) {

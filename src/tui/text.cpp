@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "unicode/stand_in.hpp"
 #include "unicode/utf8.hpp"
 
 namespace verdrift::tui {
@@ -27,8 +28,9 @@ constexpr std::array<std::array<char, 4>, 32> kControlPictures = [] {
   return table;
 }();
 
-bool is_control(utf8proc_int32_t cp) {
-  return cp < kFirstPrintable || (cp >= kDelete && cp < 0xA0);
+// Shown as a stand-in one column wide, in a cluster of its own.
+bool has_stand_in(utf8proc_int32_t cp) {
+  return unicode::visible_code_point(static_cast<char32_t>(cp)) != static_cast<char32_t>(cp);
 }
 
 struct CodePoint {
@@ -61,9 +63,13 @@ Grapheme segment(std::string_view text, std::size_t pos) {
     if (first < kFirstPrintable || first == kDelete || alone) return {text.substr(pos, 1), 1};
   }
   const CodePoint head = decode(text, pos);
-  if (head.length == 0 || is_control(head.value)) {
+  if (head.length == 0 || has_stand_in(head.value)) {
     return {text.substr(pos, std::max<std::size_t>(head.length, 1)), 1};
   }
+  // A joiner that starts a cluster joins nothing: it is shown, and whatever would extend it
+  // starts a cluster of its own.
+  if (unicode::is_joiner(static_cast<char32_t>(head.value)))
+    return {text.substr(pos, head.length), 1};
 
   std::uint8_t width = base_width(head.value);
   const bool pictographic = is_pictographic(head.value);
@@ -72,7 +78,10 @@ Grapheme segment(std::string_view text, std::size_t pos) {
   utf8proc_int32_t previous = head.value;
   while (end < text.size()) {
     const CodePoint next = decode(text, end);
-    if (next.length == 0 || is_control(next.value)) break;
+    if (next.length == 0 || has_stand_in(next.value)) break;
+    // No script joins an ASCII character, and host text such as "[" + author would otherwise
+    // hide a leading joiner.
+    if (head.value < kAsciiLimit && unicode::is_joiner(static_cast<char32_t>(next.value))) break;
     if (utf8proc_grapheme_break_stateful(previous, next.value, &state)) break;
     if (next.value == kEmojiPresentation && pictographic) width = 2;
     end += next.length;
@@ -126,7 +135,10 @@ std::string_view detail::cell_symbol_slow(std::string_view cluster) {
   if (first == kDelete) return kDeletePicture;
   if (first < kAsciiLimit) return cluster;
   const CodePoint code_point = decode(cluster, 0);
-  if (code_point.length == 0 || is_control(code_point.value)) return kReplacement;
+  if (code_point.length == 0 || has_stand_in(code_point.value) ||
+      unicode::is_joiner(static_cast<char32_t>(code_point.value))) {
+    return kReplacement;
+  }
   return cluster;
 }
 

@@ -22,8 +22,11 @@ namespace verdrift::tui {
 // - clusters follow the extended grapheme cluster rules (utf8proc);
 // - a cluster is as wide as its first code point, except that a variation selector 16
 //   (U+FE0F, emoji presentation) makes it two columns ("⚠️" is two columns like "⭐");
-// - every control character (C0, DEL, C1) is a cluster of its own, one column wide, because
-//   it is displayed as a visible substitute (see `cell_symbol`), never sent to the terminal;
+// - every control character (C0, DEL, C1) and every invisible or direction-changing character
+//   (see unicode/stand_in.hpp) is a cluster of its own, one column wide, because it is
+//   displayed as a visible substitute (see `cell_symbol`), never sent to the terminal;
+// - a joiner (U+200C, U+200D) that starts a cluster or follows an ASCII character is such a
+//   cluster too; inside any other cluster (an emoji family, a conjunct) it stays;
 // - every byte that is not part of valid UTF-8 is a cluster of its own, one column wide,
 //   displayed as U+FFFD.
 // ---------------------------------------------------------------------------------------------
@@ -120,8 +123,9 @@ std::uint8_t grapheme_width(std::string_view cluster);
 std::size_t display_width(std::string_view text);
 
 // What a cell shows for a cluster. Control characters become their Control Pictures glyph
-// (U+2400..U+241F for C0, U+2421 for DEL: "␛[31m" shows a would-be escape sequence plainly),
-// C1 controls and malformed bytes become U+FFFD. Every other cluster is shown as it is.
+// (U+2400..U+241F for C0, U+2421 for DEL: "␛[31m" shows a would-be escape sequence plainly);
+// C1 controls, invisible or direction-changing characters, a joiner that starts a cluster and
+// malformed bytes become U+FFFD. Every other cluster is shown as it is.
 // The result is either `cluster` itself or a static string.
 namespace detail {
 std::string_view cell_symbol_slow(std::string_view cluster);

@@ -85,6 +85,14 @@ TEST(JsonReport, HostileTextIsEscapedAndComesBackExactly) {
   EXPECT_EQ(parsed.at(0).at("commits").at(0).at("author"), "Eve\x1b");
 }
 
+TEST(JsonReport, InvisibleAndDirectionChangingCharactersComeBackExactly) {
+  const std::vector<ReportEntry> entries = {
+      {"x", CommitDiff{"x", "q", "p", "m", "", {item(kDisguisedTitle, "\u200DEve", "s1")}}}};
+  const Json parsed = Json::parse(format_json_report(entries));
+  EXPECT_EQ(parsed.at(0).at("commits").at(0).at("title"), kDisguisedTitle);
+  EXPECT_EQ(parsed.at(0).at("commits").at(0).at("author"), "\u200DEve");
+}
+
 TEST(JsonReport, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   const std::vector<ReportEntry> entries = {
       {kHostileName, CommitDiff{kHostileName, "q\xC3", "p", "m", "", {}}}};

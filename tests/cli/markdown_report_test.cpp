@@ -99,6 +99,7 @@ TEST(MarkdownInline, EscapesStructureAndShowsControls) {
       {"a\nb\tc\r", "a␊b␉c␍"},
       {"\x1b[31m\x7f", "␛\\[31m␡"},
       {"caf\xC3\xA9 \xC3", "café \xEF\xBF\xBD"},
+      {kDisguisedTitle, kDisguisedTitleShown},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(markdown_inline(text), expected) << text;
 }

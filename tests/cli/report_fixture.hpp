@@ -38,4 +38,12 @@ inline std::vector<ReportEntry> sample_entries() {
 inline const std::string kHostileTitle = "\x1b]0;pwned\x07 # `rm` <b>[x](y)</b> *a_b*\r\nmore";
 inline const std::string kHostileName = "\x1b[2J#evil\xff";
 
+// A title that hides or reorders its text: a right-to-left override with its pop, a zero-width
+// space, a byte order mark, isolates, a line separator, and an emoji family whose joiner belongs.
+inline const std::string kDisguisedTitle =
+    "\u202Etxt.exe\u202C \u200Bpay\uFEFF \U0001F468\u200D\U0001F469 \u2066x\u2069\u2028end";
+// What the text shows of it: each hidden character as U+FFFD, the family kept.
+inline const std::string kDisguisedTitleShown =
+    "\uFFFDtxt.exe\uFFFD \uFFFDpay\uFFFD \U0001F468\u200D\U0001F469 \uFFFDx\uFFFD\uFFFDend";
+
 }  // namespace verdrift::cli::testing

@@ -39,5 +39,17 @@ TEST(TextReport, ControlCharactersShowAsStandInsButLineFeedsStay) {
             "[␛[1mEve] - ␛]0;pwned␇ # `rm` <b>[x](y)</b> *a_b*␍\nmore (s1)\n");
 }
 
+TEST(TextReport, InvisibleAndDirectionChangingCharactersShowAsStandIns) {
+  const std::vector<ReportEntry> entries = {
+      {"x", CommitDiff{"\u202Ex", "q", "p", "m", "", {item(kDisguisedTitle, "\u200DEve", "s1")}}}};
+  EXPECT_EQ(format_text_report(entries),
+            "Service: \uFFFDx\n"
+            "QA: q\n"
+            "Production: p\n"
+            "Commits in QA not released in production:\n"
+            "[\uFFFDEve] - " +
+                kDisguisedTitleShown + " (s1)\n");
+}
+
 }  // namespace
 }  // namespace verdrift::cli

@@ -106,6 +106,10 @@ TEST(TextCellSymbol, ReplacesEverythingThatCouldDriveTheTerminal) {
       {"a", "a"},
       {"\u2B50", "\u2B50"},
       {"e\u0301", "e\u0301"},
+      {"\u202E", "\uFFFD"},
+      {"\uFEFF", "\uFFFD"},
+      {"\u200D", "\uFFFD"},
+      {"a\u200D", "a\u200D"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cell_symbol(c.cluster), c.shown)

@@ -11,7 +11,8 @@ namespace verdrift::app::main_screen {
 // The plain-text log of a difference, as it goes to the clipboard: the service and both
 // deployed commits, the rollback warning when Production runs commits QA lacks, a title
 // line, "[author] - title (short id)" per item, and "(incomplete: N of M commits listed)"
-// when the items are only part of the range. Nothing is trimmed or escaped.
+// when the items are only part of the range. Nothing is trimmed or escaped here; whoever
+// prints or copies it makes it visible (tui/visible_text.hpp).
 std::string build_commit_diff_log(const services::commit_diff::CommitDiff& diff);
 
 // What the error popup says about a failed retrieval.

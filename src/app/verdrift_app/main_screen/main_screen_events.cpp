@@ -5,6 +5,7 @@
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
+#include "tui/visible_text.hpp"
 #include "unicode/utf8.hpp"
 
 namespace verdrift::app::main_screen {
@@ -158,7 +159,10 @@ void MainScreen::toggle_favorite_() {
 void MainScreen::copy_diff_log_() { copy_text_(build_commit_diff_log(*commit_diff_)); }
 
 void MainScreen::copy_text_(const std::string& text) {
-  auto copied = clipboard_ ? clipboard_->set_text(text)
+  // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs
+  // keep the layout, and a line feed inside a title stays one, as in the text report.
+  const std::string visible = tui::visible_text(text, tui::LineFeeds::Keep, tui::Tabs::Keep);
+  auto copied = clipboard_ ? clipboard_->set_text(visible)
                            : tl::expected<void, std::string>(tl::unexpect, "no clipboard");
   if (copied) {
     clipboard_copied_ = true;

@@ -257,6 +257,21 @@ TEST(MainScreen, CopyPutsTheExactLogOnTheClipboard) {
   EXPECT_FALSE(screen.discovery_active());
 }
 
+TEST(MainScreen, CopiedLogShowsWhatHostTextWouldHideOrDo) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"a"});
+  services::commit_diff::CommitDiff diff = diff_with_items(1);
+  diff.items[0].author_name = "\u200Dbot";
+  diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\nsecond line";
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.clipboard->copied.has_value());
+  EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\nsecond line ("),
+            std::string::npos)
+      << *f.clipboard->copied;
+  EXPECT_EQ(f.clipboard->copied->find('\x1b'), std::string::npos);
+}
+
 TEST(MainScreen, AFailedCopyIsLoggedAndShown) {
   ScreenFixture f;
   MainScreen screen = f.screen({"a"});

@@ -153,6 +153,18 @@ TEST(MainScreenUi, GitRowsAndTheirPieces) {
             std::string::npos);
 }
 
+TEST(MainScreenUi, GitRowsShowHiddenCharactersFromTheHost) {
+  ScreenFixture f;
+  MainScreen screen = f.screen({"payments"});
+  CommitDiff diff = payments_diff("a1b2c3d");
+  diff.items[0].title = "Fix \u202Eexe.txt\u200B";
+  diff.items[0].author_name = "\u200Dbot";
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  const auto lines = buffer_lines(draw(screen, 200, 20));
+  EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe.txt\uFFFD (a1b2c3d4)"), std::string::npos)
+      << lines[6];
+}
+
 TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
   ScreenFixture f;
   MainScreen screen = f.screen({"shop", "billing"});
