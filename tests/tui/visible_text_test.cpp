@@ -16,13 +16,13 @@ TEST(VisibleText, HostileTitlesShowEveryHiddenCharacter) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"Fix \u202Eexe.txt", "Fix \uFFFDexe.txt"},               // right-to-left override
-      {"\u202A\u202B\u202C\u202Dx", "\uFFFD\uFFFD\uFFFD\uFFFDx"},  // embeddings and their pop
+      {"Fix \u202Eexe.txt", "Fix \uFFFDexe.txt"},                      // right-to-left override
+      {"\u202A\u202B\u202C\u202Dx", "\uFFFD\uFFFD\uFFFD\uFFFDx"},      // embeddings and their pop
       {"\u2066a\u2067b\u2068c\u2069", "\uFFFDa\uFFFDb\uFFFDc\uFFFD"},  // isolates
-      {"pay\u200Bment", "pay\uFFFDment"},                          // zero-width space
+      {"pay\u200Bment", "pay\uFFFDment"},                              // zero-width space
       {"word\u2060joiner", "word\uFFFDjoiner"},
-      {"\uFEFFTitle", "\uFFFDTitle"},                              // byte order mark
-      {"one\u2028two\u2029", "one\uFFFDtwo\uFFFD"},               // line and paragraph separators
+      {"\uFEFFTitle", "\uFFFDTitle"},                // byte order mark
+      {"one\u2028two\u2029", "one\uFFFDtwo\uFFFD"},  // line and paragraph separators
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
       {"\u0915\u094D\u200D\u0937", "\u0915\u094D\u200D\u0937"},  // a half form needs its joiner
       {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",

@@ -149,7 +149,8 @@ TEST_F(YamlSinkFile, SavesAtTheSameTimeKeepEveryService) {
   const auto save_all = [&](const std::string& prefix, std::uint64_t first_id) {
     start.arrive_and_wait();
     for (int i = 0; i < kSavesEach; ++i) {
-      EXPECT_TRUE(YamlSink().write({gitlab(prefix + std::to_string(i), first_id + i)}));
+      EXPECT_TRUE(YamlSink().write(
+          {gitlab(prefix + std::to_string(i), first_id + static_cast<std::uint64_t>(i))}));
     }
   };
   std::thread first(save_all, "first-", 100);
