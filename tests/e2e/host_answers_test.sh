@@ -139,20 +139,6 @@ sed -e "s|{base_url}|$base|g" -e "s|{limited_url}|$limited_base|g" "$work/verdri
 # Both hosts record into one file; only the limited host serves /repos/throttled/.
 limited_requests() { grep -c '"path":"/repos/throttled/' "$work/requests" || true; }
 main_requests() { grep -vc '"path":"/repos/throttled/' "$work/requests" || true; }
-# The screen row of the services list that starts with $1 (the git panel may show "> " too).
-row_of() { screen | grep -n -- "^$1" | head -1 | cut -d: -f1 || true; }
-retrieve() {  # highlights the row of service $1 and presses Enter
-  if ! screen | grep -q -- "^│> $1 "; then
-    local from to
-    from="$(row_of "│> ")"
-    to="$(row_of "│  $1")"
-    [[ -n "$from" && -n "$to" ]] || fail "no row for $1"
-    while ((from < to)); do keys Down; from=$((from + 1)); done
-    while ((from > to)); do keys Up; from=$((from - 1)); done
-    wait_for "│> $1"
-  fi
-  keys Enter
-}
 # The error popup of the retrieval of $1: its message, then the reason's words $3.
 expect_error() {
   retrieve "$1"

@@ -40,19 +40,6 @@ start() {
   wait_for "Services"
 }
 
-retrieve() {  # highlights the row of service $1 and presses Enter
-  if ! screen | grep -qF -- "│> $1"; then
-    local from to
-    from="$(row_of "│> ")"
-    to="$(row_of "│  $1")"
-    [[ -n "$from" && -n "$to" ]] || fail "no row for $1"
-    while (( from < to )); do keys Down; from=$((from + 1)); done
-    while (( from > to )); do keys Up; from=$((from - 1)); done
-    wait_for "│> $1"
-  fi
-  keys Enter
-}
-
 # ---- run 1: tokens and a stand-in clipboard tool -------------------------------------
 start "DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
 wait_for "No service selected"

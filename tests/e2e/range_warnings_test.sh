@@ -23,17 +23,8 @@ SCRIPT
 chmod +x "$work/bin/xclip"
 
 row_of() { screen | grep -nF -- "$1" | head -1 | cut -d: -f1 || true; }
-retrieve() {  # highlights the row of service $1 and presses Enter
-  if ! screen | grep -qF -- "│> $1"; then
-    local from to
-    from="$(row_of "│> ")"
-    to="$(row_of "│  $1")"
-    [[ -n "$from" && -n "$to" ]] || fail "no row for $1"
-    while ((from < to)); do keys Down; from=$((from + 1)); done
-    while ((from > to)); do keys Up; from=$((from - 1)); done
-    wait_for "│> $1"
-  fi
-  keys Enter
+retrieve_and_wait() {  # retrieves service $1 and waits for its status panel
+  retrieve "$1"
   wait_for "Service: $1"
 }
 # The row where the git panel's top border is drawn.
@@ -45,7 +36,7 @@ plain_border="$(git_border_row)"
 
 # ---- status panel: the rollback line, one row more while it shows ----------------------
 rollback_2="Production has 2 commits that QA lacks: releasing QA would roll them back"
-retrieve hotfixed
+retrieve_and_wait hotfixed
 wait_for "$rollback_2"
 wait_for "Production: bbbb222"
 [[ "$(row_of "$rollback_2")" -eq $(($(row_of "Production: bbbb222") + 1)) ]] ||
@@ -53,13 +44,13 @@ wait_for "Production: bbbb222"
 [[ "$(git_border_row)" -eq $((plain_border + 1)) ]] || fail "the status panel did not grow by one row"
 expect_screen "├─+Git─+┤" "the git panel's title is not plain"
 
-retrieve Reset
+retrieve_and_wait Reset
 wait_for "Production has 3 commits that QA lacks: releasing QA would roll them back"
 wait_for "[Kim Lee] - feat: try the new checkout (dddd4444)"
 wait_for "Main/Master: cccc3333 ⚠️"
 
 # ---- an incomplete range: the git panel's title and the copied log say so --------------
-retrieve Bigrange
+retrieve_and_wait Bigrange
 wait_for "Git ─ 3 of 5 commits"
 expect_absent "QA lacks"
 expect_absent "Service deployed in QA is not the latest version"

@@ -117,6 +117,23 @@ expect_no_screen() {
 
 keys() { tmux_ send-keys -t e2e "$@"; }
 
+# The screen row whose line starts with $1: the services list is the left column, so this
+# never finds the git panel's highlighted row.
+list_row_of() { screen | grep -n -- "^$1" | head -1 | cut -d: -f1 || true; }
+# Highlights the services list's row of service $1 and presses Enter.
+retrieve() {
+  if ! screen | grep -q -- "^│> $1 "; then
+    local from to
+    from="$(list_row_of "│> ")"
+    to="$(list_row_of "│  $1")"
+    [[ -n "$from" && -n "$to" ]] || fail "no row for $1"
+    while ((from < to)); do keys Down; from=$((from + 1)); done
+    while ((from > to)); do keys Up; from=$((from - 1)); done
+    wait_for "│> $1"
+  fi
+  keys Enter
+}
+
 # Escape ends the program within 1.5 s (requests in flight or not), its log closing normally.
 escape_quits_at_once() {
   local start_ms elapsed
