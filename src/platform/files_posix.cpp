@@ -79,8 +79,11 @@ struct TemporaryFile {
 };
 
 // Temporary files are named ".<file>.tmp.<pid>.<counter>".
+// Built by appending: GCC 12 release builds warn (-Wrestrict) on the `+` chain.
 std::string temporary_prefix(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".tmp.";
+  std::string prefix = ".";
+  prefix.append(target.filename().string()).append(".tmp.");
+  return prefix;
 }
 
 bool all_digits(std::string_view text) {
