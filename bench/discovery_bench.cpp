@@ -19,10 +19,10 @@ namespace {
 
 using verdrift::app::Action;
 using verdrift::app::AsyncTaskEventSender;
-using verdrift::app::DiscoveryGroupsLoaded;
-using verdrift::app::DiscoveryServicesLoaded;
 using verdrift::app::EventQueue;
+using verdrift::app::discovery_screen::DiscoveryGroupsLoaded;
 using verdrift::app::discovery_screen::DiscoveryScreen;
+using verdrift::app::discovery_screen::DiscoveryServicesLoaded;
 using verdrift::fake_host::FakeHost;
 namespace discovery = verdrift::services::discovery_service;
 
@@ -70,12 +70,13 @@ void BM_DiscoverServicesOf50GroupsDelayed100ms(benchmark::State& state) {
 BENCHMARK(BM_DiscoverServicesOf50GroupsDelayed100ms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A wizard in step 2 (argument 2) or step 3 (argument 3) with 5,000 rows.
-DiscoveryScreen wizard_with_rows(int step) {
+std::unique_ptr<DiscoveryScreen> wizard_with_rows(int step) {
   auto queue = std::make_shared<EventQueue>();
-  DiscoveryScreen screen(discovery_service(), std::make_shared<verdrift::runtime::TaskPool>(1),
-                         AsyncTaskEventSender(queue), nullptr, [] {
-                           return std::optional<verdrift::tui::Size>({200, 50});
-                         });
+  auto screen = std::make_unique<DiscoveryScreen>(
+      discovery_service(), std::make_shared<verdrift::runtime::TaskPool>(1),
+      AsyncTaskEventSender(queue), nullptr, [] {
+        return std::optional<verdrift::tui::Size>({200, 50});
+      });
   std::vector<discovery::Group> groups;
   std::vector<discovery::DiscoveredService> services;
   for (int i = 0; i < kRows; ++i) {
@@ -85,15 +86,17 @@ DiscoveryScreen wizard_with_rows(int step) {
                         verdrift::service::GitlabRepository{"https://gitlab.example.com",
                                                             static_cast<std::uint64_t>(i)}});
   }
-  screen.groups_loaded(DiscoveryGroupsLoaded{std::move(groups)});
-  if (step == 3) screen.services_loaded(DiscoveryServicesLoaded{std::move(services)});
+  screen->groups_loaded(DiscoveryGroupsLoaded{std::move(groups)});
+  if (step == 3) screen->services_loaded(DiscoveryServicesLoaded{std::move(services)});
   return screen;
 }
 
 // One key press as the main loop sees it: the update, then the next frame's drawing. The
 // cursor walks down the list, so the window scrolls with it.
 void BM_ListStepKeyPressWith5000Rows(benchmark::State& state) {
-  DiscoveryScreen screen = wizard_with_rows(static_cast<int>(state.range(0)));
+  const std::unique_ptr<DiscoveryScreen> wizard =
+      wizard_with_rows(static_cast<int>(state.range(0)));
+  DiscoveryScreen& screen = *wizard;
   verdrift::tui::Buffer buffer(verdrift::tui::Rect(0, 0, 200, 50));
   int presses = 0;
   for (auto _ : state) {

@@ -157,9 +157,9 @@ void BM_OverviewKeyPress1000Rows(benchmark::State& state) {
   app::VerdriftApp app = fixture.app(names);
   app.manage_event(app::Action::Char('a'));
   for (std::size_t i = 0; i < names.size(); ++i) {
-    app.manage_async_task_result(
-        app::OverviewResultRetrieved{0, verdrift::testing::gitlab_service(names[i]),
-                                     verdrift::testing::diff_with_items(i % 7, names[i])});
+    app.overview().overview().result_retrieved(app::overview_screen::OverviewResultRetrieved{
+        0, verdrift::testing::gitlab_service(names[i]),
+        verdrift::testing::diff_with_items(i % 7, names[i])});
   }
   app.manage_event(app::Action::Char('s'));  // most pending first
   tui::Buffer previous(tui::Rect{0, 0, 200, 60});

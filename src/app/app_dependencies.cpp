@@ -4,6 +4,7 @@
 
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
+#include "client/service_config/service_config_client.hpp"
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
 #include "platform/browser.hpp"
 
@@ -27,7 +28,9 @@ AppDependencies build_app_dependencies(std::shared_ptr<runtime::TaskPool> task_p
                          std::move(task_pool),
                          std::move(clipboard),
                          [](std::string_view url) { return platform::open_url(url); },
-                         std::move(http)};
+                         std::move(http),
+                         [] { return client::service_config::load_services(); },
+                         [] { return Preferences::load(); }};
 }
 
 }  // namespace verdrift::app

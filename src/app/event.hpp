@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <variant>
 
-#include "app/async_task_result.hpp"
 #include "tui/key_event.hpp"
 
 namespace verdrift::app {
@@ -17,9 +17,15 @@ struct Key {
   tui::KeyEvent key;
 };
 
+// A background result on its way to the screen that asked for it: run on the main loop's
+// thread, it hands the result over (or drops it when that screen is gone).
+struct Delivery {
+  std::function<void()> deliver;
+};
+
 }  // namespace event
 
 // What the main loop reacts to, one at a time.
-using Event = std::variant<event::Tick, event::Key, AsyncTaskResult>;
+using Event = std::variant<event::Tick, event::Key, event::Delivery>;
 
 }  // namespace verdrift::app

@@ -8,7 +8,6 @@
 #include "app/app_dependencies.hpp"
 #include "app/key_mapping.hpp"
 #include "app/verdrift_app/ui.hpp"
-#include "client/service_config/service_config_client.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/terminal_input.hpp"
 #include "tui/terminal_posix.hpp"
@@ -86,7 +85,7 @@ tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& 
       if (auto* key = std::get_if<event::Key>(&event)) {
         if (auto action = map_key(key->key)) app.manage_event(*action);
       } else {
-        app.manage_async_task_result(std::move(std::get<AsyncTaskResult>(event)));
+        std::get<event::Delivery>(event).deliver();
       }
       changed = true;
       if (events.has_pending() || app.should_quit()) continue;
@@ -114,14 +113,13 @@ tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_
   EventHandler events(kTickInterval, platform::make_terminal_input());
   AsyncTaskEventSender sender = events.sender();
 
-  auto services = client::service_config::load_services();
+  auto services = dependencies.load_services();
   if (!services) {
     guard.restore();
     return tl::unexpected(Report(std::string(client::service_config::to_string(services.error()))));
   }
 
-  VerdriftApp app(dependencies, std::move(*services), std::move(sender), Preferences::load(),
-                  states::terminal_size_query());
+  VerdriftApp app(dependencies, std::move(*services), sender, states::terminal_size_query());
   tui::Terminal terminal(*posix, posix->options());
   return run_main_loop(terminal, events, app, [&] { guard.restore(); });
 }

@@ -97,18 +97,18 @@ TEST(EventHandler, ResultPostedWhileTheLoopIsBusyComesAfterEarlierEvents) {
   ASSERT_TRUE(is_tick(f.handler.next()));
   f.state->push("x");
   f.state->await_consumed();  // the key is queued; the loop is busy elsewhere
-  EXPECT_TRUE(f.handler.sender().send(ResetDiscoveryScreen{}));
+  std::string delivered;
+  EXPECT_TRUE(f.handler.sender().send([&delivered] { delivered += "first "; }));
   AsyncTaskEventSender clone = f.handler.sender();
-  EXPECT_TRUE(clone.send(ReturnToVerdriftMainAndRefresh{}));
+  EXPECT_TRUE(clone.send([&delivered] { delivered += "second"; }));
 
   EXPECT_EQ(key_of(f.handler.next()), tui::key(tui::KeyCode::character(U'x')));
-  Event third = f.handler.next();
-  ASSERT_TRUE(std::holds_alternative<AsyncTaskResult>(third));
-  EXPECT_TRUE(std::holds_alternative<ResetDiscoveryScreen>(std::get<AsyncTaskResult>(third)));
-  Event fourth = f.handler.next();
-  ASSERT_TRUE(std::holds_alternative<AsyncTaskResult>(fourth));
-  EXPECT_TRUE(
-      std::holds_alternative<ReturnToVerdriftMainAndRefresh>(std::get<AsyncTaskResult>(fourth)));
+  for (int i = 0; i < 2; ++i) {
+    Event result = f.handler.next();
+    ASSERT_TRUE(std::holds_alternative<event::Delivery>(result));
+    std::get<event::Delivery>(result).deliver();
+  }
+  EXPECT_EQ(delivered, "first second");
 }
 
 TEST(EventHandler, ShutdownEndsInputAndTicksAtOnce) {
@@ -125,7 +125,7 @@ TEST(EventHandler, ShutdownEndsInputAndTicksAtOnce) {
   EXPECT_FALSE(f.handler.next_for(0ms).has_value()) << "ticks or keys after shutdown";
   // With nothing pending the input thread waits without end: only shutdown woke it.
   for (auto w : f.state->waits) EXPECT_EQ(w, platform::InputSource::kNoTimeout);
-  EXPECT_FALSE(kept.send(ResetDiscoveryScreen{})) << "send after shutdown fails quietly";
+  EXPECT_FALSE(kept.send([] {})) << "send after shutdown fails quietly";
   f.handler.shutdown();  // a second call is harmless
 }
 

@@ -29,7 +29,7 @@ struct LoopFixture {
       : state(std::make_shared<testing::ScriptedInput::State>()),
         events(5ms, std::make_unique<testing::ScriptedInput>(state)),
         app(fixture.dependencies(), verdrift::testing::services_named({"billing"}), events.sender(),
-            fixture.preferences(), fixture.terminal_size()),
+            fixture.terminal_size()),
         terminal(output, tui::TerminalOptions{}) {}
 
   tl::expected<void, Report> run() {
@@ -54,7 +54,7 @@ TEST(MainLoop, EscapeQuitsAfterOtherKeysAndRestoresOnce) {
   EXPECT_TRUE(f.app.should_quit());
   EXPECT_EQ(f.restores, 1);
   EXPECT_NE(f.output.written.find("┌"), std::string::npos) << "a frame was drawn";
-  EXPECT_FALSE(f.events.sender().send(ResetDiscoveryScreen{})) << "the queue is shut down";
+  EXPECT_FALSE(f.events.sender().send([] {})) << "the queue is shut down";
 }
 
 TEST(MainLoop, FailedDrawRestoresAndReportsTheTerminalError) {

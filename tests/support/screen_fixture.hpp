@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,14 +8,11 @@
 #include <vector>
 
 #include "app/app_dependencies.hpp"
-#include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "platform/clipboard.hpp"
 #include "support/temp_dir.hpp"
 
 namespace verdrift::testing {
-
-using app::main_screen::MainScreen;
 
 // Remembers what was put on it; fails on demand.
 class FakeClipboard final : public platform::Clipboard {
@@ -56,29 +54,51 @@ inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
 }
 
 // Screens over real services (nothing they ask for can be reached), a fake clipboard, the
-// preferences in a temporary folder and a terminal of a fixed size.
+// favorites in a temporary folder, a services file that `stored_services` stands for, and a
+// terminal of a fixed size.
 struct ScreenFixture {
+  using ServicesLoad =
+      tl::expected<std::vector<service::Service>, client::service_config::ServiceConfigClientError>;
+
   TempDir home;
   std::shared_ptr<app::EventQueue> queue = std::make_shared<app::EventQueue>();
   std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
   std::shared_ptr<runtime::TaskPool> pool = std::make_shared<runtime::TaskPool>(1);
   std::uint16_t terminal_rows = 40;
+  // What reading the services file again gives.
+  std::shared_ptr<ServicesLoad> stored_services =
+      std::make_shared<ServicesLoad>(std::vector<service::Service>{});
 
-  app::AppDependencies dependencies() { return app::build_app_dependencies(pool, clipboard); }
-  app::Preferences preferences() {
-    return app::Preferences::load(home.path() / "preferences.json");
+  app::AppDependencies dependencies() {
+    app::AppDependencies built = app::build_app_dependencies(pool, clipboard);
+    built.load_services = [stored = stored_services] { return *stored; };
+    built.load_preferences = [file = home.path() / "preferences.json"] {
+      return app::Preferences::load(file);
+    };
+    return built;
   }
   app::states::TerminalSizeQuery terminal_size() const {
     return [rows = terminal_rows] { return std::optional<tui::Size>(tui::Size{120, rows}); };
   }
 
-  MainScreen screen(const std::vector<std::string>& names) {
-    return MainScreen(dependencies(), services_named(names), app::AsyncTaskEventSender(queue),
-                      preferences(), terminal_size());
-  }
   app::VerdriftApp app(const std::vector<std::string>& names) {
     return app::VerdriftApp(dependencies(), services_named(names), app::AsyncTaskEventSender(queue),
-                            preferences(), terminal_size());
+                            terminal_size());
+  }
+
+  // Runs the deliveries queued so far, each handing a result to its screen; the first one
+  // may wait up to `first` for a background task.
+  std::size_t deliver(std::chrono::milliseconds first = std::chrono::milliseconds(0)) {
+    std::size_t delivered = 0;
+    auto timeout = first;
+    while (auto event = queue->next_for(timeout)) {
+      if (auto* delivery = std::get_if<app::event::Delivery>(&*event)) {
+        delivery->deliver();
+        ++delivered;
+      }
+      timeout = std::chrono::milliseconds(0);
+    }
+    return delivered;
   }
 };
 

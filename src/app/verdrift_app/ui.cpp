@@ -1,7 +1,6 @@
 #include "app/verdrift_app/ui.hpp"
 
-#include "app/verdrift_app/common/about_popup.hpp"
-#include "app/verdrift_app/main_screen/ui.hpp"
+#include "app/verdrift_app/common/styles.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/big_text.hpp"
 #include "tui/widgets/block.hpp"
@@ -16,13 +15,12 @@ using tui::widgets::Block;
 using tui::widgets::Borders;
 
 constexpr const char* kTitle = "V e r d r i f t";
-constexpr tui::Rgb kTitleColor{76, 175, 80};
 
 }  // namespace
 
 void draw(tui::Frame& frame, const VerdriftApp& app) {
   const tui::Rect area = frame.area();
-  frame.render_widget(Block().style(tui::Style{}.set_bg(tui::Rgb{0, 0, 0})), area);
+  frame.render_widget(Block().style(tui::Style{}.set_bg(common::kScreenBackground)), area);
 
   const auto rows =
       Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)})
@@ -40,15 +38,13 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
   frame.render_widget(Block().borders(Borders::Top | Borders::Left | Borders::Right), top_line);
   frame.render_widget(Block().borders(Borders::Left), columns[0]);
   frame.render_widget(tui::widgets::BigText({tui::Line(kTitle)})
-                          .style(tui::Style{}.set_fg(kTitleColor))
+                          .style(tui::Style{}.set_fg(common::kTitleGreen))
                           .pixel_size(tui::widgets::PixelSize::HalfHeight)
                           .alignment(tui::Alignment::Center),
                       title_rows[1]);
   frame.render_widget(Block().borders(Borders::Right), columns[2]);
 
-  main_screen::ui::draw(frame.buffer(), app.main_screen(), body);
-  // On top of everything.
-  if (app.about_popup().visible()) common::draw_about_popup(frame.buffer(), app.about_popup());
+  app.draw(frame.buffer(), body);
 }
 
 }  // namespace verdrift::app::ui

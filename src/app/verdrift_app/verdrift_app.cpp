@@ -1,68 +1,121 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 
 #include <utility>
-#include <variant>
 
 #include "app/verdrift_app/common/about_popup.hpp"
+#include "app/verdrift_app/common/help_popup.hpp"
 
 namespace verdrift::app {
 
+namespace {
+
+bool closes_about(const Action& action) { return action == Action::F1 || action == Action::Esc; }
+
+bool closes_help(const Action& action) {
+  return action == Action::Esc || action.is_char(U'H') || action.is_char(U'h');
+}
+
+}  // namespace
+
 VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
-                         std::vector<service::Service> services, AsyncTaskEventSender sender,
-                         Preferences preferences, const states::TerminalSizeQuery& terminal_size)
-    : main_screen_(dependencies, std::move(services), std::move(sender), std::move(preferences),
-                   terminal_size),
-      about_popup_(common::about_popup_lines(), terminal_size, states::kAboutPopupHeightPercent) {}
+                         std::vector<service::Service> services, const AsyncTaskEventSender& sender,
+                         const states::TerminalSizeQuery& terminal_size)
+    : about_(states::ScrollingPopupState(common::about_popup_lines(), terminal_size,
+                                         states::kAboutPopupHeightPercent),
+             closes_about, common::draw_about_popup),
+      help_(states::ScrollingPopupState(main_screen::main_screen_help_lines(), terminal_size),
+            closes_help, common::draw_help_popup),
+      overview_(
+          dependencies.commit_diff_service, sender, dependencies.clipboard, terminal_size,
+          navigation_, notices_,
+          [this](const service::Service& service, const services::commit_diff::CommitDiff* diff) {
+            main_screen_.show_service(service, diff);
+          }),
+      main_screen_(dependencies, std::move(services), sender,
+                   main_screen::MainScreenLinks{
+                       &navigation_, &notices_, &help_,
+                       [this](std::vector<service::Service> listed) { overview_.open(listed); }}),
+      loading_(main_screen_),
+      first_time_(main_screen_, navigation_),
+      wizard_(dependencies.discovery_service, dependencies.task_pool, sender,
+              dependencies.clipboard, terminal_size, &navigation_,
+              [this] {
+                navigation_.show(Mode::MainWindow);
+                main_screen_.reload_services();
+              }),
+      global_keys_(*this) {}
+
+Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
+  Navigation& navigation = app_->navigation_;
+  if (action == Action::F1) {
+    app_->about_.open();
+  } else if (action != Action::Esc) {
+    return Handled::No;
+  } else if (navigation.mode() == Mode::MainWindow) {
+    navigation.quit();
+  } else if (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup()) {
+    // There is no main window to go back to.
+    navigation.quit();
+  } else {
+    navigation.show(Mode::MainWindow);
+  }
+  return Handled::Yes;
+}
+
+Layer& VerdriftApp::layer_(LayerId id) {
+  return const_cast<Layer&>(std::as_const(*this).layer(id));
+}
+
+const Layer& VerdriftApp::layer(LayerId id) const {
+  switch (id) {
+    case LayerId::MainWindow:
+      return main_screen_;
+    case LayerId::Overview:
+      return overview_;
+    case LayerId::Loading:
+      return loading_;
+    case LayerId::Copied:
+      return notices_.copied;
+    case LayerId::ClipboardError:
+      return notices_.clipboard_error;
+    case LayerId::BrowserError:
+      return notices_.browser_error;
+    case LayerId::RefreshError:
+      return notices_.refresh_error;
+    case LayerId::DiffError:
+      return notices_.diff_error;
+    case LayerId::FirstTime:
+      return first_time_;
+    case LayerId::Help:
+      return help_;
+    case LayerId::Wizard:
+      return wizard_;
+    case LayerId::GlobalKeys:
+      return global_keys_;
+    case LayerId::About:
+      return about_;
+  }
+  return main_screen_;
+}
 
 void VerdriftApp::manage_event(const Action& action) {
-  if (about_popup_.visible()) {
-    manage_about_popup_event(action);
-  } else if (main_screen_.help_popup().visible() || main_screen_.discovery_help_popup_visible()) {
-    main_screen_.manage_event(action);
-  } else if (main_screen_.overview_open() && action != Action::F1) {
-    // Esc closes the overview rather than quitting.
-    main_screen_.manage_event(action);
-  } else if (action == Action::Esc) {
-    // The wizard can only be left with Esc once there is a main window to go back to.
-    if (!main_screen_.discovery_active() || main_screen_.first_time_setup()) {
-      should_quit_ = true;
-    } else {
-      main_screen_.manage_event(action);
-    }
-  } else if (action == Action::F1) {
-    about_popup_.open();
-  } else {
-    main_screen_.manage_event(action);
+  for (const LayerId id : key_order()) {
+    Layer& layer = layer_(id);
+    if (layer.shown() && layer.handle(action) == Handled::Yes) return;
   }
 }
 
-void VerdriftApp::manage_about_popup_event(const Action& action) {
-  common::manage_about_popup_event(about_popup_, action);
-}
-
-void VerdriftApp::manage_async_task_result(AsyncTaskResult result) {
-  std::visit(
-      [this](auto&& payload) {
-        using T = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<T, CommitDiffResultRetrieved>) {
-          main_screen_.commit_diff_result_retrieved(std::forward<decltype(payload)>(payload));
-        } else if constexpr (std::is_same_v<T, DiscoveryGroupsLoaded>) {
-          main_screen_.discovery_groups_loaded(std::forward<decltype(payload)>(payload));
-        } else if constexpr (std::is_same_v<T, DiscoveryServicesLoaded>) {
-          main_screen_.discovery_services_loaded(std::forward<decltype(payload)>(payload));
-        } else if constexpr (std::is_same_v<T, DiscoverySinkCompleted>) {
-          main_screen_.discovery_sink_completed(std::forward<decltype(payload)>(payload));
-        } else if constexpr (std::is_same_v<T, ReturnToVerdriftMainAndRefresh>) {
-          main_screen_.return_to_verdrift_main_and_refresh();
-        } else if constexpr (std::is_same_v<T, ResetDiscoveryScreen>) {
-          main_screen_.reset_discovery_screen();
-        } else if constexpr (std::is_same_v<T, OverviewResultRetrieved>) {
-          main_screen_.overview_result_retrieved(std::forward<decltype(payload)>(payload));
-        } else if constexpr (std::is_same_v<T, BrowserOpened>) {
-          main_screen_.browser_opened(std::forward<decltype(payload)>(payload));
-        }
-      },
-      std::move(result));
+void VerdriftApp::draw(tui::Buffer& frame, const tui::Rect& body) const {
+  const auto order = draw_order();
+  // Nothing under the topmost opaque layer shows.
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (rank_of(order[i]).opaque && layer(order[i]).shown()) first = i;
+  }
+  for (std::size_t i = first; i < order.size(); ++i) {
+    const Layer& shown = layer(order[i]);
+    if (shown.shown()) shown.draw(frame, body);
+  }
 }
 
 }  // namespace verdrift::app

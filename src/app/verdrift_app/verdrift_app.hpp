@@ -5,37 +5,79 @@
 #include "app/action.hpp"
 #include "app/app_dependencies.hpp"
 #include "app/async_task_event_sender.hpp"
-#include "app/async_task_result.hpp"
-#include "app/preferences.hpp"
+#include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
+#include "app/verdrift_app/layer.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "app/verdrift_app/main_screen/main_window_popups.hpp"
+#include "app/verdrift_app/navigation.hpp"
+#include "app/verdrift_app/notices.hpp"
+#include "app/verdrift_app/overview_screen/overview_screen.hpp"
+#include "app/verdrift_app/scrolling_popup_layer.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "service/service.hpp"
 
 namespace verdrift::app {
 
-// The root of the program's state: routes key actions and background results, and tells
-// the main loop when to stop. Lives on the main loop's thread only.
+// The root of the program's state: every screen and popup as a layer, offered each key in
+// the order of kLayerRanks until one takes it, and drawn in that table's other order.
+// Background results go straight to the screen that asked for them. Lives on the main
+// loop's thread only.
 class VerdriftApp {
  public:
   // `terminal_size` bounds the popups' scrolling; tests hand in a fixed size.
   VerdriftApp(const AppDependencies& dependencies, std::vector<service::Service> services,
-              AsyncTaskEventSender sender, Preferences preferences,
-              const states::TerminalSizeQuery& terminal_size);
+              const AsyncTaskEventSender& sender, const states::TerminalSizeQuery& terminal_size);
+  VerdriftApp(const VerdriftApp&) = delete;
+  VerdriftApp& operator=(const VerdriftApp&) = delete;
+  VerdriftApp(VerdriftApp&&) = delete;
+  VerdriftApp& operator=(VerdriftApp&&) = delete;
+  ~VerdriftApp() = default;
 
-  [[nodiscard]] bool should_quit() const { return should_quit_; }
-  [[nodiscard]] const main_screen::MainScreen& main_screen() const { return main_screen_; }
-  [[nodiscard]] const states::ScrollingPopupState& about_popup() const { return about_popup_; }
+  [[nodiscard]] bool should_quit() const { return navigation_.should_quit(); }
 
   // One key action; runs to completion before the next event.
   void manage_event(const Action& action);
-  void manage_about_popup_event(const Action& action);
-  // One background result; results bypass the key routing.
-  void manage_async_task_result(AsyncTaskResult result);
+  // Every layer shown, bottom up; `body` is the area below the application's header.
+  void draw(tui::Buffer& frame, const tui::Rect& body) const;
+
+  [[nodiscard]] Mode mode() const { return navigation_.mode(); }
+  [[nodiscard]] const main_screen::MainScreen& main_screen() const { return main_screen_; }
+  // Where a result for the main window can be handed in directly.
+  [[nodiscard]] main_screen::MainScreen& main_screen() { return main_screen_; }
+  [[nodiscard]] const overview_screen::OverviewScreen& overview() const { return overview_; }
+  [[nodiscard]] overview_screen::OverviewScreen& overview() { return overview_; }
+  [[nodiscard]] const discovery_screen::DiscoveryScreen& wizard() const { return wizard_; }
+  [[nodiscard]] const Notices& notices() const { return notices_; }
+  [[nodiscard]] const states::ScrollingPopupState& help_popup() const { return help_.state(); }
+  [[nodiscard]] const states::ScrollingPopupState& about_popup() const { return about_.state(); }
+  [[nodiscard]] const Layer& layer(LayerId id) const;
 
  private:
+  // Esc and F1 where no layer above took them: Esc leaves the screen on top (quitting from
+  // the main window, and from the wizard while no service is configured), F1 opens About.
+  class GlobalKeys final : public Layer {
+   public:
+    explicit GlobalKeys(VerdriftApp& app) : app_(&app) {}
+    [[nodiscard]] bool shown() const override { return true; }
+    Handled handle(const Action& action) override;
+    void draw(tui::Buffer& /*frame*/, const tui::Rect& /*body*/) const override {}
+
+   private:
+    VerdriftApp* app_;
+  };
+
+  Layer& layer_(LayerId id);
+
+  Navigation navigation_;
+  Notices notices_;
+  ScrollingPopupLayer about_;
+  ScrollingPopupLayer help_;
+  overview_screen::OverviewScreen overview_;
   main_screen::MainScreen main_screen_;
-  states::ScrollingPopupState about_popup_;
-  bool should_quit_ = false;
+  main_screen::LoadingPopup loading_;
+  main_screen::FirstTimePopup first_time_;
+  discovery_screen::DiscoveryScreen wizard_;
+  GlobalKeys global_keys_;
 };
 
 }  // namespace verdrift::app

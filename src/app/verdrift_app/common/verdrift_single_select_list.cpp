@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/verdrift_app/common/list_window.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 #include "tui/widgets/list.hpp"
 
@@ -28,22 +29,18 @@ VerdriftSingleSelectList::VerdriftSingleSelectList(tui::widgets::Block block,
 void VerdriftSingleSelectList::render(const tui::Rect& area, tui::Buffer& buffer) const {
   block_.render(area, buffer);
   if (row_count_ == 0) return;
-  // The window starts at the top and scrolls just far enough to show the highlight (every
-  // row is one line high); a highlight past the end highlights the last row.
-  const std::size_t height = block_.inner(area).intersection(buffer.area()).height;
-  if (height == 0) return;
-  const std::size_t selected = std::min(selected_index_, row_count_ - 1);
-  const std::size_t first = selected >= height ? selected + 1 - height : 0;
-  const std::size_t last = std::min(row_count_, first + height);
+  const ListWindow window = list_window(selected_index_, row_count_,
+                                        block_.inner(area).intersection(buffer.area()).height);
+  if (window.last == 0) return;
   std::vector<tui::widgets::ListItem> rows;
-  rows.reserve(last - first);
-  for (std::size_t i = first; i < last; ++i) rows.emplace_back(row_at_(i));
+  rows.reserve(window.last - window.first);
+  for (std::size_t i = window.first; i < window.last; ++i) rows.emplace_back(row_at_(i));
   const tui::widgets::List list = tui::widgets::List(std::move(rows))
                                       .highlight_symbol("> ")
                                       .highlight_spacing(tui::widgets::HighlightSpacing::Always)
                                       .highlight_style(highlight_style(focused_));
   tui::widgets::ListState state;
-  state.select(selected - first);
+  state.select(window.selected);
   list.render(block_.inner(area), buffer, state);
 }
 

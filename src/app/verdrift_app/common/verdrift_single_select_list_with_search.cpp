@@ -4,7 +4,6 @@
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/paragraph.hpp"
-#include "unicode/utf8.hpp"
 
 namespace verdrift::app::common {
 
@@ -16,24 +15,6 @@ constexpr std::string_view kSearchPrefix = " \U0001F50D ";
 constexpr std::string_view kEndOfInput = "\u2588";
 
 }  // namespace
-
-bool matches_search(std::string_view row_text, std::string_view search_text) {
-  if (search_text.empty()) return true;
-  return unicode::to_lowercase(row_text).find(unicode::to_lowercase(search_text)) !=
-         std::string::npos;
-}
-
-std::vector<tui::Line> filter_rows(const std::vector<tui::Line>& rows,
-                                   std::string_view search_text) {
-  std::vector<tui::Line> kept;
-  const std::string needle = unicode::to_lowercase(search_text);
-  for (const auto& row : rows) {
-    if (needle.empty() || unicode::to_lowercase(row.plain()).find(needle) != std::string::npos) {
-      kept.push_back(row);
-    }
-  }
-  return kept;
-}
 
 tui::Line VerdriftSingleSelectListWithSearch::search_line(std::string_view search_text,
                                                           bool search_active) {
@@ -60,14 +41,8 @@ void VerdriftSingleSelectListWithSearch::render(const tui::Rect& area, tui::Buff
       tui::Text{tui::Line{}, search_line(fields_.search_text, fields_.search_active)})
       .block(fields_.search_block)
       .render(parts[0], buffer);
-  if (fields_.matching_rows) {
-    VerdriftSingleSelectList(fields_.list_block, fields_.matching_rows->count,
-                             fields_.matching_rows->row_at, fields_.selected_index, fields_.focused)
-        .render(parts[1], buffer);
-    return;
-  }
-  VerdriftSingleSelectList(fields_.list_block, filter_rows(fields_.items, fields_.search_text),
-                           fields_.selected_index, fields_.focused)
+  VerdriftSingleSelectList(fields_.list_block, fields_.matching_rows.count,
+                           fields_.matching_rows.row_at, fields_.selected_index, fields_.focused)
       .render(parts[1], buffer);
 }
 

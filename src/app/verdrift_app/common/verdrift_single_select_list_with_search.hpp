@@ -15,19 +15,13 @@
 
 namespace verdrift::app::common {
 
-// Whether a row passes the search: its lowercase text contains the lowercase search text
-// (every row passes an empty search).
-bool matches_search(std::string_view row_text, std::string_view search_text);
-
-// The rows that pass the search, in their order.
-std::vector<tui::Line> filter_rows(const std::vector<tui::Line>& rows,
-                                   std::string_view search_text);
-
-// A search line in its own frame above a `VerdriftSingleSelectList` of the rows that match it.
+// A search line in its own frame above a `VerdriftSingleSelectList` of the rows that match
+// it. The owner filters its own list (it knows what a row's name is) and hands over the rows
+// that pass.
 class VerdriftSingleSelectListWithSearch {
  public:
-  // Rows that already pass the search, built on demand: an owner that filters its own list
-  // hands them over this way, so that a long list costs what a screenful costs.
+  // Rows that already pass the search, built on demand, so that a long list costs what a
+  // screenful costs.
   struct MatchingRows {
     std::size_t count = 0;
     VerdriftSingleSelectList::RowAt row_at;
@@ -37,9 +31,8 @@ class VerdriftSingleSelectListWithSearch {
     tui::widgets::Block search_block;
     tui::widgets::Block list_block;
     std::string search_text;
-    std::vector<tui::Line> items{};               // filtered here by the search text
-    std::optional<MatchingRows> matching_rows{};  // used instead of `items` when given
-    std::size_t selected_index = 0;               // counted in the filtered rows
+    MatchingRows matching_rows;
+    std::size_t selected_index = 0;  // counted in the matching rows
     bool focused = false;
     bool search_active = false;
   };

@@ -53,7 +53,7 @@ void draw_config_step(tui::Buffer& frame, const DiscoveryScreen& screen, const t
                         focus == ConfigStepFocus::BaseUrlField)
       .render(rows[1], frame);
   common::Button("Start discovery!", focus == ConfigStepFocus::StartButton,
-                 screen.config_is_complete() && !screen.loading_groups())
+                 screen.config_is_complete() && !screen.busy())
       .render(rows[2], frame);
   if (!screen.config_is_complete()) {
     tui::widgets::Paragraph(

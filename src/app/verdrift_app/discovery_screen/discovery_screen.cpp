@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/verdrift_app/common/cursor.hpp"
+#include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_help.hpp"
 #include "app/verdrift_app/discovery_screen/field_editing.hpp"
+#include "app/verdrift_app/discovery_screen/ui.hpp"
 
 namespace verdrift::app::discovery_screen {
 
@@ -16,42 +19,62 @@ std::string_view default_base_url(Repository repository) {
 
 }  // namespace
 
+DiscoveryScreen::Fields::Fields(const states::TerminalSizeQuery& terminal_size)
+    : repository_select({Repository::Gitlab, Repository::Github}),
+      repository_base_url(kGitlabDefaultBaseUrl, true),
+      qa_url_template(kExampleQaUrlTemplate, true),
+      prod_url_template("", true),
+      save_as_select({SaveAsOption::Yaml}),
+      help_popup(common::help_lines(discovery_help_lines()), terminal_size) {}
+
 DiscoveryScreen::DiscoveryScreen(
     std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
     std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
-    std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size)
-    : discovery_service_(std::move(discovery_service)),
-      task_pool_(std::move(task_pool)),
-      async_task_sender_(std::move(sender)),
-      clipboard_(std::move(clipboard)),
-      terminal_size_(std::move(terminal_size)),
-      repository_select_({Repository::Gitlab, Repository::Github}),
-      repository_base_url_(kGitlabDefaultBaseUrl, true),
-      qa_url_template_(kExampleQaUrlTemplate, true),
-      prod_url_template_("", true),
-      save_as_select_({SaveAsOption::Yaml}),
-      help_popup_(common::help_lines(discovery_help_lines()), terminal_size_) {}
+    std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
+    const Navigation* navigation, Saved saved)
+    : dependencies_{std::move(discovery_service), std::move(task_pool), std::move(clipboard),
+                    std::move(terminal_size),     navigation,           std::move(saved)},
+      mailbox_(std::move(sender)),
+      fields_(dependencies_.terminal_size) {}
 
 void DiscoveryScreen::reset() {
-  *this = DiscoveryScreen(std::move(discovery_service_), std::move(task_pool_),
-                          std::move(async_task_sender_), std::move(clipboard_),
-                          std::move(terminal_size_));
+  fields_ = Fields(dependencies_.terminal_size);
+  mailbox_ = Mailbox(mailbox_.queue());
+}
+
+bool DiscoveryScreen::shown() const {
+  return dependencies_.navigation == nullptr || dependencies_.navigation->mode() == Mode::Wizard;
+}
+
+Handled DiscoveryScreen::handle(const Action& action) {
+  if (!help_popup_visible() && (action == Action::Esc || action == Action::F1)) {
+    return Handled::No;
+  }
+  manage_event(action);
+  return Handled::Yes;
+}
+
+void DiscoveryScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
+  ui::draw(frame, *this, body);
 }
 
 void DiscoveryScreen::manage_event(const Action& action) {
-  if (help_popup_.visible()) {
-    manage_help_popup_event(action);
+  if (fields_.help_popup.visible()) {
+    common::manage_scrolling_popup_event(fields_.help_popup, action, [](const Action& key) {
+      return key == Action::Esc || key.is_char(U'H') || key.is_char(U'h');
+    });
     return;
   }
-  const bool typing_in_field =
-      (step_ == DiscoveryStep::Config && config_focus_ == ConfigStepFocus::BaseUrlField) ||
-      (step_ == DiscoveryStep::SaveDiscovery && (save_focus_ == SaveStepFocus::QaTemplateField ||
-                                                 save_focus_ == SaveStepFocus::ProdTemplateField));
+  const bool typing_in_field = (fields_.step == DiscoveryStep::Config &&
+                                fields_.config_focus == ConfigStepFocus::BaseUrlField) ||
+                               (fields_.step == DiscoveryStep::SaveDiscovery &&
+                                (fields_.save_focus == SaveStepFocus::QaTemplateField ||
+                                 fields_.save_focus == SaveStepFocus::ProdTemplateField));
   if ((action.is_char(U'H') || action.is_char(U'h')) && !typing_in_field) {
-    help_popup_.open();
+    fields_.help_popup.open();
     return;
   }
-  switch (step_) {
+  switch (fields_.step) {
     case DiscoveryStep::Config:
       manage_config_step_event(action);
       break;
@@ -67,45 +90,20 @@ void DiscoveryScreen::manage_event(const Action& action) {
   }
 }
 
-void DiscoveryScreen::manage_help_popup_event(const Action& action) {
-  switch (action.kind) {
-    case ActionKind::Up:
-      help_popup_.arrow_up();
-      break;
-    case ActionKind::Down:
-      help_popup_.arrow_down();
-      break;
-    case ActionKind::PageUp:
-      help_popup_.page_up();
-      break;
-    case ActionKind::PageDown:
-      help_popup_.page_down();
-      break;
-    case ActionKind::Esc:
-      help_popup_.close();
-      break;
-    case ActionKind::Char:
-      if (action.ch == U'H' || action.ch == U'h') help_popup_.close();
-      break;
-    default:
-      break;
-  }
-}
-
 void DiscoveryScreen::manage_config_step_event(const Action& action) {
-  if (loading_groups_) return;
+  if (fields_.busy) return;
   if (action == Action::Tab || action == Action::BackTab) {
     move_config_focus_(action == Action::Tab);
     return;
   }
-  switch (config_focus_) {
+  switch (fields_.config_focus) {
     case ConfigStepFocus::RepositorySelect:
-      if (manage_dropdown_event(repository_select_, action)) {
+      if (manage_dropdown_event(fields_.repository_select, action)) {
         prefill_repository_base_url_if_default();
       }
       break;
     case ConfigStepFocus::BaseUrlField:
-      manage_text_field_event(repository_base_url_, action, *clipboard_);
+      manage_text_field_event(fields_.repository_base_url, action, *dependencies_.clipboard);
       break;
     case ConfigStepFocus::StartButton:
       if (action == Action::Enter && config_is_complete()) spawn_load_groups_task();
@@ -115,91 +113,91 @@ void DiscoveryScreen::manage_config_step_event(const Action& action) {
 
 void DiscoveryScreen::move_config_focus_(bool forward) {
   // The dropdown closes without confirming when the focus leaves it.
-  if (config_focus_ == ConfigStepFocus::RepositorySelect) repository_select_.close();
-  switch (config_focus_) {
-    case ConfigStepFocus::RepositorySelect:
-      config_focus_ = forward ? ConfigStepFocus::BaseUrlField : ConfigStepFocus::StartButton;
-      break;
-    case ConfigStepFocus::BaseUrlField:
-      config_focus_ = forward ? ConfigStepFocus::StartButton : ConfigStepFocus::RepositorySelect;
-      break;
-    case ConfigStepFocus::StartButton:
-      config_focus_ = forward ? ConfigStepFocus::RepositorySelect : ConfigStepFocus::BaseUrlField;
-      break;
-  }
-  repository_base_url_.set_cursor_visible(config_focus_ == ConfigStepFocus::BaseUrlField);
+  if (fields_.config_focus == ConfigStepFocus::RepositorySelect) fields_.repository_select.close();
+  fields_.config_focus = common::cycle_focus(kConfigStepFocusRing, fields_.config_focus, forward);
+  fields_.repository_base_url.set_cursor_visible(fields_.config_focus ==
+                                                 ConfigStepFocus::BaseUrlField);
 }
 
 void DiscoveryScreen::prefill_repository_base_url_if_default() {
-  const std::string current = repository_base_url_.get_value();
+  const std::string current = fields_.repository_base_url.get_value();
   if (current != kGitlabDefaultBaseUrl && current != kGithubDefaultBaseUrl) return;
-  repository_base_url_.set_value(default_base_url(repository_select_.selected_option()));
+  fields_.repository_base_url.set_value(
+      default_base_url(fields_.repository_select.selected_option()));
 }
 
 void DiscoveryScreen::calculate_save_step_cursor_visibility() {
-  qa_url_template_.set_cursor_visible(save_focus_ == SaveStepFocus::QaTemplateField);
-  prod_url_template_.set_cursor_visible(save_focus_ == SaveStepFocus::ProdTemplateField);
+  fields_.qa_url_template.set_cursor_visible(fields_.save_focus == SaveStepFocus::QaTemplateField);
+  fields_.prod_url_template.set_cursor_visible(fields_.save_focus ==
+                                               SaveStepFocus::ProdTemplateField);
 }
 
 bool DiscoveryScreen::config_is_complete() const {
-  return !is_blank(repository_base_url_.get_value());
+  return !is_blank(fields_.repository_base_url.get_value());
 }
 
 bool DiscoveryScreen::sink_is_complete() const {
-  return !is_blank(qa_url_template_.get_value()) && !is_blank(prod_url_template_.get_value()) &&
-         selected_services_count() >= 1;
+  return !is_blank(fields_.qa_url_template.get_value()) &&
+         !is_blank(fields_.prod_url_template.get_value()) && selected_services_count() >= 1;
 }
 
 std::size_t DiscoveryScreen::selected_services_count() const {
   return static_cast<std::size_t>(
-      std::count_if(service_selections_.begin(), service_selections_.end(),
+      std::count_if(fields_.service_selections.begin(), fields_.service_selections.end(),
                     [](const ServiceSelection& s) { return s.selected; }));
 }
 
 std::string_view DiscoveryScreen::groups_step_empty_message() const {
-  return repository_select_.selected_option() == Repository::Gitlab
+  return fields_.repository_select.selected_option() == Repository::Gitlab
              ? "No groups found for this provider."
              : "Will retrieve only personal repos";
 }
 
 void DiscoveryScreen::groups_loaded(DiscoveryGroupsLoaded loaded) {
-  loading_groups_ = false;
+  fields_.busy = false;
   if (!loaded.result) {
-    groups_error_ = loaded.result.error();
+    fields_.groups_error = loaded.result.error();
     return;
   }
-  groups_error_.reset();
-  group_selections_.clear();
-  group_selections_.reserve(loaded.result->size());
-  for (auto& group : *loaded.result) group_selections_.push_back({std::move(group), true});
-  groups_cursor_ = 0;
-  groups_focus_ = group_selections_.empty() ? ListStepFocus::NextButton : ListStepFocus::List;
-  step_ = DiscoveryStep::GroupsDiscovery;
+  fields_.groups_error.reset();
+  fields_.group_selections.clear();
+  fields_.group_selections.reserve(loaded.result->size());
+  for (auto& group : *loaded.result) fields_.group_selections.push_back({std::move(group), true});
+  fields_.groups_cursor = 0;
+  fields_.groups_focus =
+      fields_.group_selections.empty() ? ListStepFocus::NextButton : ListStepFocus::List;
+  fields_.step = DiscoveryStep::GroupsDiscovery;
 }
 
 void DiscoveryScreen::services_loaded(DiscoveryServicesLoaded loaded) {
-  task_running_ = false;
+  fields_.busy = false;
   if (!loaded.result) {
-    services_error_ = loaded.result.error();
+    fields_.services_error = loaded.result.error();
     return;
   }
-  services_error_.reset();
-  service_selections_.clear();
-  service_selections_.reserve(loaded.result->size());
-  for (auto& service : *loaded.result) service_selections_.push_back({std::move(service), true});
-  services_cursor_ = 0;
-  services_focus_ = service_selections_.empty() ? ListStepFocus::BackButton : ListStepFocus::List;
-  step_ = DiscoveryStep::ServicesDiscovery;
+  fields_.services_error.reset();
+  fields_.service_selections.clear();
+  fields_.service_selections.reserve(loaded.result->size());
+  for (auto& service : *loaded.result)
+    fields_.service_selections.push_back({std::move(service), true});
+  fields_.services_cursor = 0;
+  fields_.services_focus =
+      fields_.service_selections.empty() ? ListStepFocus::BackButton : ListStepFocus::List;
+  fields_.step = DiscoveryStep::ServicesDiscovery;
 }
 
 void DiscoveryScreen::sink_completed(DiscoverySinkCompleted completed) {
-  task_running_ = false;
+  fields_.busy = false;
   if (!completed.result) {
-    save_error_ = completed.result.error();
+    fields_.save_error = completed.result.error();
     return;
   }
-  save_error_.reset();
-  async_task_sender_.send(ReturnToVerdriftMainAndRefresh{});
+  fields_.save_error.reset();
+  // Back to the main window first; the wizard starts afresh on the turn after.
+  mailbox_.later([this] {
+    if (dependencies_.saved) dependencies_.saved();
+    mailbox_.later([this] { reset(); });
+  });
 }
 
 }  // namespace verdrift::app::discovery_screen

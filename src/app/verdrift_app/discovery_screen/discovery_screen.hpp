@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/action.hpp"
-#include "app/async_task_event_sender.hpp"
-#include "app/async_task_result.hpp"
+#include "app/mailbox.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen_types.hpp"
+#include "app/verdrift_app/layer.hpp"
+#include "app/verdrift_app/navigation.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "app/verdrift_app/states/select_widget_state.hpp"
 #include "app/verdrift_app/states/text_area_state.hpp"
@@ -22,23 +23,50 @@ namespace verdrift::app::discovery_screen {
 
 using services::discovery_service::DiscoveryError;
 
-// The discovery wizard, shown by the main screen in place of its main window: pick a host
-// and load its groups, pick groups, pick the discovered services, then give the version URL
-// templates and save. Lives on the main loop's thread; its network and file work runs on
-// the task pool and comes back as results.
-class DiscoveryScreen {
+// The wizard's three background tasks finished: the groups of a host, the services of the
+// chosen groups, and the save of the chosen services.
+struct DiscoveryGroupsLoaded {
+  tl::expected<std::vector<services::discovery_service::Group>, DiscoveryError> result;
+};
+struct DiscoveryServicesLoaded {
+  tl::expected<std::vector<services::discovery_service::DiscoveredService>, DiscoveryError> result;
+};
+struct DiscoverySinkCompleted {
+  tl::expected<void, DiscoveryError> result;
+};
+
+// The discovery wizard, shown in place of the main window: pick a host and load its
+// groups, pick groups, pick the discovered services, then give the version URL templates
+// and save. Lives on the main loop's thread; its network and file work runs on the task
+// pool and comes back to it through its mailbox.
+class DiscoveryScreen final : public Layer {
  public:
+  // Called on the main loop once a save succeeded, before the wizard goes back to its
+  // first step.
+  using Saved = std::function<void()>;
+
   // `terminal_size` bounds the help popup's scrolling; tests hand in a fixed size.
+  // `navigation` is null for a wizard used on its own, which counts as shown.
   DiscoveryScreen(
       std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
       std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
-      std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size);
+      std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
+      const Navigation* navigation = nullptr, Saved saved = {});
+  DiscoveryScreen(DiscoveryScreen&&) = delete;
+  DiscoveryScreen& operator=(DiscoveryScreen&&) = delete;
+  ~DiscoveryScreen() override = default;
+
+  [[nodiscard]] bool shown() const override;
+  // While its help popup is open the wizard takes every key; otherwise every key but Esc
+  // and F1, which leave it or open About.
+  Handled handle(const Action& action) override;
+  void draw(tui::Buffer& frame, const tui::Rect& body) const override;
 
   // One key action that reached the wizard.
   void manage_event(const Action& action);
-  // While it is open the wizard's help popup takes every key, Esc and F1 included.
-  [[nodiscard]] bool help_popup_visible() const { return help_popup_.visible(); }
-  // Back to the first step with every field at its initial value.
+  [[nodiscard]] bool help_popup_visible() const { return fields_.help_popup.visible(); }
+  // Back to the first step with every field at its initial value; answers still on their
+  // way to the earlier wizard are dropped.
   void reset();
 
   // Results of the background tasks.
@@ -55,42 +83,47 @@ class DiscoveryScreen {
   [[nodiscard]] std::string_view groups_step_empty_message() const;
 
   [[nodiscard]] const states::SelectWidgetState<Repository>& repository_select() const {
-    return repository_select_;
+    return fields_.repository_select;
   }
   [[nodiscard]] const states::TextAreaState& repository_base_url() const {
-    return repository_base_url_;
+    return fields_.repository_base_url;
   }
-  [[nodiscard]] const states::TextAreaState& qa_url_template() const { return qa_url_template_; }
+  [[nodiscard]] const states::TextAreaState& qa_url_template() const {
+    return fields_.qa_url_template;
+  }
   [[nodiscard]] const states::TextAreaState& prod_url_template() const {
-    return prod_url_template_;
+    return fields_.prod_url_template;
   }
   [[nodiscard]] const states::SelectWidgetState<SaveAsOption>& save_as_select() const {
-    return save_as_select_;
+    return fields_.save_as_select;
   }
   [[nodiscard]] const std::vector<GroupSelection>& group_selections() const {
-    return group_selections_;
+    return fields_.group_selections;
   }
-  [[nodiscard]] std::size_t groups_cursor() const { return groups_cursor_; }
+  [[nodiscard]] std::size_t groups_cursor() const { return fields_.groups_cursor; }
   [[nodiscard]] const std::vector<ServiceSelection>& service_selections() const {
-    return service_selections_;
+    return fields_.service_selections;
   }
-  [[nodiscard]] std::size_t services_cursor() const { return services_cursor_; }
-  [[nodiscard]] const states::ScrollingPopupState& help_popup() const { return help_popup_; }
-  [[nodiscard]] const std::optional<DiscoveryError>& groups_error() const { return groups_error_; }
+  [[nodiscard]] std::size_t services_cursor() const { return fields_.services_cursor; }
+  [[nodiscard]] const states::ScrollingPopupState& help_popup() const { return fields_.help_popup; }
+  [[nodiscard]] const std::optional<DiscoveryError>& groups_error() const {
+    return fields_.groups_error;
+  }
   [[nodiscard]] const std::optional<DiscoveryError>& services_error() const {
-    return services_error_;
+    return fields_.services_error;
   }
-  [[nodiscard]] const std::optional<DiscoveryError>& save_error() const { return save_error_; }
-  [[nodiscard]] bool loading_groups() const { return loading_groups_; }
-  [[nodiscard]] bool task_running() const { return task_running_; }
-  [[nodiscard]] DiscoveryStep step() const { return step_; }
-  [[nodiscard]] ConfigStepFocus config_focus() const { return config_focus_; }
-  [[nodiscard]] ListStepFocus groups_focus() const { return groups_focus_; }
-  [[nodiscard]] ListStepFocus services_focus() const { return services_focus_; }
-  [[nodiscard]] SaveStepFocus save_focus() const { return save_focus_; }
+  [[nodiscard]] const std::optional<DiscoveryError>& save_error() const {
+    return fields_.save_error;
+  }
+  // A background task runs: the waiting popup is shown and the steps ignore keys.
+  [[nodiscard]] bool busy() const { return fields_.busy; }
+  [[nodiscard]] DiscoveryStep step() const { return fields_.step; }
+  [[nodiscard]] ConfigStepFocus config_focus() const { return fields_.config_focus; }
+  [[nodiscard]] ListStepFocus groups_focus() const { return fields_.groups_focus; }
+  [[nodiscard]] ListStepFocus services_focus() const { return fields_.services_focus; }
+  [[nodiscard]] SaveStepFocus save_focus() const { return fields_.save_focus; }
 
  private:
-  void manage_help_popup_event(const Action& action);
   void manage_config_step_event(const Action& action);
   void manage_group_selection_step_event(const Action& action);
   void manage_service_selection_step_event(const Action& action);
@@ -107,32 +140,43 @@ class DiscoveryScreen {
   void spawn_discover_services_task();
   void spawn_sink_task();
 
-  std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service_;
-  std::shared_ptr<runtime::TaskPool> task_pool_;
-  AsyncTaskEventSender async_task_sender_;
-  std::shared_ptr<platform::Clipboard> clipboard_;
-  states::TerminalSizeQuery terminal_size_;
+  // What a reset keeps.
+  struct Dependencies {
+    std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service;
+    std::shared_ptr<runtime::TaskPool> task_pool;
+    std::shared_ptr<platform::Clipboard> clipboard;
+    states::TerminalSizeQuery terminal_size;
+    const Navigation* navigation;
+    Saved saved;
+  };
+  // Every field at its initial value, the help popup included.
+  struct Fields {
+    explicit Fields(const states::TerminalSizeQuery& terminal_size);
 
-  states::SelectWidgetState<Repository> repository_select_;
-  states::TextAreaState repository_base_url_;
-  states::TextAreaState qa_url_template_;
-  states::TextAreaState prod_url_template_;
-  states::SelectWidgetState<SaveAsOption> save_as_select_;
-  std::vector<GroupSelection> group_selections_;
-  std::size_t groups_cursor_ = 0;
-  std::vector<ServiceSelection> service_selections_;
-  std::size_t services_cursor_ = 0;
-  states::ScrollingPopupState help_popup_;
-  std::optional<DiscoveryError> groups_error_;
-  std::optional<DiscoveryError> services_error_;
-  std::optional<DiscoveryError> save_error_;
-  bool loading_groups_ = false;
-  bool task_running_ = false;
-  DiscoveryStep step_ = DiscoveryStep::Config;
-  ConfigStepFocus config_focus_ = ConfigStepFocus::RepositorySelect;
-  ListStepFocus groups_focus_ = ListStepFocus::List;
-  ListStepFocus services_focus_ = ListStepFocus::List;
-  SaveStepFocus save_focus_ = SaveStepFocus::QaTemplateField;
+    states::SelectWidgetState<Repository> repository_select;
+    states::TextAreaState repository_base_url;
+    states::TextAreaState qa_url_template;
+    states::TextAreaState prod_url_template;
+    states::SelectWidgetState<SaveAsOption> save_as_select;
+    std::vector<GroupSelection> group_selections;
+    std::size_t groups_cursor = 0;
+    std::vector<ServiceSelection> service_selections;
+    std::size_t services_cursor = 0;
+    states::ScrollingPopupState help_popup;
+    std::optional<DiscoveryError> groups_error;
+    std::optional<DiscoveryError> services_error;
+    std::optional<DiscoveryError> save_error;
+    bool busy = false;
+    DiscoveryStep step = DiscoveryStep::Config;
+    ConfigStepFocus config_focus = ConfigStepFocus::RepositorySelect;
+    ListStepFocus groups_focus = ListStepFocus::List;
+    ListStepFocus services_focus = ListStepFocus::List;
+    SaveStepFocus save_focus = SaveStepFocus::QaTemplateField;
+  };
+
+  Dependencies dependencies_;
+  Mailbox mailbox_;
+  Fields fields_;
 };
 
 }  // namespace verdrift::app::discovery_screen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ enum class DiscoveryStep : std::uint8_t {
   SaveDiscovery
 };
 
-// Focusable elements of each step, in Tab order.
+// Focusable elements of each step, and their Tab order.
 enum class ConfigStepFocus : std::uint8_t { RepositorySelect, BaseUrlField, StartButton };
 enum class ListStepFocus : std::uint8_t { List, BackButton, NextButton };
 enum class SaveStepFocus : std::uint8_t {
@@ -44,6 +45,13 @@ enum class SaveStepFocus : std::uint8_t {
   BackButton,
   SaveButton,
 };
+inline constexpr std::array kConfigStepFocusRing{
+    ConfigStepFocus::RepositorySelect, ConfigStepFocus::BaseUrlField, ConfigStepFocus::StartButton};
+inline constexpr std::array kListStepFocusRing{ListStepFocus::List, ListStepFocus::BackButton,
+                                               ListStepFocus::NextButton};
+inline constexpr std::array kSaveStepFocusRing{
+    SaveStepFocus::QaTemplateField, SaveStepFocus::ProdTemplateField, SaveStepFocus::SaveAsSelect,
+    SaveStepFocus::BackButton, SaveStepFocus::SaveButton};
 
 // The public hosts' API base URLs, offered until the user types another one.
 inline constexpr std::string_view kGitlabDefaultBaseUrl = "https://gitlab.com";

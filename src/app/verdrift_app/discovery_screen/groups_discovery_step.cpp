@@ -51,7 +51,7 @@ void draw_groups_discovery_step(tui::Buffer& frame, const DiscoveryScreen& scree
   const auto buttons =
       tui::Layout::horizontal({tui::Constraint::percentage(50), tui::Constraint::percentage(50)})
           .split(rows[1]);
-  const bool enabled = !screen.task_running();
+  const bool enabled = !screen.busy();
   common::Button("Back", focus == ListStepFocus::BackButton, enabled).render(buttons[0], frame);
   common::Button("Next", focus == ListStepFocus::NextButton, enabled).render(buttons[1], frame);
 }

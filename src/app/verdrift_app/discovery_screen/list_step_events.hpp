@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/action.hpp"
+#include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen_types.hpp"
 
 namespace verdrift::app::discovery_screen {
@@ -18,12 +19,10 @@ ListStepCommand manage_list_step_event(std::vector<Selection>& rows, std::size_t
                                        ListStepFocus& focus, const Action& action) {
   switch (action.kind) {
     case ActionKind::Up:
-      if (focus == ListStepFocus::List && !rows.empty()) {
-        cursor = cursor == 0 ? rows.size() - 1 : cursor - 1;
-      }
-      return ListStepCommand::None;
     case ActionKind::Down:
-      if (focus == ListStepFocus::List && !rows.empty()) cursor = (cursor + 1) % rows.size();
+      if (focus == ListStepFocus::List) {
+        cursor = common::wrapped_step(cursor, rows.size(), action.kind == ActionKind::Down);
+      }
       return ListStepCommand::None;
     case ActionKind::Enter:
       if (focus == ListStepFocus::BackButton) return ListStepCommand::Back;
@@ -31,14 +30,8 @@ ListStepCommand manage_list_step_event(std::vector<Selection>& rows, std::size_t
       if (cursor < rows.size()) rows[cursor].selected = !rows[cursor].selected;
       return ListStepCommand::None;
     case ActionKind::Tab:
-      focus = focus == ListStepFocus::List         ? ListStepFocus::BackButton
-              : focus == ListStepFocus::BackButton ? ListStepFocus::NextButton
-                                                   : ListStepFocus::List;
-      return ListStepCommand::None;
     case ActionKind::BackTab:
-      focus = focus == ListStepFocus::List         ? ListStepFocus::NextButton
-              : focus == ListStepFocus::NextButton ? ListStepFocus::BackButton
-                                                   : ListStepFocus::List;
+      focus = common::cycle_focus(kListStepFocusRing, focus, action.kind == ActionKind::Tab);
       return ListStepCommand::None;
     default:
       return ListStepCommand::None;

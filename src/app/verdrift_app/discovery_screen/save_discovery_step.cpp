@@ -68,10 +68,10 @@ void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
   const auto buttons =
       tui::Layout::horizontal({tui::Constraint::percentage(50), tui::Constraint::percentage(50)})
           .split(rows[3]);
-  common::Button("Back", focus == SaveStepFocus::BackButton, !screen.task_running())
+  common::Button("Back", focus == SaveStepFocus::BackButton, !screen.busy())
       .render(buttons[0], frame);
   common::Button("Save", focus == SaveStepFocus::SaveButton,
-                 screen.sink_is_complete() && !screen.task_running())
+                 screen.sink_is_complete() && !screen.busy())
       .render(buttons[1], frame);
   if (!screen.sink_is_complete()) {
     tui::widgets::Paragraph(tui::Text(warning_line("Fill QA and PROD templates to enable save.")))

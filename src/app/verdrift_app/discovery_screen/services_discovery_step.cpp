@@ -51,10 +51,9 @@ void draw_services_discovery_step(tui::Buffer& frame, const DiscoveryScreen& scr
       tui::Layout::horizontal({tui::Constraint::percentage(50), tui::Constraint::percentage(50)})
           .split(rows[1]);
   const std::size_t selected = screen.selected_services_count();
-  common::Button("Back", focus == ListStepFocus::BackButton, !screen.task_running())
+  common::Button("Back", focus == ListStepFocus::BackButton, !screen.busy())
       .render(buttons[0], frame);
-  common::Button("Next", focus == ListStepFocus::NextButton,
-                 selected >= 1 && !screen.task_running())
+  common::Button("Next", focus == ListStepFocus::NextButton, selected >= 1 && !screen.busy())
       .render(buttons[1], frame);
   if (selected == 0) {
     tui::widgets::Paragraph(tui::Text(warning_line("Select at least one service to continue.")))

@@ -1,4 +1,5 @@
 // Key handling of the group list, the service list and the save step.
+#include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
 #include "app/verdrift_app/discovery_screen/field_editing.hpp"
 #include "app/verdrift_app/discovery_screen/list_step_events.hpp"
@@ -6,10 +7,11 @@
 namespace verdrift::app::discovery_screen {
 
 void DiscoveryScreen::manage_group_selection_step_event(const Action& action) {
-  if (task_running_) return;
-  switch (manage_list_step_event(group_selections_, groups_cursor_, groups_focus_, action)) {
+  if (fields_.busy) return;
+  switch (manage_list_step_event(fields_.group_selections, fields_.groups_cursor,
+                                 fields_.groups_focus, action)) {
     case ListStepCommand::Back:
-      step_ = DiscoveryStep::Config;
+      fields_.step = DiscoveryStep::Config;
       break;
     case ListStepCommand::Next:
       spawn_discover_services_task();
@@ -20,15 +22,16 @@ void DiscoveryScreen::manage_group_selection_step_event(const Action& action) {
 }
 
 void DiscoveryScreen::manage_service_selection_step_event(const Action& action) {
-  if (task_running_) return;
-  switch (manage_list_step_event(service_selections_, services_cursor_, services_focus_, action)) {
+  if (fields_.busy) return;
+  switch (manage_list_step_event(fields_.service_selections, fields_.services_cursor,
+                                 fields_.services_focus, action)) {
     case ListStepCommand::Back:
-      step_ = DiscoveryStep::GroupsDiscovery;
+      fields_.step = DiscoveryStep::GroupsDiscovery;
       break;
     case ListStepCommand::Next:
-      if (!service_selections_.empty() && selected_services_count() >= 1) {
-        step_ = DiscoveryStep::SaveDiscovery;
-        save_focus_ = SaveStepFocus::QaTemplateField;
+      if (!fields_.service_selections.empty() && selected_services_count() >= 1) {
+        fields_.step = DiscoveryStep::SaveDiscovery;
+        fields_.save_focus = SaveStepFocus::QaTemplateField;
         calculate_save_step_cursor_visibility();
       }
       break;
@@ -38,23 +41,23 @@ void DiscoveryScreen::manage_service_selection_step_event(const Action& action) 
 }
 
 void DiscoveryScreen::manage_save_step_event(const Action& action) {
-  if (task_running_) return;
+  if (fields_.busy) return;
   if (action == Action::Tab || action == Action::BackTab) {
     move_save_focus_(action == Action::Tab);
     return;
   }
-  switch (save_focus_) {
+  switch (fields_.save_focus) {
     case SaveStepFocus::QaTemplateField:
-      manage_text_field_event(qa_url_template_, action, *clipboard_);
+      manage_text_field_event(fields_.qa_url_template, action, *dependencies_.clipboard);
       break;
     case SaveStepFocus::ProdTemplateField:
-      manage_text_field_event(prod_url_template_, action, *clipboard_);
+      manage_text_field_event(fields_.prod_url_template, action, *dependencies_.clipboard);
       break;
     case SaveStepFocus::SaveAsSelect:
-      manage_dropdown_event(save_as_select_, action);
+      manage_dropdown_event(fields_.save_as_select, action);
       break;
     case SaveStepFocus::BackButton:
-      if (action == Action::Enter) step_ = DiscoveryStep::ServicesDiscovery;
+      if (action == Action::Enter) fields_.step = DiscoveryStep::ServicesDiscovery;
       break;
     case SaveStepFocus::SaveButton:
       if (action == Action::Enter && sink_is_complete()) spawn_sink_task();
@@ -63,28 +66,14 @@ void DiscoveryScreen::manage_save_step_event(const Action& action) {
 }
 
 void DiscoveryScreen::move_save_focus_(bool forward) {
-  switch (save_focus_) {
-    case SaveStepFocus::QaTemplateField:
-      // An empty Production template takes over the QA one on the way forward.
-      if (forward && is_blank(prod_url_template_.get_value())) {
-        prod_url_template_.set_value(qa_url_template_.get_value());
-      }
-      save_focus_ = forward ? SaveStepFocus::ProdTemplateField : SaveStepFocus::SaveButton;
-      break;
-    case SaveStepFocus::ProdTemplateField:
-      save_focus_ = forward ? SaveStepFocus::SaveAsSelect : SaveStepFocus::QaTemplateField;
-      break;
-    case SaveStepFocus::SaveAsSelect:
-      save_as_select_.close();
-      save_focus_ = forward ? SaveStepFocus::BackButton : SaveStepFocus::ProdTemplateField;
-      break;
-    case SaveStepFocus::BackButton:
-      save_focus_ = forward ? SaveStepFocus::SaveButton : SaveStepFocus::SaveAsSelect;
-      break;
-    case SaveStepFocus::SaveButton:
-      save_focus_ = forward ? SaveStepFocus::QaTemplateField : SaveStepFocus::BackButton;
-      break;
+  // An empty Production template takes over the QA one on the way forward.
+  if (forward && fields_.save_focus == SaveStepFocus::QaTemplateField &&
+      is_blank(fields_.prod_url_template.get_value())) {
+    fields_.prod_url_template.set_value(fields_.qa_url_template.get_value());
   }
+  // The dropdown closes without confirming when the focus leaves it.
+  if (fields_.save_focus == SaveStepFocus::SaveAsSelect) fields_.save_as_select.close();
+  fields_.save_focus = common::cycle_focus(kSaveStepFocusRing, fields_.save_focus, forward);
   calculate_save_step_cursor_visibility();
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/verdrift_app/common/list_window.hpp"
+#include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_multiple_select_list.hpp"
 #include "services/discovery_service/discovery_error.hpp"
 #include "tui/buffer.hpp"
@@ -46,20 +48,18 @@ tui::Rect draw_step_frame(tui::Buffer& frame, const tui::Rect& area, std::string
 template <common::MultipleSelectItem T>
 void draw_selection_list(tui::Buffer& frame, const tui::Rect& area, std::span<const T> rows,
                          std::size_t cursor, bool focused, std::string_view empty_message) {
-  tui::Style border;
-  if (focused) border.set_fg(tui::Rgb{102, 187, 106});
-  auto block = tui::widgets::Block::bordered().border_style(border);
+  auto block = tui::widgets::Block::bordered().border_style(common::focus_border_style(focused));
   if (rows.empty()) {
     tui::widgets::Paragraph(tui::Text(tui::Line(empty_message)))
         .block(std::move(block))
         .render(area, frame);
     return;
   }
-  cursor = std::min(cursor, rows.size() - 1);
-  const std::size_t height = std::max<std::size_t>(block.inner(area).height, 1);
-  const std::size_t first = cursor >= height ? cursor - height + 1 : 0;
-  const auto visible = rows.subspan(first, std::min(height, rows.size() - first));
-  common::VerdriftMultipleSelectList<T>(std::move(block), visible, cursor - first, focused)
+  const common::ListWindow window =
+      common::list_window(cursor, rows.size(), std::max<std::size_t>(block.inner(area).height, 1));
+  common::VerdriftMultipleSelectList<T>(std::move(block),
+                                        rows.subspan(window.first, window.last - window.first),
+                                        window.selected, focused)
       .render(area, frame);
 }
 

@@ -47,7 +47,7 @@ void draw(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& ar
                            .split(bands[1]);
   draw_step(frame, screen, columns[1]);
 
-  if (screen.loading_groups() || screen.task_running()) {
+  if (screen.busy()) {
     common::build_waiting_popup().render(frame.area(), frame);
   }
   if (screen.help_popup_visible()) common::draw_help_popup(frame, screen.help_popup());

@@ -1,9 +1,9 @@
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/verdrift_app/common/help_line.hpp"
-#include "client/service_config/service_config_client.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -50,23 +50,18 @@ std::vector<tui::Line> main_screen_help_lines() {
 }
 
 MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
-                       AsyncTaskEventSender sender, Preferences preferences,
-                       states::TerminalSizeQuery terminal_size)
-    : discovery_screen_(dependencies.discovery_service, dependencies.task_pool, sender,
-                        dependencies.clipboard, terminal_size),
-      services_(std::move(services)),
-      order_(services_, preferences),
-      filtered_services_(order_.filter("")),
-      help_popup_(main_screen_help_lines(), terminal_size),
-      async_task_sender_(std::move(sender)),
-      preferences_(std::move(preferences)),
+                       AsyncTaskEventSender sender, MainScreenLinks links)
+    : mailbox_(std::move(sender)),
+      links_(std::move(links)),
       commit_diff_service_(dependencies.commit_diff_service),
       task_pool_(dependencies.task_pool),
       clipboard_(dependencies.clipboard),
       open_url_(dependencies.open_url),
-      terminal_size_(std::move(terminal_size)),
-      overview_(dependencies.commit_diff_service, async_task_sender_),
-      first_time_setup_(services_.empty()) {}
+      load_services_(dependencies.load_services),
+      services_(std::move(services)),
+      preferences_(dependencies.load_preferences()),
+      order_(services_, preferences_),
+      filtered_services_(order_.filter("")) {}
 
 void MainScreen::refilter_() { filtered_services_ = order_.filter(search_query_); }
 
@@ -78,35 +73,33 @@ void MainScreen::clamp_selected_service_() {
   }
 }
 
-void MainScreen::return_to_verdrift_main_and_refresh() {
-  discovery_active_ = false;
-  auto loaded = client::service_config::load_services();
+void MainScreen::reload_services() {
+  auto loaded = load_services_();
   if (!loaded) {
-    refresh_error_ = true;
-  } else {
-    services_ = std::move(*loaded);
-    order_ = ServiceOrder(services_, preferences_);
-    // The search text stays in the box, so it keeps filtering: the list widget filters its
-    // rows by it too, and the highlighted row must be the service that Enter and f act on.
-    refilter_();
-    first_time_setup_ = services_.empty();
-    clamp_selected_service_();
+    links_.notices->refresh_error.show(
+        error_box("Error", "Could not refresh services from configuration file."));
+    return;
   }
-  async_task_sender_.send(ResetDiscoveryScreen{});
+  services_ = std::move(*loaded);
+  order_ = ServiceOrder(services_, preferences_);
+  // The search text stays in the box, so it keeps filtering: the list widget filters its
+  // rows by it too, and the highlighted row must be the service that Enter and f act on.
+  refilter_();
+  clamp_selected_service_();
 }
 
-void MainScreen::reset_discovery_screen() { discovery_screen_.reset(); }
-
-void MainScreen::discovery_groups_loaded(DiscoveryGroupsLoaded loaded) {
-  discovery_screen_.groups_loaded(std::move(loaded));
-}
-
-void MainScreen::discovery_services_loaded(DiscoveryServicesLoaded loaded) {
-  discovery_screen_.services_loaded(std::move(loaded));
-}
-
-void MainScreen::discovery_sink_completed(DiscoverySinkCompleted completed) {
-  discovery_screen_.sink_completed(std::move(completed));
+void MainScreen::show_service(const service::Service& service,
+                              const services::commit_diff::CommitDiff* diff) {
+  if (diff != nullptr) {
+    commit_diff_ = *diff;
+    selected_commit_ = 0;
+  }
+  const auto found =
+      std::find_if(filtered_services_.begin(), filtered_services_.end(),
+                   [&](std::size_t index) { return service::equals(services_[index], service); });
+  if (found != filtered_services_.end()) {
+    selected_service_ = static_cast<std::size_t>(found - filtered_services_.begin());
+  }
 }
 
 }  // namespace verdrift::app::main_screen

@@ -1,73 +1,23 @@
+// The main window's keys: the help key, the search box and the normal rules.
 #include <utility>
 
-#include "app/verdrift_app/common/scrolling_popup_keys.hpp"
+#include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
-#include "logging/excerpt.hpp"
-#include "logging/log.hpp"
-#include "tui/visible_text.hpp"
 #include "unicode/utf8.hpp"
 
 namespace verdrift::app::main_screen {
 
-namespace {
-
-bool is_help_key(const Action& action) { return action.is_char(U'H') || action.is_char(U'h'); }
-
-bool closes_help(const Action& action) { return is_help_key(action) || action == Action::Esc; }
-
-}  // namespace
-
-void MainScreen::manage_event(const Action& action) {
-  if (help_popup_.visible()) {
-    manage_main_screen_event(action);
-    return;
-  }
-  if (discovery_active_) {
-    if (discovery_screen_.help_popup_visible()) {
-      discovery_screen_.manage_event(action);
-    } else if (action == Action::Esc) {
-      if (!first_time_setup_) discovery_active_ = false;
-    } else {
-      discovery_screen_.manage_event(action);
-    }
-    return;
-  }
-  // Quitting is the application's; with the overview open, Esc closes it.
-  if (action == Action::Esc && !overview_.is_open()) return;
-  manage_main_screen_event(action);
-}
-
-void MainScreen::manage_main_screen_event(const Action& action) {
-  if (help_popup_.visible()) {
-    manage_help_popup_event(action);
-  } else if (loading_) {
-    // A retrieval is running: every key waits for its answer.
-  } else if (clipboard_copied_) {
-    clipboard_copied_ = false;
-  } else if (clipboard_error_) {
-    clipboard_error_ = false;
-  } else if (browser_error_) {
-    browser_error_.reset();
-  } else if (is_help_key(action)) {
-    help_popup_.open();
-  } else if (first_time_setup_) {
-    discovery_active_ = true;
-  } else if (refresh_error_) {
-    refresh_error_ = false;
-  } else if (commit_diff_error_) {
-    commit_diff_error_.reset();
-  } else if (overview_.is_open()) {
-    manage_overview_event_(action);
+Handled MainScreen::handle(const Action& action) {
+  // The help opens over whatever lies below, the search box included.
+  if (action.is_char(U'H') || action.is_char(U'h')) {
+    links_.help->open();
   } else if (search_mode_) {
     manage_search_event_(action);
   } else {
     manage_normal_event_(action);
   }
-}
-
-void MainScreen::manage_help_popup_event(const Action& action) {
-  common::manage_scrolling_popup_event(help_popup_, action, closes_help);
+  return Handled::Yes;
 }
 
 void MainScreen::manage_search_event_(const Action& action) {
@@ -84,14 +34,10 @@ void MainScreen::manage_search_event_(const Action& action) {
 }
 
 void MainScreen::move_selection_(bool down) {
-  std::size_t& index = diff_panel_focused_ ? selected_commit_ : selected_service_;
-  const std::size_t count =
-      diff_panel_focused_ ? commit_diff_->items.size() : filtered_services_.size();
-  if (count == 0) return;
-  if (down) {
-    index = (index + 1) % count;
+  if (diff_panel_focused_) {
+    selected_commit_ = common::wrapped_step(selected_commit_, commit_diff_->items.size(), down);
   } else {
-    index = index == 0 || index > count ? count - 1 : index - 1;
+    selected_service_ = common::wrapped_step(selected_service_, filtered_services_.size(), down);
   }
 }
 
@@ -124,10 +70,12 @@ void MainScreen::manage_normal_event_(const Action& action) {
       search_mode_ = true;
       return;
     case U'c':
-      if (commit_diff_) copy_diff_log_();
+      if (commit_diff_) {
+        copy_to_clipboard(clipboard_.get(), build_commit_diff_log(*commit_diff_), *links_.notices);
+      }
       return;
     case U'd':
-      discovery_active_ = true;
+      links_.navigation->show(Mode::Wizard);
       return;
     case U'f':
       if (!diff_panel_focused_ && has_rows) toggle_favorite_();
@@ -156,21 +104,11 @@ void MainScreen::toggle_favorite_() {
   refilter_();
 }
 
-void MainScreen::copy_diff_log_() { copy_text_(build_commit_diff_log(*commit_diff_)); }
-
-void MainScreen::copy_text_(const std::string& text) {
-  // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs
-  // keep the layout, and a line feed inside a title stays one, as in the text report.
-  const std::string visible = tui::visible_text(text, tui::LineFeeds::Keep, tui::Tabs::Keep);
-  auto copied = clipboard_ ? clipboard_->set_text(visible)
-                           : tl::expected<void, std::string>(tl::unexpect, "no clipboard");
-  if (copied) {
-    clipboard_copied_ = true;
-    return;
-  }
-  VERDRIFT_LOG_ERROR("app::main_screen", "Could not copy diff log into clipboard: {}",
-                     logging::excerpt(copied.error()));
-  clipboard_error_ = true;
+void MainScreen::open_overview_() {
+  std::vector<service::Service> listed;
+  listed.reserve(filtered_services_.size());
+  for (const std::size_t index : filtered_services_) listed.push_back(services_[index]);
+  links_.open_overview(std::move(listed));
 }
 
 }  // namespace verdrift::app::main_screen

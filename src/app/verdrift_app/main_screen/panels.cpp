@@ -119,7 +119,6 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
                             .title_bottom(common::bottom_generic_instruction().aligned(
                                 tui::Alignment::Center)),
           .search_text = screen.search_query(),
-          .items = {},
           .matching_rows =
               common::VerdriftSingleSelectListWithSearch::MatchingRows{
                   screen.filtered_services().size(), row_at},

@@ -1,6 +1,10 @@
+// The main window's background work: the comparison of one service, and the browser.
 #include <utility>
 
+#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "logging/excerpt.hpp"
+#include "logging/log.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -8,22 +12,49 @@ void MainScreen::spawn_retrieve_commit_diff_result_task(service::Service service
   loading_ = true;
   // The task owns its inputs; its handle is not kept. A result sent after the user quit
   // finds the queue closed and is dropped.
-  task_pool_->spawn([service = std::move(service), diff_service = commit_diff_service_,
-                     sender = async_task_sender_]() mutable {
-    sender.send(CommitDiffResultRetrieved{diff_service->run(std::move(service))});
-  });
+  task_pool_->spawn(
+      [service = std::move(service), diff_service = commit_diff_service_,
+       deliver = mailbox_.sender<CommitDiffResultRetrieved>([this](CommitDiffResultRetrieved r) {
+         commit_diff_result_retrieved(std::move(r));
+       })]() mutable {
+        deliver(CommitDiffResultRetrieved{diff_service->run(std::move(service))});
+      });
 }
 
 void MainScreen::commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved) {
   loading_ = false;
   if (!retrieved.result) {
     commit_diff_.reset();
-    commit_diff_error_ = retrieved.result.error();
+    const auto& error = retrieved.result.error();
+    links_.notices->diff_error.show(
+        error_box("Error", std::string(commit_diff_error_message(error)),
+                  error.reason ? std::optional(error.reason->line()) : std::nullopt));
     return;
   }
   // Whichever service the previous difference belonged to. The focus is on the list (Enter
   // only starts a retrieval from there) and selected_commit was reset when it started.
   commit_diff_ = std::move(*retrieved.result);
+}
+
+// Opened by a background task: the opener may take a moment to report.
+void MainScreen::open_compare_page_() {
+  if (commit_diff_->compare_url.empty()) {
+    links_.notices->browser_error.show(
+        error_box("Browser Error", "The host named no compare page for this service."));
+    return;
+  }
+  task_pool_->spawn([open_url = open_url_, url = commit_diff_->compare_url,
+                     deliver = mailbox_.sender<BrowserOpened>([this](BrowserOpened o) {
+                       browser_opened(std::move(o));
+                     })] { deliver(BrowserOpened{open_url(url)}); });
+}
+
+void MainScreen::browser_opened(BrowserOpened opened) {
+  if (opened.result) return;
+  VERDRIFT_LOG_ERROR("app::main_screen", "Could not open the compare page: {}",
+                     logging::excerpt(opened.result.error()));
+  links_.notices->browser_error.show(
+      error_box("Browser Error", "Could not open the compare page in the browser."));
 }
 
 }  // namespace verdrift::app::main_screen

@@ -49,10 +49,11 @@ TEST(WidgetKit, DrawsIntoTinyAreas) {
        }},
       {"search",
        [](tui::Buffer& b) {
-         VerdriftSingleSelectListWithSearch({.search_block = tui::widgets::Block::bordered(),
-                                             .list_block = tui::widgets::Block::bordered(),
-                                             .search_text = "x",
-                                             .items = {tui::Line("x")}})
+         VerdriftSingleSelectListWithSearch(
+             {.search_block = tui::widgets::Block::bordered(),
+              .list_block = tui::widgets::Block::bordered(),
+              .search_text = "x",
+              .matching_rows = {1, [](std::size_t) { return tui::Line("x"); }}})
              .render(b.area(), b);
        }},
       {"multiple",

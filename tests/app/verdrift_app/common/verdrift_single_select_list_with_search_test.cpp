@@ -21,17 +21,22 @@ const std::vector<tui::Line> kServices = {
     tui::Line("Payments"),
 };
 
-Buffer draw(std::string search_text, bool search_active, std::size_t selected) {
+// The owner filters; the widget shows the rows it is handed (`rows`, indices into kServices).
+Buffer draw(std::string search_text, bool search_active, std::size_t selected,
+            std::vector<std::size_t> rows = {0, 1, 2}) {
   Buffer buffer(Rect(0, 0, 28, 9));
-  VerdriftSingleSelectListWithSearch({
-                                         .search_block = tui::widgets::Block::bordered(),
-                                         .list_block = tui::widgets::Block::bordered(),
-                                         .search_text = std::move(search_text),
-                                         .items = kServices,
-                                         .selected_index = selected,
-                                         .focused = true,
-                                         .search_active = search_active,
-                                     })
+  const std::size_t count = rows.size();
+  VerdriftSingleSelectListWithSearch(
+      {
+          .search_block = tui::widgets::Block::bordered(),
+          .list_block = tui::widgets::Block::bordered(),
+          .search_text = std::move(search_text),
+          .matching_rows = {count,
+                            [rows = std::move(rows)](std::size_t i) { return kServices[rows[i]]; }},
+          .selected_index = selected,
+          .focused = true,
+          .search_active = search_active,
+      })
       .render(buffer.area(), buffer);
   return buffer;
 }
@@ -57,8 +62,8 @@ TEST(VerdriftSingleSelectListWithSearch, EmptySearchShowsThePlaceholderAndEveryR
   EXPECT_TRUE(buffer.at(4, 5).is_continuation());  // the star is two columns wide
 }
 
-TEST(VerdriftSingleSelectListWithSearch, SearchTextFiltersRowsIgnoringCase) {
-  const Buffer buffer = draw("API", true, 0);
+TEST(VerdriftSingleSelectListWithSearch, ActiveSearchShowsItsTextOverTheMatchingRows) {
+  const Buffer buffer = draw("API", true, 0, {1});
   EXPECT_LINES(buffer, {
                            "┌──────────────────────────┐",
                            "│                          │",
@@ -76,8 +81,8 @@ TEST(VerdriftSingleSelectListWithSearch, SearchTextFiltersRowsIgnoringCase) {
   EXPECT_EQ(buffer.at(3, 5).bg, kFocusedGrey);
 }
 
-TEST(VerdriftSingleSelectListWithSearch, SelectionCountsFilteredRows) {
-  const Buffer buffer = draw("pay", false, 1);
+TEST(VerdriftSingleSelectListWithSearch, SelectionCountsMatchingRows) {
+  const Buffer buffer = draw("pay", false, 1, {1, 2});
   EXPECT_LINES(buffer, {
                            "┌──────────────────────────┐",
                            "│                          │",
@@ -90,31 +95,6 @@ TEST(VerdriftSingleSelectListWithSearch, SelectionCountsFilteredRows) {
                            "└──────────────────────────┘",
                        });
   EXPECT_TRUE(contains(buffer.at(5, 2).modifier, tui::Modifier::Dim));
-}
-
-TEST(VerdriftSingleSelectListWithSearch, MatchesBySubstringOfTheLowercaseText) {
-  struct Case {
-    std::string row;
-    std::string search;
-    bool matches;
-  };
-  const std::vector<Case> cases = {
-      {"payment-api", "API", true},
-      {"Payments", "API", false},
-      {"Payments", "", true},
-      {"payments", " pay", false},       // no trimming
-      {"\u00C9COLE", "\u00E9co", true},  // ÉCOLE / éco
-      {"\u0130stanbul", "i\u0307st", true},
-      {"\u2B50 orders", "ORD", true},
-      {"orders", "orders-api", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(matches_search(c.row, c.search), c.matches) << c.row << " / " << c.search;
-  }
-  const auto kept = filter_rows(kServices, "PAY");
-  ASSERT_EQ(kept.size(), 2U);
-  EXPECT_EQ(kept[0].plain(), "payment-api");
-  EXPECT_EQ(kept[1].plain(), "Payments");
 }
 
 }  // namespace

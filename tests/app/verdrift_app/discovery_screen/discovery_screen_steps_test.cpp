@@ -92,23 +92,14 @@ TEST(DiscoveryScreenLists, NextInStepTwoStartsADiscoveryOfTheSelectedGroups) {
     if (github) wizard.press({Action::Enter, Action::Down, Action::Enter});
     wizard.load_groups({});
     wizard.press({Action::Enter});
-    EXPECT_TRUE(wizard.screen.task_running());
+    EXPECT_TRUE(wizard.screen.busy());
     wizard.press({Action::Tab});
     EXPECT_EQ(wizard.screen.groups_focus(), ListStepFocus::NextButton) << "keys wait";
-    auto result = wizard.next_result();
-    ASSERT_TRUE(result.has_value());
-    auto* loaded = std::get_if<DiscoveryServicesLoaded>(&*result);
-    ASSERT_NE(loaded, nullptr);
-    if (github) {
-      // No organization selected: the personal repositories are asked for, and fail.
-      EXPECT_FALSE(loaded->result.has_value());
-    } else {
-      // No GitLab group selected: an empty list, without any request.
-      ASSERT_TRUE(loaded->result.has_value());
-      EXPECT_TRUE(loaded->result->empty());
-    }
-    wizard.screen.services_loaded(std::move(*loaded));
-    EXPECT_FALSE(wizard.screen.task_running());
+    ASSERT_TRUE(wizard.deliver_next());
+    // No organization selected: the personal repositories are asked for, and fail. No GitLab
+    // group selected: an empty list, without any request.
+    EXPECT_FALSE(wizard.screen.busy());
+    EXPECT_TRUE(wizard.screen.service_selections().empty());
     EXPECT_EQ(wizard.screen.step(),
               github ? DiscoveryStep::GroupsDiscovery : DiscoveryStep::ServicesDiscovery);
     EXPECT_EQ(wizard.screen.services_error().has_value(), github);
@@ -147,7 +138,7 @@ TEST(DiscoveryScreenSave, SaveNeedsBothTemplatesAndReportsTheOutcome) {
   wizard.reach_save_step();
   wizard.press({Action::BackTab, Action::Enter});  // Save with an empty PROD template
   EXPECT_FALSE(wizard.screen.sink_is_complete());
-  EXPECT_FALSE(wizard.screen.task_running());
+  EXPECT_FALSE(wizard.screen.busy());
 
   wizard.screen.sink_completed(
       DiscoverySinkCompleted{tl::unexpected(discovery::DiscoveryError::sink())});
@@ -156,9 +147,14 @@ TEST(DiscoveryScreenSave, SaveNeedsBothTemplatesAndReportsTheOutcome) {
 
   wizard.screen.sink_completed(DiscoverySinkCompleted{});
   EXPECT_FALSE(wizard.screen.save_error().has_value());
-  auto posted = wizard.next_result(std::chrono::milliseconds(100));
-  ASSERT_TRUE(posted.has_value());
-  EXPECT_TRUE(std::holds_alternative<ReturnToVerdriftMainAndRefresh>(*posted));
+  // The saved report comes on the next turn, the reset to the first step on the one after.
+  EXPECT_EQ(*wizard.saves, 0);
+  ASSERT_TRUE(wizard.deliver_next(std::chrono::milliseconds(100)));
+  EXPECT_EQ(*wizard.saves, 1);
+  EXPECT_EQ(wizard.screen.step(), DiscoveryStep::SaveDiscovery);
+  ASSERT_TRUE(wizard.deliver_next(std::chrono::milliseconds(100)));
+  EXPECT_EQ(wizard.screen.step(), DiscoveryStep::Config);
+  EXPECT_FALSE(wizard.deliver_next(std::chrono::milliseconds(0)));
 }
 
 TEST(DiscoveryScreenSave, ASaveTaskRunsAndItsResultIsTakenIn) {
@@ -173,15 +169,15 @@ TEST(DiscoveryScreenSave, ASaveTaskRunsAndItsResultIsTakenIn) {
   ::verdrift::testing::TempDir home;
   ::verdrift::testing::ScopedEnv set_home("HOME", home.path().c_str());
   wizard.press({Action::Enter});
-  EXPECT_TRUE(wizard.screen.task_running());
+  EXPECT_TRUE(wizard.screen.busy());
   EXPECT_FALSE(wizard.screen.save_error().has_value());
   wizard.press({Action::Tab});
   EXPECT_EQ(wizard.screen.save_focus(), SaveStepFocus::SaveButton);
-  auto result = wizard.next_result();
-  ASSERT_TRUE(result.has_value());
-  auto* completed = std::get_if<DiscoverySinkCompleted>(&*result);
-  ASSERT_NE(completed, nullptr);
-  EXPECT_TRUE(completed->result.has_value());
+  ASSERT_TRUE(wizard.deliver_next());
+  EXPECT_FALSE(wizard.screen.busy());
+  EXPECT_FALSE(wizard.screen.save_error().has_value());
+  ASSERT_TRUE(wizard.deliver_next());
+  EXPECT_EQ(*wizard.saves, 1);
 }
 
 TEST(DiscoveryScreenEditing, PasteInsertsTheClipboardAndAnUnreadableClipboardDoesNothing) {
@@ -218,9 +214,10 @@ TEST(DiscoveryScreenReset, EverythingBackToItsInitialValue) {
   EXPECT_EQ(s.prod_url_template().get_value(), "");
   EXPECT_EQ(s.repository_base_url().get_value(), kGitlabDefaultBaseUrl);
   EXPECT_EQ(s.help_popup().lines().size(), 16U);
-  // Still wired to the same queue.
+  // Still wired to the same queue and the same report.
   wizard.screen.sink_completed(DiscoverySinkCompleted{});
-  EXPECT_TRUE(wizard.next_result(std::chrono::milliseconds(100)).has_value());
+  EXPECT_TRUE(wizard.deliver_next(std::chrono::milliseconds(100)));
+  EXPECT_EQ(*wizard.saves, 1);
 }
 
 }  // namespace

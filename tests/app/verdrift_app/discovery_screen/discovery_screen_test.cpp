@@ -223,25 +223,20 @@ TEST(DiscoveryScreenConfig, StartNeedsMoreThanWhiteSpaceAndSendsTheUrlAsTyped) {
   wizard.type("   ");
   wizard.press({Action::Tab, Action::Enter});
   EXPECT_FALSE(wizard.screen.config_is_complete());
-  EXPECT_FALSE(wizard.screen.loading_groups());
+  EXPECT_FALSE(wizard.screen.busy());
 
   wizard.press({Action::BackTab, Action::Backspace});
   wizard.type("a ");
   wizard.press({Action::Tab, Action::Enter});
-  EXPECT_TRUE(wizard.screen.loading_groups());
+  EXPECT_TRUE(wizard.screen.busy());
   // Keys wait while the groups load; H still opens the help.
   wizard.press({Action::Tab, Action::BackTab, Action::Enter});
   EXPECT_EQ(wizard.screen.config_focus(), ConfigStepFocus::StartButton);
-  auto result = wizard.next_result();
-  ASSERT_TRUE(result.has_value());
-  auto* loaded = std::get_if<DiscoveryGroupsLoaded>(&*result);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->result.error(),
-            discovery::DiscoveryError::gitlab(GitlabClientError::AccessTokenNotPresent));
-  wizard.screen.groups_loaded(std::move(*loaded));
-  EXPECT_FALSE(wizard.screen.loading_groups());
+  ASSERT_TRUE(wizard.deliver_next());
+  EXPECT_FALSE(wizard.screen.busy());
   EXPECT_EQ(wizard.screen.step(), DiscoveryStep::Config);
-  ASSERT_TRUE(wizard.screen.groups_error().has_value());
+  EXPECT_EQ(wizard.screen.groups_error(),
+            discovery::DiscoveryError::gitlab(GitlabClientError::AccessTokenNotPresent));
   EXPECT_EQ(wizard.screen.repository_base_url().get_value(), "  a ");
 }
 

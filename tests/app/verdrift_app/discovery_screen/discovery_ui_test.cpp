@@ -99,7 +99,7 @@ TEST(DiscoveryUi, BlankBaseUrlDisablesStartAndShowsTheHintUntilOneCharacter) {
 TEST(DiscoveryUi, WaitingPopupWhileATaskRunsAndTheHelpPopupAboveIt) {
   Wizard wizard;
   wizard.press({Action::BackTab, Action::Enter});  // the result is left in the queue
-  ASSERT_TRUE(wizard.screen.loading_groups());
+  ASSERT_TRUE(wizard.screen.busy());
   auto buffer = draw(wizard.screen);
   EXPECT_TRUE(find_text(buffer, "Please wait!").has_value());
   wizard.press({Action::Char('H')});

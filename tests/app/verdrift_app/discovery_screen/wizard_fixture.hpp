@@ -48,9 +48,12 @@ struct Wizard {
   explicit Wizard(std::optional<std::string> clipboard_text = std::nullopt,
                   bool with_tokens = false)
       : clipboard(std::make_shared<FakeClipboard>(std::move(clipboard_text))),
-        screen(discovery_service(with_tokens), pool, AsyncTaskEventSender(queue), clipboard, [] {
-          return std::optional<tui::Size>(tui::Size{100, 12});
-        }) {}
+        screen(
+            discovery_service(with_tokens), pool, AsyncTaskEventSender(queue), clipboard,
+            [] {
+              return std::optional<tui::Size>(tui::Size{100, 12});
+            },
+            nullptr, [saves = saves] { ++*saves; }) {}
 
   void press(std::initializer_list<Action> actions) {
     for (const auto& action : actions) screen.manage_event(action);
@@ -62,13 +65,14 @@ struct Wizard {
   void clear_field() {
     for (int i = 0; i < 64; ++i) screen.manage_event(Action::Backspace);
   }
-  // The next result a task posted; nothing after `timeout`.
-  std::optional<AsyncTaskResult> next_result(
-      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+  // Hands the next result a task posted to the wizard; false when none came in `timeout`.
+  bool deliver_next(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
     auto event = queue->next_for(timeout);
-    if (!event) return std::nullopt;
-    if (auto* result = std::get_if<AsyncTaskResult>(&*event)) return std::move(*result);
-    return std::nullopt;
+    if (!event) return false;
+    auto* delivery = std::get_if<event::Delivery>(&*event);
+    if (delivery == nullptr) return false;
+    delivery->deliver();
+    return true;
   }
 
   // Step 2 with these groups (all selected).
@@ -92,6 +96,8 @@ struct Wizard {
   }
 
   std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  // How often the wizard reported a successful save.
+  std::shared_ptr<int> saves = std::make_shared<int>(0);
   std::shared_ptr<runtime::TaskPool> pool = std::make_shared<runtime::TaskPool>(1);
   std::shared_ptr<FakeClipboard> clipboard;
   DiscoveryScreen screen;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/ui.hpp"
+#include "app/verdrift_app/verdrift_app.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -17,9 +17,9 @@ using tui::NamedColor;
 using verdrift::testing::buffer_lines;
 using verdrift::testing::ScreenFixture;
 
-tui::Buffer draw(const MainScreen& screen, std::uint16_t width = 100, std::uint16_t height = 16) {
+tui::Buffer draw(const VerdriftApp& app, std::uint16_t width = 100, std::uint16_t height = 16) {
   tui::Buffer buffer(tui::Rect{0, 0, width, height});
-  ui::draw(buffer, screen, buffer.area());
+  app.draw(buffer, buffer.area());
   return buffer;
 }
 
@@ -42,9 +42,9 @@ std::size_t column_of(const std::string& row, std::string_view text) {
 
 TEST(MainScreenUi, BeforeAnyRetrieval) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"shop", "billing"});
+  VerdriftApp app = f.app({"shop", "billing"});
   EXPECT_LINES(
-      draw(screen),
+      draw(app),
       {
           "┌────────────────Search─────────────────┬──────────────────────────Status──────────────────────────┤",
           "│                                       │                   No service selected                    │",
@@ -67,9 +67,10 @@ TEST(MainScreenUi, BeforeAnyRetrieval) {
 
 TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"payments"});
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
-  auto lines = buffer_lines(draw(screen, 160));
+  auto lines = buffer_lines(draw(app, 160));
   EXPECT_NE(lines[1].find("│Service: payments "), std::string::npos);
   EXPECT_NE(lines[2].find("│Main/Master: a1b2c3d "), std::string::npos) << "no warning";
   EXPECT_EQ(lines[2].find("⚠"), std::string::npos);
@@ -78,7 +79,7 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
 
   // The default branch has moved on past QA's commit.
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("f00dfeed00")});
-  const tui::Buffer buffer = draw(screen, 160);
+  const tui::Buffer buffer = draw(app, 160);
   lines = buffer_lines(buffer);
   const std::string warning =
       " ⚠️ Service deployed in QA is not the latest version in Main/Master ⚠️";
@@ -100,12 +101,13 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
 
 TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCount) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"payments"});
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
   CommitDiff diff = payments_diff("a1b2c3d");
   diff.production_ahead_by = 2;
   diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  const tui::Buffer buffer = draw(screen, 160, 16);
+  const tui::Buffer buffer = draw(app, 160, 16);
   auto lines = buffer_lines(buffer);
   const std::string rollback =
       "│⚠️ Production has 2 commits that QA lacks: releasing QA would roll them back ";
@@ -120,7 +122,7 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   diff.production_ahead_by = 0;
   diff.incomplete_range.reset();
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  lines = buffer_lines(draw(screen, 160, 16));
+  lines = buffer_lines(draw(app, 160, 16));
   EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
   EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
@@ -128,9 +130,10 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
 
 TEST(MainScreenUi, GitRowsAndTheirPieces) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"payments"});
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
-  const tui::Buffer buffer = draw(screen, 200, 20);
+  const tui::Buffer buffer = draw(app, 200, 20);
   const auto lines = buffer_lines(buffer);
   EXPECT_NE(lines[6].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
       << lines[6];
@@ -155,24 +158,25 @@ TEST(MainScreenUi, GitRowsAndTheirPieces) {
 
 TEST(MainScreenUi, GitRowsShowHiddenCharactersFromTheHost) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"payments"});
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
   CommitDiff diff = payments_diff("a1b2c3d");
   diff.items[0].title = "Fix \u202Eexe.txt\u200B";
   diff.items[0].author_name = "\u200Dbot";
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  const auto lines = buffer_lines(draw(screen, 200, 20));
+  const auto lines = buffer_lines(draw(app, 200, 20));
   EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe.txt\uFFFD (a1b2c3d4)"), std::string::npos)
       << lines[6];
 }
 
 TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"shop", "billing"});
-  screen.manage_event(Action::Down);
-  screen.manage_event(Action::Char('f'));
-  screen.manage_event(Action::Char('\\'));
-  screen.manage_event(Action::Char('o'));
-  const auto lines = buffer_lines(draw(screen));
+  VerdriftApp app = f.app({"shop", "billing"});
+  app.manage_event(Action::Down);
+  app.manage_event(Action::Char('f'));
+  app.manage_event(Action::Char('\\'));
+  app.manage_event(Action::Char('o'));
+  const auto lines = buffer_lines(draw(app));
   EXPECT_NE(lines[2].find("│ 🔍 o█"), std::string::npos) << lines[2];
   EXPECT_NE(lines[5].find("│> ⭐ shop"), std::string::npos) << lines[5];
   EXPECT_EQ(lines[6].find("billing"), std::string::npos) << "filtered out";
@@ -181,10 +185,11 @@ TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
 // Each overlay is drawn over the ones before it.
 TEST(MainScreenUi, OverlaysInTheirOrder) {
   ScreenFixture f;
-  MainScreen screen = f.screen({"payments"});
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
-  screen.manage_event(Action::Char('c'));
-  const tui::Buffer copied = draw(screen, 60, 12);
+  app.manage_event(Action::Char('c'));
+  const tui::Buffer copied = draw(app, 60, 12);
   EXPECT_LINES(copied,
                {
                    "┌────────────────Search─────────────────┬──────Status──────┤",
@@ -203,11 +208,11 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
   EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
 
-  screen.manage_event(Action::Down);
+  app.manage_event(Action::Down);
   screen.commit_diff_result_retrieved(
       CommitDiffResultRetrieved{tl::unexpected(services::commit_diff::CommitDiffError::github(
           client::github::GithubClientError::AccessTokenNotPresent))});
-  const tui::Buffer error = draw(screen, 60, 12);
+  const tui::Buffer error = draw(app, 60, 12);
   EXPECT_LINES(error, {
                           "┌────────────────Search─────────────────┬──────Status──────┤",
                           "│                                       │No service selecte│",
@@ -227,8 +232,8 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   EXPECT_EQ(error.at(14, 4).modifier, Modifier::Underlined);
   EXPECT_EQ(error.at(13, 4).modifier, Modifier::None) << "the padding is not underlined";
 
-  screen.manage_event(Action::Char('H'));
-  auto lines = buffer_lines(draw(screen, 100, 40));
+  app.manage_event(Action::Char('H'));
+  auto lines = buffer_lines(draw(app, 100, 40));
   bool help_shown = false;
   for (const auto& line : lines) help_shown |= line.find("┌ Help ") != std::string::npos;
   EXPECT_TRUE(help_shown);
@@ -236,8 +241,8 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
 
 TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
   ScreenFixture f;
-  MainScreen screen = f.screen({});
-  const tui::Buffer buffer = draw(screen, 100, 20);
+  VerdriftApp app = f.app({});
+  const tui::Buffer buffer = draw(app, 100, 20);
   EXPECT_LINES(
       buffer,
       {
@@ -266,9 +271,9 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
   EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));
   EXPECT_EQ(buffer.at(static_cast<std::uint16_t>(left + 1), 3).modifier, Modifier::Bold);
 
-  screen.manage_event(Action::Enter);
-  ASSERT_TRUE(screen.discovery_active());
-  for (const auto& line : buffer_lines(draw(screen, 100, 20))) {
+  app.manage_event(Action::Enter);
+  ASSERT_EQ(app.mode(), Mode::Wizard);
+  for (const auto& line : buffer_lines(draw(app, 100, 20))) {
     EXPECT_EQ(line.find("First-time setup"), std::string::npos);
   }
 }

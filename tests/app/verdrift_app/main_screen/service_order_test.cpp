@@ -53,7 +53,7 @@ TEST(ServiceOrder, FilterKeepsTheSortedOrderOfWhatMatches) {
   Preferences preferences = Preferences::load(dir.path() / "preferences.json");
   preferences.add_favorite("shop-payments");
   const auto services = verdrift::testing::services_named(
-      {"Payments", "billing", "shop-payments", "PAYOUT", "İstanbul-pay", "ledger"});
+      {"Payments", "billing", "shop-payments", "PAYOUT", "İstanbul-pay", "ledger", "ÉCOLE"});
   const ServiceOrder order(services, preferences);
   const auto names = [&](std::string_view query) {
     std::vector<std::string> out;
@@ -66,6 +66,9 @@ TEST(ServiceOrder, FilterKeepsTheSortedOrderOfWhatMatches) {
   EXPECT_EQ(names("").size(), services.size());
   EXPECT_EQ(names("i̇stanbul"), (std::vector<std::string>{"İstanbul-pay"}));
   EXPECT_TRUE(names("xyz").empty());
+  EXPECT_EQ(names("éco"), (std::vector<std::string>{"ÉCOLE"}));
+  EXPECT_TRUE(names(" pay").empty()) << "the query is not trimmed";
+  EXPECT_TRUE(names("ledger-api").empty());
 }
 
 }  // namespace

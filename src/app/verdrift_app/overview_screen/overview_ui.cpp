@@ -1,4 +1,4 @@
-#include "app/verdrift_app/main_screen/overview_ui.hpp"
+#include "app/verdrift_app/overview_screen/overview_ui.hpp"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include "tui/widgets/block.hpp"
 #include "tui/widgets/clear.hpp"
 
-namespace verdrift::app::main_screen::ui {
+namespace verdrift::app::overview_screen::ui {
 
 namespace {
 
@@ -89,7 +89,7 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(commit_diff_error_summary(row.result->error()), columns.state),
+          fit_to_width(main_screen::commit_diff_error_summary(row.result->error()), columns.state),
           fg(NamedColor::LightRed));
     }
     return tui::Line(std::move(spans));
@@ -184,4 +184,4 @@ void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
       .render(list_area, frame);
 }
 
-}  // namespace verdrift::app::main_screen::ui
+}  // namespace verdrift::app::overview_screen::ui

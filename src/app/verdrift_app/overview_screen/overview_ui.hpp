@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "app/verdrift_app/main_screen/release_overview.hpp"
+#include "app/verdrift_app/overview_screen/release_overview.hpp"
 #include "tui/buffer.hpp"
 #include "tui/layout.hpp"
 #include "tui/text.hpp"
 
-namespace verdrift::app::main_screen::ui {
+namespace verdrift::app::overview_screen::ui {
 
 // `text` cut to `width` columns (ending in "…" when cut) and padded with spaces to it.
 std::string fit_to_width(std::string_view text, std::size_t width);
@@ -17,4 +17,4 @@ std::string fit_to_width(std::string_view text, std::size_t width);
 void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
                            const tui::Rect& area);
 
-}  // namespace verdrift::app::main_screen::ui
+}  // namespace verdrift::app::overview_screen::ui

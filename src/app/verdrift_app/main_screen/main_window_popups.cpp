@@ -1,29 +1,36 @@
-#include "app/verdrift_app/main_screen/notices.hpp"
+#include "app/verdrift_app/main_screen/main_window_popups.hpp"
 
 #include "app/verdrift_app/common/popup_frame.hpp"
+#include "app/verdrift_app/common/waiting_popup.hpp"
 #include "tui/widgets/block.hpp"
 #include "tui/widgets/paragraph.hpp"
 
-namespace verdrift::app::main_screen::ui {
+namespace verdrift::app::main_screen {
 
 namespace {
 constexpr tui::Size kFirstTimePopupSize{56, 16};
 }  // namespace
 
-common::PopupBox build_copied_popup() {
-  return common::PopupBox(
-      tui::Line("Copied to clipboard!"), {tui::Line(" Press any key to continue ")},
-      tui::Style{}.set_fg(tui::NamedColor::Cyan).set_bg(tui::NamedColor::Black));
+Handled LoadingPopup::handle(const Action& /*action*/) { return Handled::Yes; }
+
+void LoadingPopup::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
+  common::build_waiting_popup().render(frame.area(), frame);
 }
 
-void FirstTimePopup::render(const tui::Rect& area, tui::Buffer& buffer) const {
+Handled FirstTimePopup::handle(const Action& action) {
+  if (action.is_char(U'H') || action.is_char(U'h')) return Handled::No;
+  navigation_->show(Mode::Wizard);
+  return Handled::Yes;
+}
+
+void FirstTimePopup::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
   const tui::Style bold = tui::Style{}.add(tui::Modifier::Bold);
   const tui::Rect inner =
-      common::render_popup_frame(tui::centered_rect_of_size(kFirstTimePopupSize, area),
+      common::render_popup_frame(tui::centered_rect_of_size(kFirstTimePopupSize, frame.area()),
                                  tui::widgets::Block::bordered()
                                      .border_style(tui::Style{}.set_fg(tui::NamedColor::LightCyan))
                                      .title(tui::Line(" First-time setup ")),
-                                 buffer);
+                                 frame);
   tui::widgets::Paragraph(
       tui::Text(std::vector<tui::Line>{
           tui::Line::styled("Initial configuration required", bold),
@@ -37,7 +44,7 @@ void FirstTimePopup::render(const tui::Rect& area, tui::Buffer& buffer) const {
           tui::Line("Press any key to continue."),
       }))
       .wrap(true)
-      .render(inner, buffer);
+      .render(inner, frame);
 }
 
-}  // namespace verdrift::app::main_screen::ui
+}  // namespace verdrift::app::main_screen

@@ -7,16 +7,23 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-#include "app/async_task_event_sender.hpp"
-#include "app/async_task_result.hpp"
+#include "app/mailbox.hpp"
 #include "runtime/joining_thread.hpp"
 #include "service/service.hpp"
 #include "services/commit_diff_service/commit_diff_service.hpp"
 #include "services/commit_diff_service/qa_is_newest.hpp"
 
-namespace verdrift::app::main_screen {
+namespace verdrift::app::overview_screen {
 
 enum class OverviewOrder { List, PendingFirst, LaggingFirst };
+
+// One row of the release overview answered. `run` tells answers of an earlier run (before
+// the rows were retrieved again) from current ones.
+struct OverviewResultRetrieved {
+  std::uint64_t run = 0;
+  service::Service service;
+  tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+};
 
 // One service of the release overview with its answer, absent while it is awaited.
 struct OverviewRow {
@@ -38,11 +45,14 @@ struct OverviewRow {
 // Every listed service compared at once, in the background, over one request loop per
 // opening (so the task pool stays free for the main window). Answers are held, also while
 // the overview is closed, until the rows are retrieved again; services are matched to held
-// answers with `service::equals`. Lives on the main loop's thread.
+// answers with `service::equals`. Lives on the main loop's thread; the answers come back to
+// it through its own mailbox.
 class ReleaseOverview {
  public:
   ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
                   AsyncTaskEventSender sender);
+  ReleaseOverview(ReleaseOverview&&) = delete;
+  ReleaseOverview& operator=(ReleaseOverview&&) = delete;
   ReleaseOverview(const ReleaseOverview&) = delete;
   ReleaseOverview& operator=(const ReleaseOverview&) = delete;
   // Stops the retrievals still running and waits for their threads.
@@ -50,8 +60,6 @@ class ReleaseOverview {
 
   // Shows `services` as rows, in this order, and retrieves those without a held answer.
   void open(const std::vector<service::Service>& services);
-  void close() { open_ = false; }
-  [[nodiscard]] bool is_open() const { return open_; }
 
   // Drops every held answer and retrieves every row again.
   void retrieve_again();
@@ -85,7 +93,7 @@ class ReleaseOverview {
   void reorder_(std::optional<std::size_t> highlighted);
 
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_;
-  AsyncTaskEventSender sender_;
+  Mailbox mailbox_;
   // Every service asked for since the last retrieve_again, with its answer.
   std::vector<OverviewRow> held_;
   // Indices into held_: the rows in list order, and in display order.
@@ -95,7 +103,6 @@ class ReleaseOverview {
   OverviewOrder order_ = OverviewOrder::List;
   std::uint64_t run_ = 0;
   std::vector<runtime::JoiningThread> runs_;
-  bool open_ = false;
 };
 
-}  // namespace verdrift::app::main_screen
+}  // namespace verdrift::app::overview_screen

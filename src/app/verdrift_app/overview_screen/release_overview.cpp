@@ -1,9 +1,11 @@
-#include "app/verdrift_app/main_screen/release_overview.hpp"
+#include "app/verdrift_app/overview_screen/release_overview.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace verdrift::app::main_screen {
+#include "app/verdrift_app/common/cursor.hpp"
+
+namespace verdrift::app::overview_screen {
 
 namespace {
 
@@ -20,7 +22,7 @@ bool more_pending(const OverviewRow& a, const OverviewRow& b) {
 ReleaseOverview::ReleaseOverview(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
     AsyncTaskEventSender sender)
-    : commit_diff_(std::move(commit_diff)), sender_(std::move(sender)) {}
+    : commit_diff_(std::move(commit_diff)), mailbox_(std::move(sender)) {}
 
 ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
 
@@ -40,7 +42,6 @@ void ReleaseOverview::open(const std::vector<service::Service>& services) {
     to_retrieve.push_back(service);
   }
   reorder_(std::nullopt);
-  open_ = true;
   if (!to_retrieve.empty()) start_run_(std::move(to_retrieve));
 }
 
@@ -75,9 +76,7 @@ void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
 }
 
 void ReleaseOverview::move_selection(bool down) {
-  const std::size_t count = display_.size();
-  if (count == 0) return;
-  selected_ = down ? (selected_ + 1) % count : (selected_ == 0 ? count - 1 : selected_ - 1);
+  selected_ = common::wrapped_step(selected_, display_.size(), down);
 }
 
 void ReleaseOverview::move_page(bool down, std::size_t page) {
@@ -100,13 +99,15 @@ std::size_t ReleaseOverview::awaited() const {
 }
 
 void ReleaseOverview::start_run_(std::vector<service::Service> services) {
-  runs_.emplace_back([commit_diff = commit_diff_, sender = sender_, run = run_,
-                      services = std::move(services)](const runtime::StopToken& stop) {
+  runs_.emplace_back([commit_diff = commit_diff_, run = run_, services = std::move(services),
+                      deliver = mailbox_.sender<OverviewResultRetrieved>(
+                          [this](OverviewResultRetrieved r) { result_retrieved(std::move(r)); })](
+                         const runtime::StopToken& stop) {
     commit_diff->run_all(
         services,
         [&](std::size_t index,
             services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>&& result) {
-          sender.send(OverviewResultRetrieved{run, services[index], std::move(result)});
+          deliver(OverviewResultRetrieved{run, services[index], std::move(result)});
         },
         stop);
   });
@@ -139,4 +140,4 @@ void ReleaseOverview::reorder_(std::optional<std::size_t> highlighted) {
   }
 }
 
-}  // namespace verdrift::app::main_screen
+}  // namespace verdrift::app::overview_screen

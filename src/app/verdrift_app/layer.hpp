@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "app/action.hpp"
+#include "tui/buffer.hpp"
+#include "tui/layout.hpp"
+
+namespace verdrift::app {
+
+// Whether a layer took a key; one that did not lets it fall to the layer below.
+enum class Handled : std::uint8_t { No, Yes };
+
+// Every screen and popup of the interface: while shown it may take keys and draws itself.
+class Layer {
+ public:
+  Layer() = default;
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+  virtual ~Layer() = default;
+
+  [[nodiscard]] virtual bool shown() const = 0;
+  virtual Handled handle(const Action& action) = 0;
+  // `body` is the area below the application's header; popups place themselves in the frame.
+  virtual void draw(tui::Buffer& frame, const tui::Rect& body) const = 0;
+
+ protected:
+  Layer(Layer&&) = default;
+  Layer& operator=(Layer&&) = default;
+};
+
+// The layers of the interface. Which one takes a key first and which one is drawn on top are
+// two different orders (the waiting popup takes keys right after the help but is drawn under
+// every other popup), so both are kept in one table, kLayerRanks.
+enum class LayerId : std::uint8_t {
+  MainWindow,
+  Overview,
+  Loading,
+  Copied,
+  ClipboardError,
+  BrowserError,
+  RefreshError,
+  DiffError,
+  FirstTime,
+  Help,
+  Wizard,
+  GlobalKeys,  // Esc and F1 where nothing above took them; draws nothing
+  About,
+};
+inline constexpr std::size_t kLayerCount = 13;
+
+struct LayerRank {
+  LayerId id;
+  std::uint8_t takes_keys;  // 0 takes a key first
+  std::uint8_t drawn;       // 0 is drawn first, at the bottom
+  bool opaque;              // covers the whole body: nothing below it is drawn
+};
+
+inline constexpr std::array<LayerRank, kLayerCount> kLayerRanks{{
+    {LayerId::About, 0, 12, false},
+    {LayerId::Help, 1, 10, false},
+    {LayerId::Wizard, 2, 9, true},
+    {LayerId::GlobalKeys, 3, 11, false},
+    {LayerId::Loading, 4, 2, false},
+    {LayerId::Copied, 5, 3, false},
+    {LayerId::ClipboardError, 6, 4, false},
+    {LayerId::BrowserError, 7, 5, false},
+    {LayerId::FirstTime, 8, 8, false},
+    {LayerId::RefreshError, 9, 6, false},
+    {LayerId::DiffError, 10, 7, false},
+    {LayerId::Overview, 11, 1, false},
+    {LayerId::MainWindow, 12, 0, true},
+}};
+
+// The layers in the order they are offered a key, and in the order they are drawn.
+std::array<LayerId, kLayerCount> key_order();
+std::array<LayerId, kLayerCount> draw_order();
+const LayerRank& rank_of(LayerId id);
+
+}  // namespace verdrift::app

@@ -1,0 +1,57 @@
+#include "app/verdrift_app/notices.hpp"
+
+#include <utility>
+
+#include "app/verdrift_app/common/error_popup.hpp"
+#include "logging/excerpt.hpp"
+#include "logging/log.hpp"
+#include "tui/visible_text.hpp"
+
+namespace verdrift::app {
+
+namespace {
+
+bool is_help_key(const Action& action) { return action.is_char(U'H') || action.is_char(U'h'); }
+
+common::PopupBox copied_box() {
+  return common::PopupBox(
+      tui::Line("Copied to clipboard!"), {tui::Line(" Press any key to continue ")},
+      tui::Style{}.set_fg(tui::NamedColor::Cyan).set_bg(tui::NamedColor::Black));
+}
+
+}  // namespace
+
+Handled Notice::handle(const Action& action) {
+  if (help_key_ == HelpKey::PassesUnder && is_help_key(action)) return Handled::No;
+  box_.reset();
+  return Handled::Yes;
+}
+
+void Notice::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
+  if (box_) box_->render(frame.area(), frame);
+}
+
+common::PopupBox error_box(std::string title, std::string message,
+                           std::optional<std::string> reason) {
+  return common::draw_error_popup(
+      common::ErrorPopup{std::move(title), std::move(message), std::move(reason)});
+}
+
+void copy_to_clipboard(platform::Clipboard* clipboard, const std::string& text, Notices& notices) {
+  // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs
+  // keep the layout, and a line feed inside a title stays one, as in the text report.
+  const std::string visible = tui::visible_text(text, tui::LineFeeds::Keep, tui::Tabs::Keep);
+  auto copied = clipboard != nullptr
+                    ? clipboard->set_text(visible)
+                    : tl::expected<void, std::string>(tl::unexpect, "no clipboard");
+  if (copied) {
+    notices.copied.show(copied_box());
+    return;
+  }
+  VERDRIFT_LOG_ERROR("app::notices", "Could not copy diff log into clipboard: {}",
+                     logging::excerpt(copied.error()));
+  notices.clipboard_error.show(
+      error_box("Clipboard Error", "Could not copy the diff log into the clipboard."));
+}
+
+}  // namespace verdrift::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/verdrift_app/common/popup_box.hpp"
+#include "app/verdrift_app/layer.hpp"
+#include "platform/clipboard.hpp"
+
+namespace verdrift::app {
+
+// A one-shot popup: shown until the next key that reaches it, which does nothing else.
+class Notice final : public Layer {
+ public:
+  // Whether H and h dismiss it or pass under it to open the help.
+  enum class HelpKey : std::uint8_t { Dismisses, PassesUnder };
+
+  explicit Notice(HelpKey help_key) : help_key_(help_key) {}
+
+  void show(common::PopupBox box) { box_ = std::move(box); }
+  void dismiss() { box_.reset(); }
+  [[nodiscard]] const std::optional<common::PopupBox>& box() const { return box_; }
+
+  [[nodiscard]] bool shown() const override { return box_.has_value(); }
+  Handled handle(const Action& action) override;
+  void draw(tui::Buffer& frame, const tui::Rect& body) const override;
+
+ private:
+  HelpKey help_key_;
+  std::optional<common::PopupBox> box_;
+};
+
+// The notices over the main window and the release overview.
+struct Notices {
+  Notice copied{Notice::HelpKey::Dismisses};
+  Notice clipboard_error{Notice::HelpKey::Dismisses};
+  Notice browser_error{Notice::HelpKey::Dismisses};
+  Notice refresh_error{Notice::HelpKey::PassesUnder};
+  Notice diff_error{Notice::HelpKey::PassesUnder};
+};
+
+// An error notice: the title, the message and, when known, why in one line.
+common::PopupBox error_box(std::string title, std::string message,
+                           std::optional<std::string> reason = std::nullopt);
+
+// Puts `text` on the clipboard made visible (no raw control characters reach a shell it is
+// pasted into) and shows "Copied to clipboard!" or the clipboard error.
+void copy_to_clipboard(platform::Clipboard* clipboard, const std::string& text, Notices& notices);
+
+}  // namespace verdrift::app

@@ -1,0 +1,107 @@
+#include "app/verdrift_app/overview_screen/overview_screen.hpp"
+
+#include <string>
+#include <utility>
+
+#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "app/verdrift_app/overview_screen/overview_ui.hpp"
+
+namespace verdrift::app::overview_screen {
+
+namespace {
+
+// Rows of the terminal the overview does not list services on: the application's frame,
+// the overview's borders and its header line.
+constexpr std::uint16_t kChromeRows = 9;
+
+}  // namespace
+
+OverviewScreen::OverviewScreen(
+    std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
+    AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
+    states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
+    ShowService show_service)
+    : overview_(std::move(commit_diff), std::move(sender)),
+      clipboard_(std::move(clipboard)),
+      terminal_size_(std::move(terminal_size)),
+      navigation_(&navigation),
+      notices_(&notices),
+      show_service_(std::move(show_service)) {}
+
+void OverviewScreen::open(const std::vector<service::Service>& services) {
+  overview_.open(services);
+  navigation_->show(Mode::Overview);
+}
+
+Handled OverviewScreen::handle(const Action& action) {
+  switch (action.kind) {
+    case ActionKind::Up:
+    case ActionKind::Down:
+      overview_.move_selection(action.kind == ActionKind::Down);
+      break;
+    case ActionKind::PageUp:
+    case ActionKind::PageDown:
+      overview_.move_page(action.kind == ActionKind::PageDown, page_());
+      break;
+    case ActionKind::Enter:
+      show_row_();
+      break;
+    case ActionKind::Esc:
+      navigation_->show(Mode::MainWindow);
+      break;
+    case ActionKind::Char:
+      switch (action.ch) {
+        case U's':
+          overview_.cycle_order();
+          break;
+        case U'r':
+          overview_.retrieve_again();
+          break;
+        case U'c':
+          copy_logs_();
+          break;
+        case U'H':
+        case U'h':
+          return Handled::No;  // the main window's help covers the overview's keys too
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  // The overview is modal: no other key reaches the main window beneath it.
+  return Handled::Yes;
+}
+
+void OverviewScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
+  ui::draw_release_overview(frame, overview_, body);
+}
+
+// A held answer is shown as a retrieval would show it, without asking again; a row without
+// one only brings its service into view in the list.
+void OverviewScreen::show_row_() {
+  if (overview_.row_count() == 0) return;
+  const OverviewRow& row = overview_.row(overview_.selected());
+  show_service_(row.service, row.diff());
+  navigation_->show(Mode::MainWindow);
+}
+
+void OverviewScreen::copy_logs_() {
+  std::string logs;
+  for (std::size_t i = 0; i < overview_.row_count(); ++i) {
+    const auto* diff = overview_.row(i).diff();
+    if (diff == nullptr || diff->items.empty()) continue;
+    if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
+    logs += main_screen::build_commit_diff_log(*diff);
+  }
+  if (!logs.empty()) copy_to_clipboard(clipboard_.get(), logs, *notices_);
+}
+
+std::size_t OverviewScreen::page_() const {
+  const auto size = terminal_size_ ? terminal_size_() : std::nullopt;
+  if (!size || size->height <= kChromeRows) return 1;
+  return size->height - kChromeRows;
+}
+
+}  // namespace verdrift::app::overview_screen

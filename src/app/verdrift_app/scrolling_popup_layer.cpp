@@ -1,0 +1,16 @@
+#include "app/verdrift_app/scrolling_popup_layer.hpp"
+
+#include "app/verdrift_app/common/scrolling_popup_keys.hpp"
+
+namespace verdrift::app {
+
+Handled ScrollingPopupLayer::handle(const Action& action) {
+  common::manage_scrolling_popup_event(state_, action, closes_);
+  return Handled::Yes;
+}
+
+void ScrollingPopupLayer::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
+  draw_(frame, state_);
+}
+
+}  // namespace verdrift::app
