@@ -67,10 +67,6 @@ class ApiSession {
     return authorized(std::move(*url), std::move(query));
   }
 
-  [[nodiscard]] net::HttpResult send(const net::HttpRequest& request) const {
-    return http_->get(request);
-  }
-
   // Every page of several lists at once, in the order of `urls`, all with the same query on
   // their first page; the first failure stops the transfers still running.
   template <typename Decode>

@@ -56,37 +56,6 @@ GithubResult<std::vector<ProjectContract>> GithubClient::list_personal_projects(
   return session_.list(personal_projects_url(base_url), list_query(), decode_projects);
 }
 
-GithubResult<ProjectContract> GithubClient::get_project(std::string_view base_url,
-                                                        std::string_view owner,
-                                                        std::string_view repository) const {
-  return project_request(base_url, owner, repository)
-      .and_then(
-          [&](const net::HttpRequest& request) { return read_project(session_.send(request)); });
-}
-
-GithubResult<CommitContract> GithubClient::get_branch_last_commit(
-    std::string_view base_url, std::string_view owner, std::string_view repository,
-    std::string_view branch_name) const {
-  return branch_request(base_url, owner, repository, branch_name)
-      .and_then([&](const net::HttpRequest& request) {
-        return read_branch_last_commit(session_.send(request));
-      });
-}
-
-GithubResult<CommitsContract> GithubClient::get_commit_differences(
-    std::string_view base_url, std::string_view owner, std::string_view repository,
-    std::string_view base_ref, std::string_view head_ref) const {
-  auto first = compare_request(base_url, owner, repository, base_ref, head_ref);
-  if (!first) return tl::unexpected(first.error());
-  CompareRange range(std::move(*first));
-  while (range.next()) {
-    if (auto taken = range.take(session_.send(*range.next())); !taken) {
-      return tl::unexpected(taken.error());
-    }
-  }
-  return range.take_result();
-}
-
 GithubResult<net::HttpRequest> GithubClient::project_request(std::string_view base_url,
                                                              std::string_view owner,
                                                              std::string_view repository) const {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/common/api_session.hpp"
-#include "client/github/compare_range.hpp"
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
 #include "net/http_client.hpp"
@@ -43,21 +42,10 @@ class GithubClient {
       std::string_view base_url, std::span<const std::uint64_t> org_ids) const;
   GithubResult<std::vector<ProjectContract>> list_personal_projects(
       std::string_view base_url) const;
-  GithubResult<ProjectContract> get_project(std::string_view base_url, std::string_view owner,
-                                            std::string_view repository) const;
-  GithubResult<CommitContract> get_branch_last_commit(std::string_view base_url,
-                                                      std::string_view owner,
-                                                      std::string_view repository,
-                                                      std::string_view branch_name) const;
-  GithubResult<CommitsContract> get_commit_differences(std::string_view base_url,
-                                                       std::string_view owner,
-                                                       std::string_view repository,
-                                                       std::string_view base_ref,
-                                                       std::string_view head_ref) const;
 
-  // The requests behind the calls above, for callers that send them on a loop of their own;
-  // the read_* functions turn an answer into the call's result. A comparison is read with
-  // a CompareRange, which may need more requests.
+  // A repository, a branch's last commit and a comparison are asked by building the request
+  // and sending it on the caller's own loop; the read_* functions turn an answer into the
+  // result. A comparison is read with a CompareRange, which may need more requests.
   GithubResult<net::HttpRequest> project_request(std::string_view base_url, std::string_view owner,
                                                  std::string_view repository) const;
   GithubResult<net::HttpRequest> branch_request(std::string_view base_url, std::string_view owner,

@@ -52,30 +52,6 @@ GitlabResult<std::vector<std::vector<ProjectContract>>> GitlabClient::list_group
   return session_.lists(std::move(urls), group_projects_query(), decode_projects);
 }
 
-GitlabResult<ProjectContract> GitlabClient::get_project(std::string_view base_url,
-                                                        std::string_view project_id) const {
-  return project_request(base_url, project_id).and_then([&](const net::HttpRequest& request) {
-    return read_project(session_.send(request));
-  });
-}
-
-GitlabResult<CommitContract> GitlabClient::get_branch_last_commit(
-    std::string_view base_url, std::string_view project_id, std::string_view branch_name) const {
-  return branch_request(base_url, project_id, branch_name)
-      .and_then([&](const net::HttpRequest& request) {
-        return read_branch_last_commit(session_.send(request));
-      });
-}
-
-GitlabResult<CommitsContract> GitlabClient::get_commit_differences(std::string_view base_url,
-                                                                   std::string_view project_id,
-                                                                   std::string_view from,
-                                                                   std::string_view to) const {
-  return compare_request(base_url, project_id, from, to)
-      .and_then(
-          [&](const net::HttpRequest& request) { return read_commits(session_.send(request)); });
-}
-
 GitlabResult<net::HttpRequest> GitlabClient::project_request(std::string_view base_url,
                                                              std::string_view project_id) const {
   return session_.request(project_url(base_url, project_id), {});

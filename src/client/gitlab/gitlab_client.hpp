@@ -39,18 +39,9 @@ class GitlabClient {
   // stops the requests still running.
   GitlabResult<std::vector<std::vector<ProjectContract>>> list_groups_projects(
       std::string_view base_url, std::span<const std::uint64_t> group_ids) const;
-  GitlabResult<ProjectContract> get_project(std::string_view base_url,
-                                            std::string_view project_id) const;
-  GitlabResult<CommitContract> get_branch_last_commit(std::string_view base_url,
-                                                      std::string_view project_id,
-                                                      std::string_view branch_name) const;
-  GitlabResult<CommitsContract> get_commit_differences(std::string_view base_url,
-                                                       std::string_view project_id,
-                                                       std::string_view from,
-                                                       std::string_view to) const;
 
-  // The requests behind the three calls above, for callers that send them on a loop of
-  // their own; the read_* functions turn an answer into the call's result.
+  // A project, a branch's last commit and a comparison are asked by building the request,
+  // sending it on the caller's own loop, and reading the answer with the matching read_*.
   GitlabResult<net::HttpRequest> project_request(std::string_view base_url,
                                                  std::string_view project_id) const;
   GitlabResult<net::HttpRequest> branch_request(std::string_view base_url,

@@ -1,6 +1,5 @@
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
 
-#include <array>
 #include <utility>
 
 #include "client/common/answer_reason.hpp"
@@ -54,16 +53,6 @@ VersionResult ServiceDeployedVersionClient::read_version(net::HttpResult&& resul
 VersionResult ServiceDeployedVersionClient::get_version_hash(std::string_view url,
                                                              Environment environment) const {
   return read_version(http_->get(version_request(url)), environment);
-}
-
-VersionHashes ServiceDeployedVersionClient::get_version_hashes(std::string_view qa_url,
-                                                               std::string_view prod_url) const {
-  const std::array<net::HttpRequest, 2> requests = {version_request(qa_url),
-                                                    version_request(prod_url)};
-  auto results = http_->get_all(requests);
-  VersionHashes hashes{read_version(std::move(results[0]), Environment::Qa),
-                       read_version(std::move(results[1]), Environment::Production)};
-  return hashes;
 }
 
 }  // namespace verdrift::client::service_deployed_version

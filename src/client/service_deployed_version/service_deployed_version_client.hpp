@@ -15,11 +15,6 @@ enum class Environment { Qa, Production };
 
 using VersionResult = tl::expected<std::string, VersionFailure>;
 
-struct VersionHashes {
-  VersionResult qa;
-  VersionResult production;
-};
-
 // Reads the version a deployment reports. No credentials; immutable and shareable.
 class ServiceDeployedVersionClient {
  public:
@@ -32,10 +27,7 @@ class ServiceDeployedVersionClient {
   // The `version` text, unchanged.
   VersionResult get_version_hash(std::string_view url, Environment environment) const;
 
-  // Both requests at once; waits for both, and a failure of one does not stop the other.
-  VersionHashes get_version_hashes(std::string_view qa_url, std::string_view prod_url) const;
-
-  // The request behind the calls above, and what its answer means, for callers that send
+  // The request behind the call above, and what its answer means, for callers that send
   // it on a loop of their own.
   static net::HttpRequest version_request(std::string_view url);
   static VersionResult read_version(net::HttpResult&& answer, Environment environment);

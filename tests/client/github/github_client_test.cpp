@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/client_test_support.hpp"
 #include "client/common/path_segment.hpp"
 #include "client/fixture_loader.hpp"
+#include "client/github/compare_range.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,6 +19,7 @@ namespace {
 
 using fake_host::FakeHost;
 using fake_host::Pairs;
+using testing::fetch;
 using testing::LogCapture;
 using testing::quick_http;
 using testing::read_fixture;
@@ -25,12 +28,28 @@ using testing::scenario_of;
 
 constexpr const char* kToken = "ghp_S3cretTokenValue0123456789";
 
+// A comparison read the way the commit diff service reads one: every request its range asks.
+GithubResult<CommitsContract> compare_whole(const net::HttpClient& http,
+                                            GithubResult<net::HttpRequest> built) {
+  if (!built) return tl::unexpected(std::move(built.error()));
+  CompareRange range(std::move(*built));
+  while (range.next()) {
+    if (auto taken = range.take(testing::send_queued(http, *range.next())); !taken) {
+      return tl::unexpected(std::move(taken.error()));
+    }
+  }
+  return range.take_result();
+}
+
+// Every operation with its request shape; `call` returns whether it succeeded. The lists are
+// the client's own calls; the others are built, sent on `http` and read as the service does.
 struct Operation {
   const char* name;
   std::string path;
   Pairs query;
   std::string fixture;
-  std::function<bool(const GithubClient&, const std::string& base)> call;
+  std::function<bool(const GithubClient&, const net::HttpClient& http, const std::string& base)>
+      call;
 };
 
 std::vector<Operation> operations() {
@@ -39,44 +58,50 @@ std::vector<Operation> operations() {
        "/user/orgs",
        {{"per_page", "100"}},
        "github/user_orgs.json",
-       [](const GithubClient& c, const std::string& b) {
+       [](const GithubClient& c, const net::HttpClient&, const std::string& b) {
          return c.list_organizations(b).has_value();
        }},
       {"list_org_projects",
        "/organizations/1234/repos",
        {{"per_page", "100"}},
        "github/org_repos.json",
-       [](const GithubClient& c, const std::string& b) {
+       [](const GithubClient& c, const net::HttpClient&, const std::string& b) {
          return c.list_org_projects(b, 1234).has_value();
        }},
       {"list_personal_projects",
        "/user/repos",
        {{"per_page", "100"}},
        "github/user_repos.json",
-       [](const GithubClient& c, const std::string& b) {
+       [](const GithubClient& c, const net::HttpClient&, const std::string& b) {
          return c.list_personal_projects(b).has_value();
        }},
-      {"get_project",
+      {"project",
        "/repos/acme-payments/billing.api",
        {},
        "github/repo.json",
-       [](const GithubClient& c, const std::string& b) {
-         return c.get_project(b, "acme-payments", "billing.api").has_value();
+       [](const GithubClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto project = fetch(http, c.project_request(b, "acme-payments", "billing.api"),
+                                    GithubClient::read_project);
+         return project.has_value() && project->default_branch == "main";
        }},
-      {"get_branch_last_commit",
+      {"branch",
        "/repos/acme-payments/billing/branches/release%2F2026%23hot",
        {},
        "github/branch.json",
-       [](const GithubClient& c, const std::string& b) {
-         return c.get_branch_last_commit(b, "acme-payments", "billing", "release/2026#hot")
-             .has_value();
+       [](const GithubClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto commit =
+             fetch(http, c.branch_request(b, "acme-payments", "billing", "release/2026#hot"),
+                   GithubClient::read_branch_last_commit);
+         return commit.has_value() && commit->sha.starts_with("c3d4e5f6");
        }},
-      {"get_commit_differences",
+      {"comparison",
        "/repos/acme-payments/billing/compare/p...q",
        {},
        "github/compare.json",
-       [](const GithubClient& c, const std::string& b) {
-         return c.get_commit_differences(b, "acme-payments", "billing", "p", "q").has_value();
+       [](const GithubClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto range =
+             compare_whole(http, c.compare_request(b, "acme-payments", "billing", "p", "q"));
+         return range.has_value() && !range->commits.empty();
        }},
   };
 }
@@ -87,9 +112,10 @@ TEST(GithubClientRequests, PathQueryAndExactlyTheTwoHeaders) {
       auto r = route((trailing_slash ? "/" : "") + op.path, read_fixture(op.fixture));
       r.query = op.query;
       FakeHost host(scenario_of({r}));
-      const GithubClient client(kToken, quick_http());
+      const auto http = quick_http();
+      const GithubClient client(kToken, http);
       const std::string base = host.base_url() + (trailing_slash ? "/" : "");
-      EXPECT_TRUE(op.call(client, base)) << op.name;
+      EXPECT_TRUE(op.call(client, *http, base)) << op.name;
       const auto requests = host.requests();
       ASSERT_EQ(requests.size(), 1U) << op.name;
       const auto& request = requests[0];
@@ -109,15 +135,20 @@ TEST(GithubClientRequests, MissingTokenSendsNothingAndLogsNothing) {
   std::vector<fake_host::Route> routes;
   for (const auto& op : operations()) routes.push_back(route(op.path, read_fixture(op.fixture)));
   FakeHost host(scenario_of(routes));
-  const GithubClient client(std::nullopt, quick_http());
+  const auto http = quick_http();
+  const GithubClient client(std::nullopt, http);
   const LogCapture logs;
-  for (const auto& op : operations()) EXPECT_FALSE(op.call(client, host.base_url())) << op.name;
+  for (const auto& op : operations()) {
+    EXPECT_FALSE(op.call(client, *http, host.base_url())) << op.name;
+  }
   EXPECT_EQ(client.list_organizations(host.base_url()).error().kind,
             GithubClientError::AccessTokenNotPresent);
   const std::vector<std::uint64_t> orgs = {1234};
   EXPECT_EQ(client.list_orgs_projects(host.base_url(), orgs).error().kind,
             GithubClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_commit_differences(host.base_url(), "o", "r", "p", "q").error().kind,
+  EXPECT_EQ(compare_whole(*http, client.compare_request(host.base_url(), "o", "r", "p", "q"))
+                .error()
+                .kind,
             GithubClientError::AccessTokenNotPresent);
   EXPECT_EQ(host.request_count(), 0U);
   EXPECT_TRUE(logs.records().empty());
@@ -159,10 +190,11 @@ TEST(GithubClientFailures, ErrorAnswersAreGenericWithOneErrorLineAndNoToken) {
   };
   for (const auto& [name, answer] : cases) {
     FakeHost host(scenario_of({answer}));
-    const GithubClient client(kToken, quick_http());
+    const auto http = quick_http();
+    const GithubClient client(kToken, http);
     const LogCapture logs;
-    const auto result =
-        client.get_commit_differences(host.base_url(), "acme-payments", "billing", "p", "q");
+    const auto result = compare_whole(
+        *http, client.compare_request(host.base_url(), "acme-payments", "billing", "p", "q"));
     ASSERT_FALSE(result.has_value()) << name;
     EXPECT_EQ(result.error().kind, GithubClientError::Generic);
     const auto records = logs.records();
@@ -176,13 +208,20 @@ TEST(GithubClientFailures, ErrorAnswersAreGenericWithOneErrorLineAndNoToken) {
 // A host naming its default branch `..` must not steer the next request to another path.
 TEST(GithubClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
   FakeHost host(scenario_of({}));
-  const GithubClient client(kToken, quick_http());
+  const auto http = quick_http();
+  const GithubClient client(kToken, http);
   const LogCapture logs;
   const std::string base = host.base_url();
-  EXPECT_EQ(client.get_project(base, "acme", "..").error().kind, GithubClientError::Generic);
-  EXPECT_EQ(client.get_branch_last_commit(base, "acme", "shop", "..").error().kind,
+  EXPECT_EQ(fetch(*http, client.project_request(base, "acme", ".."), GithubClient::read_project)
+                .error()
+                .kind,
             GithubClientError::Generic);
-  EXPECT_EQ(client.get_commit_differences(base, ".", "shop", "a", "b").error().kind,
+  EXPECT_EQ(fetch(*http, client.branch_request(base, "acme", "shop", ".."),
+                  GithubClient::read_branch_last_commit)
+                .error()
+                .kind,
+            GithubClientError::Generic);
+  EXPECT_EQ(compare_whole(*http, client.compare_request(base, ".", "shop", "a", "b")).error().kind,
             GithubClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();
@@ -195,8 +234,12 @@ TEST(GithubClientSecurity, RedirectIsNotFollowedAndTheTokenStaysHome) {
   auto moved = route("/repos/acme/billing", R"({"message":"Moved Permanently","url":"x"})", 301);
   moved.headers = {{"Location", elsewhere.base_url() + "/repos/acme/billing"}};
   FakeHost host(scenario_of({moved}));
-  const GithubClient client(kToken, quick_http());
-  EXPECT_EQ(client.get_project(host.base_url(), "acme", "billing").error().kind,
+  const auto http = quick_http();
+  const GithubClient client(kToken, http);
+  EXPECT_EQ(fetch(*http, client.project_request(host.base_url(), "acme", "billing"),
+                  GithubClient::read_project)
+                .error()
+                .kind,
             GithubClientError::Generic);
   EXPECT_EQ(host.request_count(), 1U);
   EXPECT_EQ(elsewhere.request_count(), 0U);

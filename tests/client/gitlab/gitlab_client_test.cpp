@@ -17,6 +17,7 @@ namespace {
 
 using fake_host::FakeHost;
 using fake_host::Pairs;
+using testing::fetch;
 using testing::LogCapture;
 using testing::quick_http;
 using testing::read_fixture;
@@ -25,13 +26,15 @@ using testing::scenario_of;
 
 constexpr const char* kToken = "glpat-Zx9secretTOKEN";
 
-// Every operation with its request shape; `call` returns whether it succeeded.
+// Every operation with its request shape; `call` returns whether it succeeded. The lists are
+// the client's own calls; the others are built, sent on `http` and read as the service does.
 struct Operation {
   const char* name;
   std::string path;
   Pairs query;
   std::string fixture;
-  std::function<bool(const GitlabClient&, const std::string& base)> call;
+  std::function<bool(const GitlabClient&, const net::HttpClient& http, const std::string& base)>
+      call;
 };
 
 std::vector<Operation> operations() {
@@ -40,34 +43,41 @@ std::vector<Operation> operations() {
        "/api/v4/groups",
        {{"per_page", "100"}},
        "gitlab/groups.json",
-       [](const GitlabClient& c, const std::string& b) { return c.list_groups(b).has_value(); }},
+       [](const GitlabClient& c, const net::HttpClient&, const std::string& b) {
+         return c.list_groups(b).has_value();
+       }},
       {"list_group_projects",
        "/api/v4/groups/42/projects",
        {{"include_subgroups", "true"}, {"per_page", "100"}},
        "gitlab/group_projects.json",
-       [](const GitlabClient& c, const std::string& b) {
+       [](const GitlabClient& c, const net::HttpClient&, const std::string& b) {
          return c.list_group_projects(b, 42).has_value();
        }},
-      {"get_project",
+      {"project",
        "/api/v4/projects/7",
        {},
        "gitlab/project.json",
-       [](const GitlabClient& c, const std::string& b) {
-         return c.get_project(b, "7").has_value();
+       [](const GitlabClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto project = fetch(http, c.project_request(b, "7"), GitlabClient::read_project);
+         return project.has_value() && project->id == 7;
        }},
-      {"get_branch_last_commit",
+      {"branch",
        "/api/v4/projects/7/repository/branches/feature%2Fx%3Fy",
        {},
        "gitlab/branch.json",
-       [](const GitlabClient& c, const std::string& b) {
-         return c.get_branch_last_commit(b, "7", "feature/x?y").has_value();
+       [](const GitlabClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto commit = fetch(http, c.branch_request(b, "7", "feature/x?y"),
+                                   GitlabClient::read_branch_last_commit);
+         return commit.has_value() && commit->short_id == "c3d4e5f6";
        }},
-      {"get_commit_differences",
+      {"comparison",
        "/api/v4/projects/7/repository/compare",
        {{"from", "9f8e7d6 prod"}, {"to", "a1b2&c=d"}},
        "gitlab/compare.json",
-       [](const GitlabClient& c, const std::string& b) {
-         return c.get_commit_differences(b, "7", "9f8e7d6 prod", "a1b2&c=d").has_value();
+       [](const GitlabClient& c, const net::HttpClient& http, const std::string& b) {
+         const auto compare = fetch(http, c.compare_request(b, "7", "9f8e7d6 prod", "a1b2&c=d"),
+                                    GitlabClient::read_commits);
+         return compare.has_value() && !compare->commits.empty();
        }},
   };
 }
@@ -78,9 +88,10 @@ TEST(GitlabClientRequests, PathQueryOrderAndOnlyThePrivateTokenHeader) {
       auto r = route((trailing_slash ? "/" : "") + op.path, read_fixture(op.fixture));
       r.query = op.query;  // the host answers only when the pairs come in this order
       FakeHost host(scenario_of({r}));
-      const GitlabClient client(kToken, quick_http());
+      const auto http = quick_http();
+      const GitlabClient client(kToken, http);
       const std::string base = host.base_url() + (trailing_slash ? "/" : "");
-      EXPECT_TRUE(op.call(client, base)) << op.name;
+      EXPECT_TRUE(op.call(client, *http, base)) << op.name;
       const auto requests = host.requests();
       ASSERT_EQ(requests.size(), 1U) << op.name;
       const auto& request = requests[0];
@@ -99,7 +110,8 @@ TEST(GitlabClientRequests, MissingTokenSendsNothingAndLogsNothing) {
   std::vector<fake_host::Route> routes;
   for (const auto& op : operations()) routes.push_back(route(op.path, read_fixture(op.fixture)));
   FakeHost host(scenario_of(routes));
-  const GitlabClient client(std::nullopt, quick_http());
+  const auto http = quick_http();
+  const GitlabClient client(std::nullopt, http);
   const LogCapture logs;
   const std::string base = host.base_url();
   EXPECT_EQ(client.list_groups(base).error().kind, GitlabClientError::AccessTokenNotPresent);
@@ -108,10 +120,17 @@ TEST(GitlabClientRequests, MissingTokenSendsNothingAndLogsNothing) {
   const std::vector<std::uint64_t> groups = {1, 2};
   EXPECT_EQ(client.list_groups_projects(base, groups).error().kind,
             GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_project(base, "7").error().kind, GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_branch_last_commit(base, "7", "main").error().kind,
-            GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(client.get_commit_differences(base, "7", "a", "b").error().kind,
+  EXPECT_EQ(
+      fetch(*http, client.project_request(base, "7"), GitlabClient::read_project).error().kind,
+      GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(
+      fetch(*http, client.branch_request(base, "7", "main"), GitlabClient::read_branch_last_commit)
+          .error()
+          .kind,
+      GitlabClientError::AccessTokenNotPresent);
+  EXPECT_EQ(fetch(*http, client.compare_request(base, "7", "a", "b"), GitlabClient::read_commits)
+                .error()
+                .kind,
             GitlabClientError::AccessTokenNotPresent);
   EXPECT_EQ(host.request_count(), 0U);
   EXPECT_TRUE(logs.records().empty());
@@ -181,8 +200,10 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
 TEST(GitlabClientFailures, AnErrorStatusFailsEvenWhenTheBodyDecodes) {
   FakeHost host(
       scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
-  const GitlabClient client(kToken, quick_http());
-  const auto project = client.get_project(host.base_url(), "7");
+  const auto http = quick_http();
+  const GitlabClient client(kToken, http);
+  const auto project =
+      fetch(*http, client.project_request(host.base_url(), "7"), GitlabClient::read_project);
   ASSERT_FALSE(project.has_value());
   ASSERT_TRUE(project.error().reason.has_value());
   EXPECT_EQ(project.error().reason->detail,
@@ -204,13 +225,21 @@ TEST(GitlabClientFailures, UnreachableHostIsGeneric) {
 // A host naming its default branch `..` must not steer the next request to another path.
 TEST(GitlabClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
   FakeHost host(scenario_of({}));
-  const GitlabClient client(kToken, quick_http());
+  const auto http = quick_http();
+  const GitlabClient client(kToken, http);
   const LogCapture logs;
   const std::string base = host.base_url();
-  EXPECT_EQ(client.get_project(base, "..").error().kind, GitlabClientError::Generic);
-  EXPECT_EQ(client.get_branch_last_commit(base, "7", "..").error().kind,
-            GitlabClientError::Generic);
-  EXPECT_EQ(client.get_commit_differences(base, ".", "a", "b").error().kind,
+  EXPECT_EQ(
+      fetch(*http, client.project_request(base, ".."), GitlabClient::read_project).error().kind,
+      GitlabClientError::Generic);
+  EXPECT_EQ(
+      fetch(*http, client.branch_request(base, "7", ".."), GitlabClient::read_branch_last_commit)
+          .error()
+          .kind,
+      GitlabClientError::Generic);
+  EXPECT_EQ(fetch(*http, client.compare_request(base, ".", "a", "b"), GitlabClient::read_commits)
+                .error()
+                .kind,
             GitlabClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();

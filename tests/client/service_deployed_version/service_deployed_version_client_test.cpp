@@ -77,33 +77,6 @@ TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
   }
 }
 
-TEST(VersionClient, BothEnvironmentsAreInFlightTogether) {
-  auto scenario = scenario_of({route("/qa/version", R"({"version":"a1b2c3d"})"),
-                               route("/prod/version", R"({"version":"9f8e7d6"})")});
-  // Neither is answered before both have arrived; a sequential client would wait out the hold.
-  scenario.hold_until_in_flight = 2;
-  FakeHost host(scenario);
-  const ServiceDeployedVersionClient client(quick_http());
-  const auto hashes =
-      client.get_version_hashes(host.base_url() + "/qa/version", host.base_url() + "/prod/version");
-  EXPECT_EQ(hashes.qa, "a1b2c3d");
-  EXPECT_EQ(hashes.production, "9f8e7d6");
-  EXPECT_EQ(host.max_in_flight(), 2U);
-}
-
-TEST(VersionClient, OneFailureDoesNotStopTheOtherRequest) {
-  FakeHost host(scenario_of({route("/prod/version", R"({"version":"9f8e7d6"})")}));
-  const ServiceDeployedVersionClient client(quick_http());
-  const LogCapture logs;
-  const auto hashes =
-      client.get_version_hashes(host.base_url() + "/qa/version", host.base_url() + "/prod/version");
-  ASSERT_FALSE(hashes.qa.has_value());
-  EXPECT_EQ(hashes.qa.error().kind, ServiceDeployedVersionClientError::Generic);
-  EXPECT_EQ(hashes.production, "9f8e7d6");
-  ASSERT_EQ(logs.records().size(), 1U);
-  EXPECT_EQ(logs.records()[0].message.rfind("Failure when getting service QA hash", 0), 0U);
-}
-
 TEST(VersionClient, FollowsAFewRedirects) {
   auto hop = [](std::string from, std::string to) {
     auto r = route(std::move(from), "", 302);

@@ -292,12 +292,15 @@ TEST(CommitDiffServiceRun, GithubTellsFromItsCompareStatusWhatProductionRunsThat
   }
 }
 
+// Both versions are asked together, and one failing leaves the other request running.
 TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
   for (const bool qa_fails : {true, false}) {
     auto versions = scenario_of(
         {route("/billing/qa/version", qa_fails ? "<html>502</html>" : version_body(kQa),
                qa_fails ? 502 : 200),
          route("/billing/prod/version", qa_fails ? version_body(kProd) : R"({"version":null})")});
+    // Neither is answered before both have arrived; one after the other would wait out the hold.
+    versions.hold_until_in_flight = 2;
     Hosts hosts{std::make_unique<FakeHost>(versions),
                 std::make_unique<FakeHost>(gitlab_scenario({}))};
     const testing::LogCapture logs;
@@ -311,6 +314,7 @@ TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
               std::string::npos)
         << diff.error().reason->line();
     EXPECT_EQ(hosts.versions->request_count(), 2U);  // the other request still ran
+    EXPECT_EQ(hosts.versions->max_in_flight(), 2U);
     EXPECT_EQ(hosts.repository->request_count(), 0U);
     ASSERT_EQ(logs.records().size(), 1U);
     EXPECT_NE(logs.records()[0].message.find(qa_fails ? "QA hash" : "PROD hash"),
