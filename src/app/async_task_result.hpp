@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff.hpp"
-#include "services/commit_diff_service/commit_diff_error.hpp"
+#include "services/commit_diff/commit_diff.hpp"
+#include "services/commit_diff/commit_diff_error.hpp"
 #include "services/discovery_service/discovery_error.hpp"
 #include "services/discovery_service/discovery_records.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app {
 
@@ -23,7 +23,7 @@ struct CommitDiffResultRetrieved {
 // the rows were retrieved again) from current ones.
 struct OverviewResultRetrieved {
   std::uint64_t run = 0;
-  service::Service service;
+  services::Service service;
   tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
 };
 

@@ -11,6 +11,7 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "platform/clipboard.hpp"
 #include "support/temp_dir.hpp"
+#include "wiring/app_dependencies.hpp"
 
 namespace verdrift::testing {
 
@@ -30,14 +31,14 @@ class FakeClipboard final : public platform::Clipboard {
   bool fail = false;
 };
 
-inline service::Service gitlab_service(std::string name, std::uint64_t project_id = 1) {
+inline services::Service gitlab_service(std::string name, std::uint64_t project_id = 1) {
   // Nothing listens on port 9: a retrieval fails at once instead of reaching a network.
-  return service::Service{std::move(name), "http://127.0.0.1:9/qa", "http://127.0.0.1:9/prod",
-                          service::GitlabRepository{"http://127.0.0.1:9", project_id}};
+  return services::Service{std::move(name), "http://127.0.0.1:9/qa", "http://127.0.0.1:9/prod",
+                           services::GitlabRepository{"http://127.0.0.1:9", project_id}};
 }
 
-inline std::vector<service::Service> services_named(const std::vector<std::string>& names) {
-  std::vector<service::Service> services;
+inline std::vector<services::Service> services_named(const std::vector<std::string>& names) {
+  std::vector<services::Service> services;
   for (const auto& name : names) services.push_back(gitlab_service(name));
   return services;
 }
@@ -64,7 +65,7 @@ struct ScreenFixture {
   std::shared_ptr<runtime::TaskPool> pool = std::make_shared<runtime::TaskPool>(1);
   std::uint16_t terminal_rows = 40;
 
-  app::AppDependencies dependencies() { return app::build_app_dependencies(pool, clipboard); }
+  app::AppDependencies dependencies() { return wiring::build_app_dependencies(pool, clipboard); }
   app::Preferences preferences() {
     return app::Preferences::load(home.path() / "preferences.json");
   }

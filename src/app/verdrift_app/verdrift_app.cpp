@@ -8,7 +8,7 @@
 namespace verdrift::app {
 
 VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
-                         std::vector<service::Service> services, AsyncTaskEventSender sender,
+                         std::vector<services::Service> services, AsyncTaskEventSender sender,
                          Preferences preferences, const states::TerminalSizeQuery& terminal_size)
     : main_screen_(dependencies, std::move(services), std::move(sender), std::move(preferences),
                    terminal_size),

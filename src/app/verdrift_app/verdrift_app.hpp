@@ -9,7 +9,7 @@
 #include "app/preferences.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
-#include "service/service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app {
 
@@ -18,7 +18,7 @@ namespace verdrift::app {
 class VerdriftApp {
  public:
   // `terminal_size` bounds the popups' scrolling; tests hand in a fixed size.
-  VerdriftApp(const AppDependencies& dependencies, std::vector<service::Service> services,
+  VerdriftApp(const AppDependencies& dependencies, std::vector<services::Service> services,
               AsyncTaskEventSender sender, Preferences preferences,
               const states::TerminalSizeQuery& terminal_size);
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/verdrift_app/common/help_line.hpp"
-#include "client/service_config/service_config_client.hpp"
+#include "config/services_file.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -49,7 +49,7 @@ std::vector<tui::Line> main_screen_help_lines() {
   });
 }
 
-MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
+MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services::Service> services,
                        AsyncTaskEventSender sender, Preferences preferences,
                        states::TerminalSizeQuery terminal_size)
     : discovery_screen_(dependencies.discovery_service, dependencies.task_pool, sender,
@@ -80,7 +80,7 @@ void MainScreen::clamp_selected_service_() {
 
 void MainScreen::return_to_verdrift_main_and_refresh() {
   discovery_active_ = false;
-  auto loaded = client::service_config::load_services();
+  auto loaded = config::load_services();
   if (!loaded) {
     refresh_error_ = true;
   } else {

@@ -15,9 +15,9 @@
 #include "app/verdrift_app/main_screen/release_overview.hpp"
 #include "app/verdrift_app/main_screen/service_order.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff.hpp"
-#include "services/commit_diff_service/commit_diff_error.hpp"
+#include "services/commit_diff/commit_diff.hpp"
+#include "services/commit_diff/commit_diff_error.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -26,7 +26,7 @@ namespace verdrift::app::main_screen {
 // place while it is active. Lives on the main loop's thread only.
 class MainScreen {
  public:
-  MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
+  MainScreen(const AppDependencies& dependencies, std::vector<services::Service> services,
              AsyncTaskEventSender sender, Preferences preferences,
              states::TerminalSizeQuery terminal_size);
 
@@ -37,7 +37,7 @@ class MainScreen {
 
   // Starts the comparison of `service` in the background; its result comes back through
   // the event queue to commit_diff_result_retrieved.
-  void spawn_retrieve_commit_diff_result_task(service::Service service);
+  void spawn_retrieve_commit_diff_result_task(services::Service service);
   void commit_diff_result_retrieved(CommitDiffResultRetrieved result);
 
   // The release overview's answers, and the browser's.
@@ -53,12 +53,12 @@ class MainScreen {
   void discovery_sink_completed(DiscoverySinkCompleted completed);
 
   [[nodiscard]] const std::string& search_query() const { return search_query_; }
-  [[nodiscard]] const std::vector<service::Service>& services() const { return services_; }
+  [[nodiscard]] const std::vector<services::Service>& services() const { return services_; }
   // Rows of the services list, in display order, as indices into services().
   [[nodiscard]] const std::vector<std::size_t>& filtered_services() const {
     return filtered_services_;
   }
-  [[nodiscard]] const service::Service& filtered_service(std::size_t row) const {
+  [[nodiscard]] const services::Service& filtered_service(std::size_t row) const {
     return services_[filtered_services_[row]];
   }
   [[nodiscard]] const states::ScrollingPopupState& help_popup() const { return help_popup_; }
@@ -104,14 +104,14 @@ class MainScreen {
   void manage_overview_event_(const Action& action);
   void show_overview_row_();
   void copy_overview_logs_();
-  void highlight_service_(const service::Service& service);
+  void highlight_service_(const services::Service& service);
   std::size_t overview_page_() const;
   void refilter_();
   void clamp_selected_service_();
 
   discovery_screen::DiscoveryScreen discovery_screen_;
   std::string search_query_;
-  std::vector<service::Service> services_;
+  std::vector<services::Service> services_;
   ServiceOrder order_;
   std::vector<std::size_t> filtered_services_;
   states::ScrollingPopupState help_popup_;

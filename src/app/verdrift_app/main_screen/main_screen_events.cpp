@@ -1,10 +1,10 @@
 #include <utility>
 
 #include "app/verdrift_app/common/scrolling_popup_keys.hpp"
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "tui/visible_text.hpp"
 #include "unicode/utf8.hpp"
 
@@ -156,7 +156,9 @@ void MainScreen::toggle_favorite_() {
   refilter_();
 }
 
-void MainScreen::copy_diff_log_() { copy_text_(build_commit_diff_log(*commit_diff_)); }
+void MainScreen::copy_diff_log_() {
+  copy_text_(services::commit_diff::build_commit_diff_log(*commit_diff_));
+}
 
 void MainScreen::copy_text_(const std::string& text) {
   // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs

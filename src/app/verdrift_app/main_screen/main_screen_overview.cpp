@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -20,7 +20,7 @@ constexpr std::uint16_t kOverviewChromeRows = 9;
 }  // namespace
 
 void MainScreen::open_overview_() {
-  std::vector<service::Service> listed;
+  std::vector<services::Service> listed;
   listed.reserve(filtered_services_.size());
   for (const std::size_t index : filtered_services_) listed.push_back(services_[index]);
   overview_.open(listed);
@@ -75,10 +75,10 @@ void MainScreen::show_overview_row_() {
   overview_.close();
 }
 
-void MainScreen::highlight_service_(const service::Service& service) {
+void MainScreen::highlight_service_(const services::Service& service) {
   const auto found =
       std::find_if(filtered_services_.begin(), filtered_services_.end(),
-                   [&](std::size_t index) { return service::equals(services_[index], service); });
+                   [&](std::size_t index) { return services::equals(services_[index], service); });
   if (found != filtered_services_.end()) {
     selected_service_ = static_cast<std::size_t>(found - filtered_services_.begin());
   }
@@ -90,7 +90,7 @@ void MainScreen::copy_overview_logs_() {
     const auto* diff = overview_.row(i).diff();
     if (diff == nullptr || diff->items.empty()) continue;
     if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
-    logs += build_commit_diff_log(*diff);
+    logs += services::commit_diff::build_commit_diff_log(*diff);
   }
   if (!logs.empty()) copy_text_(logs);
 }

@@ -10,9 +10,9 @@
 #include "app/async_task_event_sender.hpp"
 #include "app/async_task_result.hpp"
 #include "runtime/joining_thread.hpp"
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
-#include "services/commit_diff_service/qa_is_newest.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -20,7 +20,7 @@ enum class OverviewOrder { List, PendingFirst, LaggingFirst };
 
 // One service of the release overview with its answer, absent while it is awaited.
 struct OverviewRow {
-  service::Service service;
+  services::Service service;
   std::optional<
       tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>>
       result;
@@ -38,7 +38,7 @@ struct OverviewRow {
 // Every listed service compared at once, in the background, over one request loop per
 // opening (so the task pool stays free for the main window). Answers are held, also while
 // the overview is closed, until the rows are retrieved again; services are matched to held
-// answers with `service::equals`. Lives on the main loop's thread.
+// answers with `services::equals`. Lives on the main loop's thread.
 class ReleaseOverview {
  public:
   ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
@@ -49,7 +49,7 @@ class ReleaseOverview {
   ~ReleaseOverview();
 
   // Shows `services` as rows, in this order, and retrieves those without a held answer.
-  void open(const std::vector<service::Service>& services);
+  void open(const std::vector<services::Service>& services);
   void close() { open_ = false; }
   [[nodiscard]] bool is_open() const { return open_; }
 
@@ -77,7 +77,7 @@ class ReleaseOverview {
   }
 
  private:
-  void start_run_(std::vector<service::Service> services);
+  void start_run_(std::vector<services::Service> services);
   void stop_runs_();
   // The held_ index of the highlighted row.
   std::optional<std::size_t> highlighted_() const;

@@ -4,7 +4,7 @@
 
 namespace verdrift::app::main_screen {
 
-void MainScreen::spawn_retrieve_commit_diff_result_task(service::Service service) {
+void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service service) {
   loading_ = true;
   // The task owns its inputs; its handle is not kept. A result sent after the user quit
   // finds the queue closed and is dropped.

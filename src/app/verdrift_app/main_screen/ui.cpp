@@ -7,10 +7,10 @@
 #include "app/verdrift_app/common/help_popup.hpp"
 #include "app/verdrift_app/common/waiting_popup.hpp"
 #include "app/verdrift_app/discovery_screen/ui.hpp"
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/notices.hpp"
 #include "app/verdrift_app/main_screen/overview_ui.hpp"
 #include "app/verdrift_app/main_screen/panels.hpp"
+#include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::main_screen::ui {
 
@@ -51,7 +51,8 @@ void draw_overlays(tui::Buffer& frame, const MainScreen& screen) {
     draw_error(frame, "Error", "Could not refresh services from configuration file.");
   }
   if (const auto& error = screen.commit_diff_error()) {
-    draw_error(frame, "Error", std::string(commit_diff_error_message(*error)),
+    draw_error(frame, "Error",
+               std::string(services::commit_diff::commit_diff_error_message(*error)),
                error->reason ? std::optional(error->reason->line()) : std::nullopt);
   }
   if (screen.first_time_setup()) FirstTimePopup().render(whole, frame);

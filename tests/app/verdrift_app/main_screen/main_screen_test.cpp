@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "support/log_capture.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -118,7 +118,7 @@ TEST(MainScreen, EnterStartsOneRetrievalAndIgnoresKeysUntilItsAnswer) {
   EXPECT_FALSE(screen.loading());
   EXPECT_FALSE(screen.commit_diff().has_value());
   ASSERT_TRUE(screen.commit_diff_error().has_value());
-  EXPECT_EQ(commit_diff_error_message(*screen.commit_diff_error()),
+  EXPECT_EQ(services::commit_diff::commit_diff_error_message(*screen.commit_diff_error()),
             "Error when calling URL to get service deployed hashes!");
   EXPECT_FALSE(f.queue->next_for(std::chrono::milliseconds(50)).has_value());
 }
@@ -251,7 +251,7 @@ TEST(MainScreen, CopyPutsTheExactLogOnTheClipboard) {
   show_diff(screen, 2);
   screen.manage_event(Action::Char('c'));
   EXPECT_TRUE(screen.clipboard_copied());
-  EXPECT_EQ(f.clipboard->copied, build_commit_diff_log(diff_with_items(2)));
+  EXPECT_EQ(f.clipboard->copied, services::commit_diff::build_commit_diff_log(diff_with_items(2)));
   screen.manage_event(Action::Char('d'));  // only closes the notice
   EXPECT_FALSE(screen.clipboard_copied());
   EXPECT_FALSE(screen.discovery_active());

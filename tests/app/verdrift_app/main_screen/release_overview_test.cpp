@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/overview_ui.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/text.hpp"
@@ -182,8 +182,9 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
   screen.manage_event(Action::Char('c'));
 
   ASSERT_TRUE(f.clipboard->copied.has_value());
-  EXPECT_EQ(*f.clipboard->copied, build_commit_diff_log(diff_with_items(2, "gamma")) + "\n" +
-                                      build_commit_diff_log(diff_with_items(1, "alpha")));
+  EXPECT_EQ(*f.clipboard->copied,
+            services::commit_diff::build_commit_diff_log(diff_with_items(2, "gamma")) + "\n" +
+                services::commit_diff::build_commit_diff_log(diff_with_items(1, "alpha")));
   EXPECT_TRUE(screen.clipboard_copied());
   screen.manage_event(Action::Char('x'));  // closes the notice only
   EXPECT_FALSE(screen.clipboard_copied());
