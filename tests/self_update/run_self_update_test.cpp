@@ -37,7 +37,7 @@ TEST(RunSelfUpdate, IsTheFirstRecordOfTheProgramAndNeverStopsIt) {
   };
   const std::vector<Case> cases = {
       {"VERDRIFT_NO_SELF_UPDATE=1",
-       ".* info self_update self_update.cpp:[0-9]+ Self update skipped: "
+       ".* info utils::self_update self_update.cpp:[0-9]+ Self update skipped: "
        "VERDRIFT_NO_SELF_UPDATE is set"},
       // This build has no release key or no releases host to reach: either way a warning.
       {"VERDRIFT_RELEASES_URL=http://127.0.0.1:1",
