@@ -11,7 +11,7 @@
 #include "client/github/github_decode.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "fake_host/fake_host.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
 
 namespace {
 
@@ -120,9 +120,9 @@ void BM_CommitDiffRunWith100msHosts(benchmark::State& state) {
       http, std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
       std::make_shared<const client::github::GithubClient>("ghp_bench", http),
       std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http));
-  const service::Service billing{
+  const services::Service billing{
       "billing", version_host.base_url() + "/qa/version", version_host.base_url() + "/prod/version",
-      service::GithubRepository{repository_host.base_url(), "acme-payments", "billing"}};
+      services::GithubRepository{repository_host.base_url(), "acme-payments", "billing"}};
   for (auto _ : state) {
     auto diff = service.run(billing);
     if (!diff) state.SkipWithError("run failed");

@@ -33,7 +33,7 @@ std::shared_ptr<const discovery::DiscoveryService> discovery_service() {
   auto http = std::make_shared<const verdrift::net::HttpClient>();
   return std::make_shared<const discovery::DiscoveryService>(
       std::make_shared<const verdrift::client::gitlab::GitlabClient>("glpat-bench", http),
-      std::make_shared<const verdrift::client::github::GithubClient>("ghp-bench", http));
+      std::make_shared<const verdrift::client::github::GithubClient>("ghp-bench", http), nullptr);
 }
 
 // Fifty groups of three projects each, every answer 100 ms late: the discovery costs one
@@ -83,8 +83,8 @@ std::unique_ptr<DiscoveryScreen> wizard_with_rows(int step) {
     groups.push_back(
         {"group/with-a-long-path/number-" + std::to_string(i), static_cast<std::uint64_t>(i)});
     services.push_back({"service-number-" + std::to_string(i),
-                        verdrift::service::GitlabRepository{"https://gitlab.example.com",
-                                                            static_cast<std::uint64_t>(i)}});
+                        verdrift::services::GitlabRepository{"https://gitlab.example.com",
+                                                             static_cast<std::uint64_t>(i)}});
   }
   screen->groups_loaded(DiscoveryGroupsLoaded{std::move(groups)});
   if (step == 3) screen->services_loaded(DiscoveryServicesLoaded{std::move(services)});

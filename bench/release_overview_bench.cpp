@@ -13,7 +13,7 @@
 #include "app/verdrift_app/ui.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "fake_host/fake_host.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/buffer.hpp"
 #include "tui/terminal.hpp"
@@ -84,16 +84,16 @@ struct SlowHosts {
     repository = std::make_unique<fake_host::FakeHost>(repository_scenario);
   }
 
-  std::vector<service::Service> services(std::size_t count) const {
-    std::vector<service::Service> out;
+  std::vector<services::Service> services(std::size_t count) const {
+    std::vector<services::Service> out;
     for (std::size_t i = 0; i < count; ++i) {
-      service::Repository where =
-          i % 2 == 0 ? service::Repository{service::GithubRepository{repository->base_url(), "acme",
-                                                                     "billing"}}
-                     : service::Repository{service::GitlabRepository{repository->base_url(), 7}};
-      out.push_back(service::Service{"service-" + std::to_string(i),
-                                     versions->base_url() + "/qa/version",
-                                     versions->base_url() + "/prod/version", std::move(where)});
+      services::Repository where =
+          i % 2 == 0 ? services::Repository{services::GithubRepository{repository->base_url(),
+                                                                       "acme", "billing"}}
+                     : services::Repository{services::GitlabRepository{repository->base_url(), 7}};
+      out.push_back(services::Service{"service-" + std::to_string(i),
+                                      versions->base_url() + "/qa/version",
+                                      versions->base_url() + "/prod/version", std::move(where)});
     }
     return out;
   }

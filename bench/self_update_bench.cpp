@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "build_info.hpp"
+#include "base/build_info.hpp"
 #include "fake_host/fake_host.hpp"
 #include "fake_host/scenario.hpp"
-#include "utils/self_update/self_update.hpp"
-#include "utils/self_update/self_updater.hpp"
+#include "self_update/self_update.hpp"
+#include "self_update/self_updater.hpp"
 
 namespace {
 
 using verdrift::fake_host::FakeHost;
 using verdrift::fake_host::Route;
 using verdrift::fake_host::Scenario;
-namespace self_update = verdrift::utils::self_update;
+namespace self_update = verdrift::self_update;
 
 // An Ed25519 minisign public key; nothing is ever signed with it here.
 constexpr const char* kUnusedKey = "RWSaarCV00Nx9QFT3DX168+8ccifnAG8oeK1ZzX/RCrCduPYBqWVhtvR";

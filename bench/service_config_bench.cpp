@@ -8,20 +8,20 @@
 #include <variant>
 #include <vector>
 
-#include "client/service_config/service_config_client.hpp"
-#include "client/service_config/services_config_parser.hpp"
-#include "client/service_config/services_config_writer.hpp"
+#include "config/services_config_parser.hpp"
+#include "config/services_config_writer.hpp"
+#include "config/services_file.hpp"
 
 namespace {
 
-using namespace verdrift::client::service_config;
+using namespace verdrift::config;
 namespace fs = std::filesystem;
 
 constexpr std::size_t kServices = 10000;
 
 // A realistic mix: GitLab and GitHub entries, a few names that need quoting.
-std::vector<verdrift::service::Service> make_services() {
-  std::vector<verdrift::service::Service> services;
+std::vector<verdrift::services::Service> make_services() {
+  std::vector<verdrift::services::Service> services;
   services.reserve(kServices);
   for (std::size_t i = 0; i < kServices; ++i) {
     std::string name = (i % 50 == 0) ? std::to_string(i) : "service-" + std::to_string(i);
@@ -30,11 +30,11 @@ std::vector<verdrift::service::Service> make_services() {
     if (i % 3 == 0) {
       services.push_back(
           {name, qa, prod,
-           verdrift::service::GithubRepository{"https://api.github.com", "example-org", name}});
+           verdrift::services::GithubRepository{"https://api.github.com", "example-org", name}});
     } else {
       services.push_back(
           {name, qa, prod,
-           verdrift::service::GitlabRepository{"https://gitlab.example.com", 100000 + i}});
+           verdrift::services::GitlabRepository{"https://gitlab.example.com", 100000 + i}});
     }
   }
   return services;
@@ -73,17 +73,17 @@ BENCHMARK(BM_ReadAndConvert10k)->Unit(benchmark::kMillisecond);
 
 // The same services as people write them by hand: every text value double-quoted, the
 // dash in the first column and a comment on top.
-std::string hand_quoted(const std::vector<verdrift::service::Service>& services) {
+std::string hand_quoted(const std::vector<verdrift::services::Service>& services) {
   std::string text = "# services we track\nservices:\n";
   for (const auto& service : services) {
     text += "- name: \"" + service.name + "\"\n  qa_url: \"" + service.qa_url +
             "\"\n  prod_url: \"" + service.prod_url + "\"\n  repository:\n";
     if (const auto* gitlab =
-            std::get_if<verdrift::service::GitlabRepository>(&service.repository)) {
+            std::get_if<verdrift::services::GitlabRepository>(&service.repository)) {
       text += "    type: \"gitlab\"\n    repository_url: \"" + gitlab->repository_url +
               "\"\n    project_id: " + std::to_string(gitlab->project_id) + "\n";
     } else {
-      const auto& github = std::get<verdrift::service::GithubRepository>(service.repository);
+      const auto& github = std::get<verdrift::services::GithubRepository>(service.repository);
       text += "    type: \"github\"\n    repository_url: \"" + github.repository_url +
               "\"\n    owner: \"" + github.owner + "\"\n    project_name: \"" +
               github.project_name + "\"\n";
@@ -93,17 +93,17 @@ std::string hand_quoted(const std::vector<verdrift::service::Service>& services)
 }
 
 // One flow mapping per line, as another tool might write it.
-std::string flow_layout(const std::vector<verdrift::service::Service>& services) {
+std::string flow_layout(const std::vector<verdrift::services::Service>& services) {
   std::string text = "---\nservices: [\n";
   for (const auto& service : services) {
     text += "  {name: '" + service.name + "', qa_url: " + service.qa_url +
             ", prod_url: " + service.prod_url + ", repository: {";
     if (const auto* gitlab =
-            std::get_if<verdrift::service::GitlabRepository>(&service.repository)) {
+            std::get_if<verdrift::services::GitlabRepository>(&service.repository)) {
       text += "type: gitlab, repository_url: " + gitlab->repository_url +
               ", project_id: " + std::to_string(gitlab->project_id) + "}},\n";
     } else {
-      const auto& github = std::get<verdrift::service::GithubRepository>(service.repository);
+      const auto& github = std::get<verdrift::services::GithubRepository>(service.repository);
       text += "type: github, repository_url: " + github.repository_url +
               ", owner: " + github.owner + ", project_name: " + github.project_name + "}},\n";
     }
@@ -119,7 +119,7 @@ void write_file(const fs::path& path, const std::string& text) {
 
 // Reading a file in another layout from disk, parsing it and converting every entry.
 void read_and_convert(benchmark::State& state,
-                      std::string (*layout)(const std::vector<verdrift::service::Service>&)) {
+                      std::string (*layout)(const std::vector<verdrift::services::Service>&)) {
   Folder folder;
   const auto services = make_services();
   write_file(folder.file(), layout(services));

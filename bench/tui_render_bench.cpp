@@ -14,8 +14,8 @@
 
 namespace {
 
-using namespace verdrift::tui;           // NOLINT: benchmark brevity
-using namespace verdrift::tui::widgets;  // NOLINT: benchmark brevity
+using namespace verdrift::tui;           // benchmark brevity
+using namespace verdrift::tui::widgets;  // benchmark brevity
 
 const Style kHighlight =
     Style{}.set_fg(colors::rgb(129, 199, 132)).set_bg(colors::rgb(97, 97, 97)).add(Modifier::Bold);

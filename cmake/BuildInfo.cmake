@@ -1,5 +1,5 @@
 # The version, platform and release key the program is built with, as a generated header
-# (build_info.hpp) that the About popup and the self-update read.
+# (base/build_info.hpp) that the About popup and the self-update read.
 set(VERDRIFT_RELEASE_PUBLIC_KEY "" CACHE STRING
     "Base64 minisign public key that self-update archives must be signed with (empty: no updates)")
 if(NOT VERDRIFT_RELEASE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/=]*$")
@@ -17,6 +17,6 @@ set(VERDRIFT_RELEASE_ARCHIVE "verdrift-${PROJECT_VERSION}-${VERDRIFT_PLATFORM}.t
 
 set(VERDRIFT_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_info.hpp.in
-               ${VERDRIFT_GENERATED_DIR}/build_info.hpp @ONLY)
+               ${VERDRIFT_GENERATED_DIR}/base/build_info.hpp @ONLY)
 # Read by scripts/release.sh.
 file(WRITE ${CMAKE_BINARY_DIR}/release_archive_name.txt "${VERDRIFT_RELEASE_ARCHIVE}\n")

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "client/service_config/services_config_parser.hpp"
-#include "client/service_config/services_config_writer.hpp"
+#include "config/services_config_parser.hpp"
+#include "config/services_config_writer.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool holds_control_character(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace verdrift::client::service_config;
+  using namespace verdrift::config;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto config = parse_services_config(text);
   if (!config) {

@@ -25,5 +25,5 @@ step "format" scripts/check_format.sh
 step "dev: build and every test" build_and_test dev
 step "asan: build and unit tests" build_and_test asan
 step "asan: each fuzz target for 30 s" scripts/fuzz.sh 30
-step "tsan: build and concurrency tests" build_and_test tsan
+step "tsan: build and the concurrency-labelled tests" build_and_test tsan
 step "portability: every source with clang and libc++" scripts/check_portability.sh build/dev

@@ -11,24 +11,27 @@
 #include <vector>
 
 #include "app/panic_hook.hpp"
-#include "app/report.hpp"
 #include "app/starter.hpp"
+#include "base/error_chain.hpp"
+#include "base/overloaded.hpp"
 #include "cli/command_line.hpp"
 #include "cli/report_command.hpp"
 #include "cli/usage.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
-#include "utils/overloaded.hpp"
-#include "utils/self_update/self_update.hpp"
+#include "self_update/self_update.hpp"
+#include "wiring/app_dependencies.hpp"
 
 namespace {
 
 constexpr const char* kTarget = "verdrift";
 
-tl::expected<void, verdrift::app::Report> run_tui_app(
+tl::expected<void, verdrift::base::ErrorChain> run_tui_app(
     std::shared_ptr<verdrift::runtime::TaskPool> task_pool) {
-  auto result = verdrift::app::run_verdrift(task_pool);
+  // The clipboard needs the terminal: the interface fills it in once it has taken it over.
+  auto result =
+      verdrift::app::run_verdrift(verdrift::wiring::build_app_dependencies(task_pool, nullptr));
   // The requests still in flight were cancelled on the way out; the tasks waiting on them
   // end at once, and their last words reach the log before the closing line.
   task_pool.reset();
@@ -66,7 +69,7 @@ int run_interface() {
   if (!install_log()) return 1;
 
   // Before the terminal is taken over, so its question and progress bar use the console.
-  if (auto updated = verdrift::utils::self_update::run_self_update(); !updated) {
+  if (auto updated = verdrift::self_update::run_self_update(); !updated) {
     VERDRIFT_LOG_WARN(kTarget, "Self update failed: {}",
                       verdrift::logging::excerpt(updated.error().message));
   }
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     std::cerr << cli::usage_error_text(command.error().message);
     return cli::kUsageError;
   }
-  return std::visit(verdrift::utils::Overloaded{
+  return std::visit(verdrift::base::Overloaded{
                         [](cli::RunInterface) { return run_interface(); },
                         [](cli::ShowHelp) {
                           std::cout << cli::help_text();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "logging/log.hpp"
+#include "platform/dirs.hpp"
 #include "platform/files.hpp"
-#include "utils/dirs.hpp"
 
 namespace verdrift::app {
 
@@ -108,7 +108,7 @@ void Preferences::read_or_create() {
 }
 
 std::filesystem::path Preferences::file_path() const {
-  return file_ ? *file_ : utils::get_verdrift_path() / kFileName;
+  return file_ ? *file_ : platform::get_verdrift_path() / kFileName;
 }
 
 void Preferences::save() const {

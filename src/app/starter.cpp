@@ -8,6 +8,7 @@
 #include "app/app_dependencies.hpp"
 #include "app/key_mapping.hpp"
 #include "app/verdrift_app/ui.hpp"
+#include "config/services_file_error.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/terminal_input.hpp"
 #include "tui/terminal_posix.hpp"
@@ -16,9 +17,9 @@ namespace verdrift::app {
 
 namespace {
 
-tl::expected<void, Report> draw(tui::Terminal& terminal, const VerdriftApp& app) {
+tl::expected<void, base::ErrorChain> draw(tui::Terminal& terminal, const VerdriftApp& app) {
   auto drawn = terminal.draw([&](tui::Frame& frame) { ui::draw(frame, app); });
-  if (!drawn) return tl::unexpected(Report(std::string(tui::to_string(drawn.error()))));
+  if (!drawn) return tl::unexpected(base::ErrorChain(std::string(tui::to_string(drawn.error()))));
   return {};
 }
 
@@ -59,13 +60,13 @@ class CancelOnExit {
 
 }  // namespace
 
-tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& events,
-                                         VerdriftApp& app,
-                                         const std::function<void()>& restore_terminal) {
+tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, EventHandler& events,
+                                                   VerdriftApp& app,
+                                                   const std::function<void()>& restore_terminal) {
   // A frame is drawn only when something may look different: right after a key or a
   // result once no other event waits (a burst of keys makes one frame), and on a tick
   // after a resize. An idle program draws nothing.
-  const auto redraw = [&]() -> tl::expected<void, Report> {
+  const auto redraw = [&]() -> tl::expected<void, base::ErrorChain> {
     auto drawn = draw(terminal, app);
     if (!drawn) restore_terminal();
     return drawn;
@@ -95,14 +96,13 @@ tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& 
   }
 }
 
-tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_pool) {
-  AppDependencies dependencies = build_app_dependencies(std::move(task_pool), nullptr);
+tl::expected<void, base::ErrorChain> run_verdrift(AppDependencies dependencies) {
   // Whatever way this ends, requests still in flight are failed at once, so that no
   // background task holds the exit up waiting on the network.
   const CancelOnExit cancel_requests(dependencies.http);
 
   auto taken = tui::PosixTerminal::take_over();
-  if (!taken) return tl::unexpected(Report(std::string(tui::to_string(taken.error()))));
+  if (!taken) return tl::unexpected(base::ErrorChain(std::string(tui::to_string(taken.error()))));
   std::unique_ptr<tui::PosixTerminal> posix = std::move(*taken);
   TerminalGuard guard(*posix);
   // Without a clipboard tool the text reaches the terminal's clipboard as an escape
@@ -116,7 +116,7 @@ tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_
   auto services = dependencies.load_services();
   if (!services) {
     guard.restore();
-    return tl::unexpected(Report(std::string(client::service_config::to_string(services.error()))));
+    return tl::unexpected(base::ErrorChain(std::string(config::to_string(services.error()))));
   }
 
   VerdriftApp app(dependencies, std::move(*services), sender, states::terminal_size_query());

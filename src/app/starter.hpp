@@ -4,9 +4,10 @@
 #include <memory>
 #include <tl/expected.hpp>
 
+#include "app/app_dependencies.hpp"
 #include "app/event_handler.hpp"
-#include "app/report.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
+#include "base/error_chain.hpp"
 #include "runtime/task_pool.hpp"
 #include "tui/terminal.hpp"
 
@@ -14,15 +15,15 @@ namespace verdrift::app {
 
 inline constexpr std::chrono::milliseconds kTickInterval{16};
 
-// Builds the clients and services, takes the terminal over, reads the services
-// configuration, runs the main loop and gives the terminal back on every way out.
-tl::expected<void, Report> run_verdrift(std::shared_ptr<runtime::TaskPool> task_pool);
+// Takes the terminal over, reads the services configuration, runs the main loop over the
+// clients and services in `dependencies` and gives the terminal back on every way out.
+tl::expected<void, base::ErrorChain> run_verdrift(AppDependencies dependencies);
 
 // One event at a time until the application asks to quit: ticks draw, keys become actions,
 // results go to the application state. Draws the first frame before the first event.
 // `restore_terminal` runs before the loop returns, whether it ends well or not.
-tl::expected<void, Report> run_main_loop(tui::Terminal& terminal, EventHandler& events,
-                                         VerdriftApp& app,
-                                         const std::function<void()>& restore_terminal);
+tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, EventHandler& events,
+                                                   VerdriftApp& app,
+                                                   const std::function<void()>& restore_terminal);
 
 }  // namespace verdrift::app

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
-#include "services/commit_diff_service/qa_is_newest.hpp"
+#include "services/commit_diff/diff_log.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
 
 namespace verdrift::cli {
 
@@ -42,7 +42,7 @@ std::string format_json_report(std::span<const ReportEntry> entries) {
       report.push_back(diff_object(entry.name, *entry.result));
     } else {
       report.push_back(Json{{"name", entry.name},
-                            {"error", std::string(app::main_screen::commit_diff_error_summary(
+                            {"error", std::string(services::commit_diff::commit_diff_error_summary(
                                           entry.result.error()))}});
     }
   }

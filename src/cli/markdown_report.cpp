@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
-#include "services/commit_diff_service/diff_warnings.hpp"
-#include "services/commit_diff_service/qa_is_newest.hpp"
+#include "services/commit_diff/diff_log.hpp"
+#include "services/commit_diff/diff_warnings.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
 #include "tui/visible_text.hpp"
 
 namespace verdrift::cli {
@@ -183,7 +183,7 @@ std::string format_markdown_report(std::span<const ReportEntry> entries) {
     } else {
       out += "\nError: ";
       const auto& error = entry.result.error();
-      out += app::main_screen::commit_diff_error_message(error);
+      out += services::commit_diff::commit_diff_error_message(error);
       // Only the diagnosis can hold host text (a moved repository's new address).
       if (error.reason && !error.reason->diagnosis.empty()) {
         out += " \u2014 " + markdown_inline(error.reason->diagnosis);

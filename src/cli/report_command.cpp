@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/app_dependencies.hpp"
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "cli/json_report.hpp"
 #include "cli/markdown_report.hpp"
 #include "cli/text_report.hpp"
 #include "cli/usage.hpp"
-#include "client/service_config/service_config_client.hpp"
-#include "services/commit_diff_service/diff_warnings.hpp"
+#include "config/services_file.hpp"
+#include "platform/dirs.hpp"
+#include "services/commit_diff/diff_log.hpp"
+#include "services/commit_diff/diff_warnings.hpp"
 #include "tui/visible_text.hpp"
-#include "utils/dirs.hpp"
+#include "wiring/services.hpp"
 
 namespace verdrift::cli {
 
@@ -24,10 +24,9 @@ using services::commit_diff::CommitDiffResult;
 
 // The configured services; a missing or empty configuration is an error here, because a
 // report of nothing is almost surely a mistake in the caller's set-up.
-tl::expected<std::vector<service::Service>, std::string> load_configured_services() {
-  namespace config = client::service_config;
+tl::expected<std::vector<services::Service>, std::string> load_configured_services() {
   auto loaded = config::retrieve_services_config();
-  const std::string path = utils::get_services_config_path();
+  const std::string path = platform::get_services_config_path();
   if (!loaded) {
     return tl::unexpected(std::string(config::to_string(loaded.error())) + " (" + path + ")");
   }
@@ -42,8 +41,8 @@ tl::expected<std::vector<service::Service>, std::string> load_configured_service
 
 }  // namespace
 
-tl::expected<std::vector<service::Service>, std::string> select_services(
-    std::span<const service::Service> configured, std::span<const std::string> names) {
+tl::expected<std::vector<services::Service>, std::string> select_services(
+    std::span<const services::Service> configured, std::span<const std::string> names) {
   const auto named = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -53,8 +52,8 @@ tl::expected<std::vector<service::Service>, std::string> select_services(
       return tl::unexpected(name);
     }
   }
-  std::vector<service::Service> selected;
-  for (const service::Service& candidate : configured) {
+  std::vector<services::Service> selected;
+  for (const services::Service& candidate : configured) {
     if (names.empty() || named(candidate.name)) selected.push_back(candidate);
   }
   return selected;
@@ -62,7 +61,7 @@ tl::expected<std::vector<service::Service>, std::string> select_services(
 
 std::vector<CommitDiffResult<CommitDiff>> retrieve_all(
     const services::commit_diff::CommitDiffService& commit_diff_service,
-    std::span<const service::Service> services) {
+    std::span<const services::Service> services) {
   std::vector<CommitDiffResult<CommitDiff>> results(services.size());
   commit_diff_service.run_all(services,
                               [&results](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
@@ -95,9 +94,9 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
     return kUsageError;
   }
 
-  // The report runs no background task and copies nothing: no pool, no clipboard.
-  const app::AppDependencies dependencies = app::build_app_dependencies(nullptr, nullptr);
-  auto results = retrieve_all(*dependencies.commit_diff_service, *selected);
+  // The report needs the comparisons only: no task pool, no clipboard.
+  const wiring::Services services = wiring::build_services();
+  auto results = retrieve_all(*services.commit_diff, *selected);
 
   std::vector<ReportEntry> entries;
   entries.reserve(results.size());
@@ -115,7 +114,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
   for (const ReportEntry& entry : entries) {
     const std::string name = tui::visible_text(entry.name);
     if (!entry.result) {
-      err << name << ": " << app::main_screen::commit_diff_error_summary(entry.result.error())
+      err << name << ": " << services::commit_diff::commit_diff_error_summary(entry.result.error())
           << "\n";
       status = kReportFailed;
       continue;

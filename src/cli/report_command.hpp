@@ -8,8 +8,8 @@
 
 #include "cli/command_line.hpp"
 #include "cli/report_entry.hpp"
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::cli {
 
@@ -22,13 +22,13 @@ inline constexpr int kReportIncomplete = 3;
 
 // The configured services whose name is one of `names` (exactly), in configuration order;
 // all of them when no name is given. The error is the first name that matches none.
-tl::expected<std::vector<service::Service>, std::string> select_services(
-    std::span<const service::Service> configured, std::span<const std::string> names);
+tl::expected<std::vector<services::Service>, std::string> select_services(
+    std::span<const services::Service> configured, std::span<const std::string> names);
 
 // The comparison of every service, results in the order of `services`.
 std::vector<services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>>
 retrieve_all(const services::commit_diff::CommitDiffService& commit_diff_service,
-             std::span<const service::Service> services);
+             std::span<const services::Service> services);
 
 // The chosen format of the entries, for standard output.
 std::string format_report(ReportFormat format, std::span<const ReportEntry> entries);

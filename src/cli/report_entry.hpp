@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "services/commit_diff_service/commit_diff.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
+#include "services/commit_diff/commit_diff.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
 
 namespace verdrift::cli {
 

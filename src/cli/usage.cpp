@@ -1,6 +1,6 @@
 #include "cli/usage.hpp"
 
-#include "build_info.hpp"
+#include "base/build_info.hpp"
 #include "tui/visible_text.hpp"
 
 namespace verdrift::cli {

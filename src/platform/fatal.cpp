@@ -5,8 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "logging/log.hpp"
-
 namespace verdrift::platform {
 
 namespace {
@@ -28,7 +26,7 @@ void set_before_exit_hook(std::function<void()> new_hook) {
   hook() = std::move(new_hook);
 }
 
-void fatal(std::string_view message, utils::SourceLocation location) {
+void fatal(std::string_view message, base::SourceLocation location) {
   // Held until the process ends, so concurrent fatal stops do not interleave.
   static std::mutex stopping;
   static thread_local bool inside = false;
@@ -51,8 +49,8 @@ void fatal(std::string_view message, utils::SourceLocation location) {
   text += std::to_string(location.line);
   text += "\nPlease check verdrift.log for details\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-  logging::flush();
+  // Every open stream, the log file among them: the platform knows nothing of the logger.
+  std::fflush(nullptr);
   // Other threads may still be running: skip static destructors.
   std::_Exit(kFatalExitStatus);
 }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "utils/source_location.hpp"
+#include "base/source_location.hpp"
 
 namespace verdrift::platform {
 
@@ -15,7 +15,7 @@ void set_before_exit_hook(std::function<void()> hook);
 // writes the panic message to standard error and ends the process with kFatalExitStatus.
 // Safe from any thread; a second caller waits for the first to finish the process. Called
 // through VERDRIFT_FATAL, which passes the caller's place for the message.
-[[noreturn]] void fatal(std::string_view message, utils::SourceLocation location);
+[[noreturn]] void fatal(std::string_view message, base::SourceLocation location);
 
 inline constexpr int kFatalExitStatus = 1;
 

@@ -39,7 +39,7 @@ Cell& Buffer::at(std::uint16_t x, std::uint16_t y) {
 }
 
 const Cell& Buffer::at(std::uint16_t x, std::uint16_t y) const {
-  return const_cast<Buffer*>(this)->at(x, y);  // NOLINT: same lookup, read-only result
+  return const_cast<Buffer*>(this)->at(x, y);  // same lookup, read-only result
 }
 
 Position Buffer::position_of(std::size_t index) const {

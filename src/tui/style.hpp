@@ -50,10 +50,10 @@ class Color {
   enum class Kind : std::uint8_t { Reset, Named, Rgb };
 
   constexpr Color() noexcept = default;
-  constexpr Color(ResetColor /*reset*/) noexcept {}  // NOLINT: implicit by design
-  constexpr Color(NamedColor named) noexcept         // NOLINT: implicit by design
+  constexpr Color(ResetColor /*reset*/) noexcept {}  // implicit by design
+  constexpr Color(NamedColor named) noexcept         // implicit by design
       : kind_(Kind::Named), a_(static_cast<std::uint8_t>(named)) {}
-  constexpr Color(Rgb rgb) noexcept  // NOLINT: implicit by design
+  constexpr Color(Rgb rgb) noexcept  // implicit by design
       : kind_(Kind::Rgb), a_(rgb.r), b_(rgb.g), c_(rgb.b) {}
 
   constexpr Kind kind() const noexcept { return kind_; }

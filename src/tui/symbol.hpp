@@ -19,8 +19,8 @@ class Symbol {
  public:
   Symbol() noexcept : Symbol(' ') {}
   explicit Symbol(char c) noexcept { set_char(c); }
-  Symbol(std::string_view text) { init_(text); }  // NOLINT: implicit, like std::string
-  Symbol(const char* text) : Symbol(std::string_view(text)) {}  // NOLINT: implicit
+  Symbol(std::string_view text) { init_(text); }                // implicit, like std::string
+  Symbol(const char* text) : Symbol(std::string_view(text)) {}  // implicit by design
   Symbol(const Symbol& other) { copy_(other); }
   Symbol(Symbol&& other) noexcept { take_(other); }
   Symbol& operator=(const Symbol& other) {
@@ -72,7 +72,7 @@ class Symbol {
     std::memcpy(&size, raw_ + sizeof data, sizeof size);
     return {data, size};
   }
-  operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
+  operator std::string_view() const noexcept { return view(); }  // implicit by design
   bool empty() const noexcept { return size_ == 0; }
   std::size_t size() const noexcept { return view().size(); }
 
@@ -127,7 +127,7 @@ class Symbol {
     size_ = 0;
   }
 
-  char raw_[kInline]{};  // NOLINT: raw storage on purpose
+  char raw_[kInline]{};  // raw bytes on purpose: the inline small-string buffer
   std::uint8_t size_ = 0;
 };
 

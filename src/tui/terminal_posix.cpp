@@ -33,7 +33,7 @@ struct SavedTerminal {
   termios original{};
   std::atomic<bool> active{false};
 };
-SavedTerminal g_saved;  // NOLINT: one terminal per process; the crash path can reach nothing else
+SavedTerminal g_saved;  // one terminal per process; the crash path can reach nothing else
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool write_all(int fd, std::string_view bytes) noexcept {
@@ -110,7 +110,7 @@ tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> PosixTerminal::take_
   g_saved.active.store(true);
 
   TerminalOptions options;
-  const char* colorterm = std::getenv("COLORTERM");  // NOLINT: read once, at start-up
+  const char* colorterm = std::getenv("COLORTERM");  // read once, at start-up
   options.color_mode = color_mode_from_colorterm(
       colorterm != nullptr ? std::optional<std::string_view>(colorterm) : std::nullopt);
   std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(options));

@@ -147,9 +147,9 @@ struct Span {
   Style style;
 
   Span() = default;
-  Span(std::string text) : content(std::move(text)) {}  // NOLINT: implicit by design
-  Span(const char* text) : content(text) {}             // NOLINT: implicit by design
-  Span(std::string_view text) : content(text) {}        // NOLINT: implicit by design
+  Span(std::string text) : content(std::move(text)) {}  // implicit by design
+  Span(const char* text) : content(text) {}             // implicit by design
+  Span(std::string_view text) : content(text) {}        // implicit by design
   Span(std::string text, Style s) : content(std::move(text)), style(s) {}
 
   static Span raw(std::string text) { return Span(std::move(text)); }
@@ -168,11 +168,11 @@ struct Line {
   std::optional<Alignment> alignment;
 
   Line() = default;
-  Line(std::string text) { spans.emplace_back(std::move(text)); }  // NOLINT: implicit
-  Line(const char* text) { spans.emplace_back(text); }             // NOLINT: implicit
-  Line(std::string_view text) { spans.emplace_back(text); }        // NOLINT: implicit
-  Line(Span span) { spans.push_back(std::move(span)); }            // NOLINT: implicit
-  Line(std::vector<Span> s) : spans(std::move(s)) {}               // NOLINT: implicit
+  Line(std::string text) { spans.emplace_back(std::move(text)); }  // implicit by design
+  Line(const char* text) { spans.emplace_back(text); }             // implicit by design
+  Line(std::string_view text) { spans.emplace_back(text); }        // implicit by design
+  Line(Span span) { spans.push_back(std::move(span)); }            // implicit by design
+  Line(std::vector<Span> s) : spans(std::move(s)) {}               // implicit by design
   Line(std::initializer_list<Span> s) : spans(s) {}
 
   static Line styled(std::string text, Style s) { return Line(Span(std::move(text), s)); }
@@ -212,12 +212,12 @@ struct Text {
 
   Text() = default;
   // Splits on '\n' ("a\nb" is two lines; "" is one empty line).
-  Text(std::string_view text);                                     // NOLINT: implicit
-  Text(const char* text) : Text(std::string_view(text)) {}         // NOLINT: implicit
-  Text(const std::string& text) : Text(std::string_view(text)) {}  // NOLINT: implicit
-  Text(Span span) { lines.emplace_back(std::move(span)); }         // NOLINT: implicit
-  Text(Line line) { lines.push_back(std::move(line)); }            // NOLINT: implicit
-  Text(std::vector<Line> l) : lines(std::move(l)) {}               // NOLINT: implicit
+  Text(std::string_view text);                                     // implicit by design
+  Text(const char* text) : Text(std::string_view(text)) {}         // implicit by design
+  Text(const std::string& text) : Text(std::string_view(text)) {}  // implicit by design
+  Text(Span span) { lines.emplace_back(std::move(span)); }         // implicit by design
+  Text(Line line) { lines.push_back(std::move(line)); }            // implicit by design
+  Text(std::vector<Line> l) : lines(std::move(l)) {}               // implicit by design
   Text(std::initializer_list<Line> l) : lines(l) {}
 
   Text& with_style(Style s) & {

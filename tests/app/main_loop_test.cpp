@@ -32,7 +32,7 @@ struct LoopFixture {
             fixture.terminal_size()),
         terminal(output, tui::TerminalOptions{}) {}
 
-  tl::expected<void, Report> run() {
+  tl::expected<void, base::ErrorChain> run() {
     return run_main_loop(terminal, events, app, [this] { ++restores; });
   }
 

@@ -10,7 +10,7 @@
 namespace verdrift::cli {
 namespace {
 
-using namespace testing;  // NOLINT: the report fixture
+using namespace testing;  // the report fixture
 using Json = nlohmann::json;
 
 TEST(JsonReport, OneObjectPerServiceInOrder) {

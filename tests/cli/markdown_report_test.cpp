@@ -12,7 +12,7 @@
 namespace verdrift::cli {
 namespace {
 
-using namespace testing;  // NOLINT: the report fixture
+using namespace testing;  // the report fixture
 
 TEST(MarkdownReport, SectionsPerServiceWithCommitsGroupedByType) {
   EXPECT_EQ(format_markdown_report(sample_entries()),

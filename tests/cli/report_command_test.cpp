@@ -5,12 +5,12 @@
 namespace verdrift::cli {
 namespace {
 
-service::Service gitlab_service(std::string name, std::uint64_t project_id) {
-  return {std::move(name), "qa", "prod", service::GitlabRepository{"https://gitlab", project_id}};
+services::Service gitlab_service(std::string name, std::uint64_t project_id) {
+  return {std::move(name), "qa", "prod", services::GitlabRepository{"https://gitlab", project_id}};
 }
 
 TEST(SelectServices, NamedServicesInConfigurationOrder) {
-  const std::vector<service::Service> configured = {
+  const std::vector<services::Service> configured = {
       gitlab_service("billing", 1), gitlab_service("Orders", 2), gitlab_service("ledger", 3),
       gitlab_service("billing", 4)};
   struct Case {
@@ -27,7 +27,7 @@ TEST(SelectServices, NamedServicesInConfigurationOrder) {
     ASSERT_TRUE(selected.has_value());
     std::vector<std::uint64_t> projects;
     for (const auto& s : *selected) {
-      projects.push_back(std::get<service::GitlabRepository>(s.repository).project_id);
+      projects.push_back(std::get<services::GitlabRepository>(s.repository).project_id);
     }
     EXPECT_EQ(projects, c.expected_projects) << ::testing::PrintToString(c.names);
   }

@@ -7,7 +7,7 @@
 namespace verdrift::cli {
 namespace {
 
-using namespace testing;  // NOLINT: the report fixture
+using namespace testing;  // the report fixture
 
 TEST(TextReport, DiffLogsSeparatedByABlankLineWithoutTheFailedServices) {
   EXPECT_EQ(format_text_report(sample_entries()),

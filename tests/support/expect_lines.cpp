@@ -20,7 +20,7 @@ std::vector<std::string> buffer_lines(const tui::Buffer& buffer) {
 }
 
 void expect_lines(const tui::Buffer& buffer, const std::vector<std::string>& expected,
-                  utils::SourceLocation where) {
+                  base::SourceLocation where) {
   const std::vector<std::string> actual = buffer_lines(buffer);
   if (actual == expected) return;
   std::ostringstream out;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/source_location.hpp"
 #include "tui/buffer.hpp"
-#include "utils/source_location.hpp"
 
 namespace verdrift::testing {
 
@@ -15,7 +15,7 @@ std::vector<std::string> buffer_lines(const tui::Buffer& buffer);
 // message shows every row side by side and marks the ones that differ. Styles are checked
 // separately, at the cells that matter. Called through EXPECT_LINES(buffer, {rows...}).
 void expect_lines(const tui::Buffer& buffer, const std::vector<std::string>& expected,
-                  utils::SourceLocation where);
+                  base::SourceLocation where);
 
 }  // namespace verdrift::testing
 

@@ -11,6 +11,7 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "platform/clipboard.hpp"
 #include "support/temp_dir.hpp"
+#include "wiring/app_dependencies.hpp"
 
 namespace verdrift::testing {
 
@@ -28,14 +29,14 @@ class FakeClipboard final : public platform::Clipboard {
   bool fail = false;
 };
 
-inline service::Service gitlab_service(std::string name, std::uint64_t project_id = 1) {
+inline services::Service gitlab_service(std::string name, std::uint64_t project_id = 1) {
   // Nothing listens on port 9: a retrieval fails at once instead of reaching a network.
-  return service::Service{std::move(name), "http://127.0.0.1:9/qa", "http://127.0.0.1:9/prod",
-                          service::GitlabRepository{"http://127.0.0.1:9", project_id}};
+  return services::Service{std::move(name), "http://127.0.0.1:9/qa", "http://127.0.0.1:9/prod",
+                           services::GitlabRepository{"http://127.0.0.1:9", project_id}};
 }
 
-inline std::vector<service::Service> services_named(const std::vector<std::string>& names) {
-  std::vector<service::Service> services;
+inline std::vector<services::Service> services_named(const std::vector<std::string>& names) {
+  std::vector<services::Service> services;
   for (const auto& name : names) services.push_back(gitlab_service(name));
   return services;
 }
@@ -57,8 +58,7 @@ inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
 // favorites in a temporary folder, a services file that `stored_services` stands for, and a
 // terminal of a fixed size.
 struct ScreenFixture {
-  using ServicesLoad =
-      tl::expected<std::vector<service::Service>, client::service_config::ServiceConfigClientError>;
+  using ServicesLoad = tl::expected<std::vector<services::Service>, config::ServicesFileError>;
 
   TempDir home;
   std::shared_ptr<app::EventQueue> queue = std::make_shared<app::EventQueue>();
@@ -67,10 +67,10 @@ struct ScreenFixture {
   std::uint16_t terminal_rows = 40;
   // What reading the services file again gives.
   std::shared_ptr<ServicesLoad> stored_services =
-      std::make_shared<ServicesLoad>(std::vector<service::Service>{});
+      std::make_shared<ServicesLoad>(std::vector<services::Service>{});
 
   app::AppDependencies dependencies() {
-    app::AppDependencies built = app::build_app_dependencies(pool, clipboard);
+    app::AppDependencies built = wiring::build_app_dependencies(pool, clipboard);
     built.load_services = [stored = stored_services] { return *stored; };
     built.load_preferences = [file = home.path() / "preferences.json"] {
       return app::Preferences::load(file);

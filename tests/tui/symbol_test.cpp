@@ -32,7 +32,7 @@ TEST(Symbol, EqualTextsAreEqualWhateverCameBefore) {
   Symbol moved(kLong);
   Symbol target(std::move(moved));
   EXPECT_EQ(target, kLong);
-  EXPECT_TRUE(moved.empty());  // NOLINT: the moved-from state is specified
+  EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is specified
   Symbol empty;
   empty.clear();
   EXPECT_EQ(moved, empty);

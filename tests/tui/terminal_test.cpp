@@ -34,7 +34,7 @@ const Style kHighlight =
 
 // A framed list of services with a status paragraph beside it, like the main window.
 void draw_screen(Frame& frame, std::size_t highlighted) {
-  using namespace widgets;  // NOLINT: test brevity
+  using namespace widgets;  // test brevity
   const auto columns =
       Layout::horizontal({Constraint::min(40), Constraint::percentage(80)}).split(frame.area());
   std::vector<ListItem> items;

@@ -18,7 +18,8 @@ bool closes_help(const Action& action) {
 }  // namespace
 
 VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
-                         std::vector<service::Service> services, const AsyncTaskEventSender& sender,
+                         std::vector<services::Service> services,
+                         const AsyncTaskEventSender& sender,
                          const states::TerminalSizeQuery& terminal_size)
     : about_(states::ScrollingPopupState(common::about_popup_lines(), terminal_size,
                                          states::kAboutPopupHeightPercent),
@@ -28,13 +29,13 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
       overview_(
           dependencies.commit_diff_service, sender, dependencies.clipboard, terminal_size,
           navigation_, notices_,
-          [this](const service::Service& service, const services::commit_diff::CommitDiff* diff) {
+          [this](const services::Service& service, const services::commit_diff::CommitDiff* diff) {
             main_screen_.show_service(service, diff);
           }),
       main_screen_(dependencies, std::move(services), sender,
                    main_screen::MainScreenLinks{
                        &navigation_, &notices_, &help_,
-                       [this](std::vector<service::Service> listed) { overview_.open(listed); }}),
+                       [this](std::vector<services::Service> listed) { overview_.open(listed); }}),
       loading_(main_screen_),
       first_time_(main_screen_, navigation_),
       wizard_(dependencies.discovery_service, dependencies.task_pool, sender,

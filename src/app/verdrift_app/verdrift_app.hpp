@@ -14,7 +14,7 @@
 #include "app/verdrift_app/overview_screen/overview_screen.hpp"
 #include "app/verdrift_app/scrolling_popup_layer.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
-#include "service/service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app {
 
@@ -25,7 +25,7 @@ namespace verdrift::app {
 class VerdriftApp {
  public:
   // `terminal_size` bounds the popups' scrolling; tests hand in a fixed size.
-  VerdriftApp(const AppDependencies& dependencies, std::vector<service::Service> services,
+  VerdriftApp(const AppDependencies& dependencies, std::vector<services::Service> services,
               const AsyncTaskEventSender& sender, const states::TerminalSizeQuery& terminal_size);
   VerdriftApp(const VerdriftApp&) = delete;
   VerdriftApp& operator=(const VerdriftApp&) = delete;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::services::discovery_service {
 
@@ -25,7 +25,7 @@ struct Group {
 // One project found in the chosen groups; its name becomes the service's name.
 struct DiscoveredService {
   std::string name;
-  service::Repository repository;
+  services::Repository repository;
 };
 
 }  // namespace verdrift::services::discovery_service

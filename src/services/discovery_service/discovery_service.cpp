@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "services/discovery_service/service_builder.hpp"
-#include "services/discovery_service/sink/yaml_sink.hpp"
 
 namespace verdrift::services::discovery_service {
 
@@ -23,7 +22,7 @@ DiscoveryService::DiscoveryService(
     std::shared_ptr<const sink::Sink> sink)
     : gitlab_discoverer_(std::move(gitlab_client)),
       github_discoverer_(std::move(github_client)),
-      sink_(sink ? std::move(sink) : std::make_shared<const sink::YamlSink>()) {}
+      sink_(std::move(sink)) {}
 
 DiscoveryResult<std::vector<Group>> DiscoveryService::run_group_discovery(
     Repository repository, std::string_view base_url) const {
@@ -46,10 +45,10 @@ DiscoveryResult<std::vector<DiscoveredService>> DiscoveryService::run_service_di
 
 DiscoveryResult<void> DiscoveryService::run_sink(std::vector<DiscoveredService> services,
                                                  const ServiceVersionParams& params) const {
-  std::vector<service::Service> built;
+  std::vector<services::Service> built;
   built.reserve(services.size());
   for (auto& discovered : services) built.push_back(build_service(std::move(discovered), params));
-  if (!sink_->write(std::move(built))) return tl::unexpected(DiscoveryError::sink());
+  if (!sink_ || !sink_->write(std::move(built))) return tl::unexpected(DiscoveryError::sink());
   return {};
 }
 

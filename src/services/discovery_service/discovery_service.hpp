@@ -24,10 +24,11 @@ using DiscoveryResult = tl::expected<T, DiscoveryError>;
 // block the calling (background) thread.
 class DiscoveryService {
  public:
-  // `sink` defaults to the services configuration file.
+  // `sink` is where saved services go (the program hands in the services file's); without
+  // one every save fails.
   DiscoveryService(std::shared_ptr<const client::gitlab::GitlabClient> gitlab_client,
                    std::shared_ptr<const client::github::GithubClient> github_client,
-                   std::shared_ptr<const sink::Sink> sink = nullptr);
+                   std::shared_ptr<const sink::Sink> sink);
 
   [[nodiscard]] DiscoveryResult<std::vector<Group>> run_group_discovery(
       Repository repository, std::string_view base_url) const;

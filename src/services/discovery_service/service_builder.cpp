@@ -10,8 +10,8 @@ constexpr std::string_view kPlaceholder = "{servicename}";
 
 }  // namespace
 
-service::Service build_service(DiscoveredService discovered, const ServiceVersionParams& params) {
-  service::Service service;
+services::Service build_service(DiscoveredService discovered, const ServiceVersionParams& params) {
+  services::Service service;
   service.qa_url = populate_url_template(params.qa_url_template, discovered.name);
   service.prod_url = populate_url_template(params.prod_url_template, discovered.name);
   service.name = std::move(discovered.name);

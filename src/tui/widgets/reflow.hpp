@@ -44,7 +44,7 @@ struct UninitializedAllocator : std::allocator<T> {
   UninitializedAllocator() = default;
   template <typename U>
   UninitializedAllocator(const UninitializedAllocator<U>& /*other*/) noexcept {
-  }  // NOLINT: rebinding
+  }  // the allocator's rebinding copy
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -20,16 +20,16 @@ using verdrift::testing::ScreenFixture;
 // help but lies under every notice, and the first-time popup is drawn over the errors it
 // only takes keys after.
 const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,          LayerId::Help,         LayerId::Wizard,    LayerId::GlobalKeys,
-    LayerId::Loading,        LayerId::Copied,       LayerId::ClipboardError,
-    LayerId::BrowserError,   LayerId::FirstTime,    LayerId::RefreshError,
-    LayerId::DiffError,      LayerId::Overview,     LayerId::MainWindow,
+    LayerId::About,      LayerId::Help,         LayerId::Wizard,         LayerId::GlobalKeys,
+    LayerId::Loading,    LayerId::Copied,       LayerId::ClipboardError, LayerId::BrowserError,
+    LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError,      LayerId::Overview,
+    LayerId::MainWindow,
 };
 const std::vector<LayerId> kDrawnBottomUp = {
-    LayerId::MainWindow,     LayerId::Overview,     LayerId::Loading,   LayerId::Copied,
-    LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError,
-    LayerId::DiffError,      LayerId::FirstTime,    LayerId::Wizard,    LayerId::Help,
-    LayerId::GlobalKeys,     LayerId::About,
+    LayerId::MainWindow,     LayerId::Overview,     LayerId::Loading,      LayerId::Copied,
+    LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError, LayerId::DiffError,
+    LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,         LayerId::GlobalKeys,
+    LayerId::About,
 };
 
 std::size_t position(const std::vector<LayerId>& order, LayerId id) {
@@ -44,8 +44,8 @@ TEST(LayerRanks, EveryPairTakesKeysAndIsDrawnInItsOrder) {
   for (const LayerId a : kTakesKeys) {
     for (const LayerId b : kTakesKeys) {
       if (a == b) continue;
-      const auto pair = std::to_string(static_cast<int>(a)) + "/" +
-                        std::to_string(static_cast<int>(b));
+      const auto pair =
+          std::to_string(static_cast<int>(a)) + "/" + std::to_string(static_cast<int>(b));
       EXPECT_EQ(position(key_list, a) < position(key_list, b),
                 position(kTakesKeys, a) < position(kTakesKeys, b))
           << "keys " << pair;
@@ -64,9 +64,8 @@ bool shows(const VerdriftApp& app, std::string_view text) {
   tui::Buffer buffer(tui::Rect{0, 0, 100, 30});
   app.draw(buffer, buffer.area());
   const auto lines = verdrift::testing::buffer_lines(buffer);
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 // The colour in the middle of the frame, where every popup is centred.
@@ -85,8 +84,9 @@ TEST(LayerRanks, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
   screen.commit_diff_result_retrieved({verdrift::testing::diff_with_items(1)});
   app.manage_event(Action::Char('c'));
   ASSERT_TRUE(app.notices().copied.shown());
-  screen.commit_diff_result_retrieved({tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
-      client::gitlab::GitlabClientError::AccessTokenNotPresent))});
+  screen.commit_diff_result_retrieved(
+      {tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
+          client::gitlab::GitlabClientError::AccessTokenNotPresent))});
   ASSERT_TRUE(app.notices().diff_error.shown());
   EXPECT_TRUE(shows(app, "GITLAB_ACCESS_TOKEN not found"));
   EXPECT_EQ(centre_colour(app), tui::Color(tui::NamedColor::LightRed));

@@ -27,12 +27,12 @@ using testing::scenario_of;
 class RecordingSink : public sink::Sink {
  public:
   explicit RecordingSink(bool succeed) : succeed_(succeed) {}
-  bool write(std::vector<service::Service> services) const override {
+  bool write(std::vector<services::Service> services) const override {
     const std::scoped_lock lock(mutex_);
     written_ = std::move(services);
     return succeed_;
   }
-  std::vector<service::Service> written() const {
+  std::vector<services::Service> written() const {
     const std::scoped_lock lock(mutex_);
     return written_;
   }
@@ -40,7 +40,7 @@ class RecordingSink : public sink::Sink {
  private:
   bool succeed_;
   mutable std::mutex mutex_;
-  mutable std::vector<service::Service> written_;
+  mutable std::vector<services::Service> written_;
 };
 
 DiscoveryService service_with_tokens(std::shared_ptr<const sink::Sink> sink = nullptr) {
@@ -52,7 +52,7 @@ DiscoveryService service_with_tokens(std::shared_ptr<const sink::Sink> sink = nu
 DiscoveryService service_without_tokens() {
   auto http = quick_http();
   return DiscoveryService(std::make_shared<const GitlabClient>(std::nullopt, http),
-                          std::make_shared<const GithubClient>(std::nullopt, http));
+                          std::make_shared<const GithubClient>(std::nullopt, http), nullptr);
 }
 
 std::vector<std::string> names(const std::vector<DiscoveredService>& services) {
@@ -98,7 +98,7 @@ TEST(GitlabDiscovery, GroupsAskedAtOnceGiveServicesInTheOrderOfTheIds) {
   EXPECT_EQ(names(*services),
             (std::vector<std::string>{"first-a", "shared", "second", "shared", "third"}));
   EXPECT_EQ(host.max_in_flight(), 3U);
-  const auto& repository = std::get<service::GitlabRepository>((*services)[4].repository);
+  const auto& repository = std::get<services::GitlabRepository>((*services)[4].repository);
   EXPECT_EQ(repository.repository_url, base);
   EXPECT_EQ(repository.project_id, 31U);
 }
@@ -192,7 +192,7 @@ TEST(GithubDiscovery, PersonalReposOnlyWithoutAListAndOrganizationReposOnlyWithO
   ASSERT_TRUE(organizations.has_value());
   EXPECT_EQ(names(*organizations),
             (std::vector<std::string>{"ops", "billing", "invoice-renderer"}));
-  const auto& repository = std::get<service::GithubRepository>((*organizations)[1].repository);
+  const auto& repository = std::get<services::GithubRepository>((*organizations)[1].repository);
   EXPECT_EQ(repository.repository_url, host.base_url());
   EXPECT_EQ(repository.owner, "acme-payments");
   EXPECT_EQ(repository.project_name, "billing");
@@ -204,8 +204,8 @@ TEST(GithubDiscovery, PersonalReposOnlyWithoutAListAndOrganizationReposOnlyWithO
 
 TEST(RunSink, BuildsTheServicesInOrderAndMapsAFailureToTheSinkError) {
   const std::vector<DiscoveredService> chosen = {
-      {"billing", service::GitlabRepository{"https://gitlab.example.com", 7}},
-      {"ledger", service::GitlabRepository{"https://gitlab.example.com", 8}},
+      {"billing", services::GitlabRepository{"https://gitlab.example.com", 7}},
+      {"ledger", services::GitlabRepository{"https://gitlab.example.com", 8}},
   };
   const ServiceVersionParams params{"https://qa/{servicename}", "https://prod/{servicename}"};
   auto recording = std::make_shared<RecordingSink>(true);

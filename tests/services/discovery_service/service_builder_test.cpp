@@ -37,13 +37,13 @@ TEST(PopulateUrlTemplate, ReplacesOnlyTheExactPlaceholder) {
 
 TEST(BuildService, FillsBothUrlsAndKeepsTheRepository) {
   const DiscoveredService discovered{
-      "billing", service::GithubRepository{"https://api.github.com ", "acme", "billing"}};
+      "billing", services::GithubRepository{"https://api.github.com ", "acme", "billing"}};
   const auto built = build_service(
       discovered, ServiceVersionParams{"https://qa/{servicename}", "https://prod/{servicename}/v"});
   EXPECT_EQ(built.name, "billing");
   EXPECT_EQ(built.qa_url, "https://qa/billing");
   EXPECT_EQ(built.prod_url, "https://prod/billing/v");
-  const auto& repository = std::get<service::GithubRepository>(built.repository);
+  const auto& repository = std::get<services::GithubRepository>(built.repository);
   EXPECT_EQ(repository.repository_url, "https://api.github.com ");
   EXPECT_EQ(repository.owner, "acme");
   EXPECT_EQ(repository.project_name, "billing");

@@ -3,7 +3,7 @@
 #include "app/verdrift_app/common/scrolling_popup.hpp"
 #include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/common/styles.hpp"
-#include "build_info.hpp"
+#include "base/build_info.hpp"
 
 namespace verdrift::app::common {
 

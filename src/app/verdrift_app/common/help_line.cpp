@@ -1,12 +1,12 @@
 #include "app/verdrift_app/common/help_line.hpp"
 
-#include "utils/overloaded.hpp"
+#include "base/overloaded.hpp"
 
 namespace verdrift::app::common {
 
 tui::Line HelpLine::into_line() const {
   return std::visit(
-      utils::Overloaded{
+      base::Overloaded{
           [](const Title& t) {
             return tui::Line::styled(
                 t.text, tui::Style{}.set_fg(tui::NamedColor::LightCyan).add(tui::Modifier::Bold));

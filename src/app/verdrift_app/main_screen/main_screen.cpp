@@ -49,7 +49,7 @@ std::vector<tui::Line> main_screen_help_lines() {
   });
 }
 
-MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
+MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services::Service> services,
                        AsyncTaskEventSender sender, MainScreenLinks links)
     : mailbox_(std::move(sender)),
       links_(std::move(links)),
@@ -88,7 +88,7 @@ void MainScreen::reload_services() {
   clamp_selected_service_();
 }
 
-void MainScreen::show_service(const service::Service& service,
+void MainScreen::show_service(const services::Service& service,
                               const services::commit_diff::CommitDiff* diff) {
   if (diff != nullptr) {
     commit_diff_ = *diff;
@@ -96,7 +96,7 @@ void MainScreen::show_service(const service::Service& service,
   }
   const auto found =
       std::find_if(filtered_services_.begin(), filtered_services_.end(),
-                   [&](std::size_t index) { return service::equals(services_[index], service); });
+                   [&](std::size_t index) { return services::equals(services_[index], service); });
   if (found != filtered_services_.end()) {
     selected_service_ = static_cast<std::size_t>(found - filtered_services_.begin());
   }

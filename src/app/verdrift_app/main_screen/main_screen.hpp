@@ -16,9 +16,9 @@
 #include "app/verdrift_app/navigation.hpp"
 #include "app/verdrift_app/notices.hpp"
 #include "app/verdrift_app/scrolling_popup_layer.hpp"
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff.hpp"
-#include "services/commit_diff_service/commit_diff_error.hpp"
+#include "services/commit_diff/commit_diff.hpp"
+#include "services/commit_diff/commit_diff_error.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -38,7 +38,7 @@ struct MainScreenLinks {
   Navigation* navigation;
   Notices* notices;
   ScrollingPopupLayer* help;
-  std::function<void(std::vector<service::Service>)> open_overview;
+  std::function<void(std::vector<services::Service>)> open_overview;
 };
 
 // The main window: the services list with its search and favorites, the last commit
@@ -46,7 +46,7 @@ struct MainScreenLinks {
 // main loop's thread; its retrievals and the browser run in the background and report to it.
 class MainScreen final : public Layer {
  public:
-  MainScreen(const AppDependencies& dependencies, std::vector<service::Service> services,
+  MainScreen(const AppDependencies& dependencies, std::vector<services::Service> services,
              AsyncTaskEventSender sender, MainScreenLinks links);
 
   [[nodiscard]] bool shown() const override { return true; }
@@ -54,7 +54,7 @@ class MainScreen final : public Layer {
   void draw(tui::Buffer& frame, const tui::Rect& body) const override;
 
   // Starts the comparison of `service` in the background; keys wait until it answers.
-  void spawn_retrieve_commit_diff_result_task(service::Service service);
+  void spawn_retrieve_commit_diff_result_task(services::Service service);
   void commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved);
   void browser_opened(BrowserOpened opened);
   // Reads the services configuration again (the wizard saved into it); a failure keeps the
@@ -62,15 +62,16 @@ class MainScreen final : public Layer {
   void reload_services();
   // Brings `service` into view in the list and shows `diff` when there is one, as a
   // retrieval would, without asking again.
-  void show_service(const service::Service& service, const services::commit_diff::CommitDiff* diff);
+  void show_service(const services::Service& service,
+                    const services::commit_diff::CommitDiff* diff);
 
   [[nodiscard]] const std::string& search_query() const { return search_query_; }
-  [[nodiscard]] const std::vector<service::Service>& services() const { return services_; }
+  [[nodiscard]] const std::vector<services::Service>& services() const { return services_; }
   // Rows of the services list, in display order, as indices into services().
   [[nodiscard]] const std::vector<std::size_t>& filtered_services() const {
     return filtered_services_;
   }
-  [[nodiscard]] const service::Service& filtered_service(std::size_t row) const {
+  [[nodiscard]] const services::Service& filtered_service(std::size_t row) const {
     return services_[filtered_services_[row]];
   }
   [[nodiscard]] const std::optional<services::commit_diff::CommitDiff>& commit_diff() const {
@@ -102,11 +103,10 @@ class MainScreen final : public Layer {
   std::shared_ptr<runtime::TaskPool> task_pool_;
   std::shared_ptr<platform::Clipboard> clipboard_;
   std::function<tl::expected<void, std::string>(std::string_view)> open_url_;
-  std::function<tl::expected<std::vector<service::Service>,
-                             client::service_config::ServiceConfigClientError>()>
+  std::function<tl::expected<std::vector<services::Service>, config::ServicesFileError>()>
       load_services_;
   std::string search_query_;
-  std::vector<service::Service> services_;
+  std::vector<services::Service> services_;
   Preferences preferences_;
   ServiceOrder order_;
   std::vector<std::size_t> filtered_services_;

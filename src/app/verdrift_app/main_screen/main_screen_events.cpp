@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "app/verdrift_app/common/cursor.hpp"
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "unicode/utf8.hpp"
 
 namespace verdrift::app::main_screen {
@@ -71,7 +71,9 @@ void MainScreen::manage_normal_event_(const Action& action) {
       return;
     case U'c':
       if (commit_diff_) {
-        copy_to_clipboard(clipboard_.get(), build_commit_diff_log(*commit_diff_), *links_.notices);
+        copy_to_clipboard(clipboard_.get(),
+                          services::commit_diff::build_commit_diff_log(*commit_diff_),
+                          *links_.notices);
       }
       return;
     case U'd':
@@ -105,7 +107,7 @@ void MainScreen::toggle_favorite_() {
 }
 
 void MainScreen::open_overview_() {
-  std::vector<service::Service> listed;
+  std::vector<services::Service> listed;
   listed.reserve(filtered_services_.size());
   for (const std::size_t index : filtered_services_) listed.push_back(services_[index]);
   links_.open_overview(std::move(listed));

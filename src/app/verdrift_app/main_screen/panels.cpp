@@ -6,8 +6,8 @@
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
-#include "services/commit_diff_service/diff_warnings.hpp"
-#include "services/commit_diff_service/qa_is_newest.hpp"
+#include "services/commit_diff/diff_warnings.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
 #include "tui/widgets/block.hpp"
 #include "tui/widgets/paragraph.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/verdrift_app/main_screen/main_screen.hpp"
-#include "services/commit_diff_service/commit_diff.hpp"
+#include "services/commit_diff/commit_diff.hpp"
 #include "tui/buffer.hpp"
 #include "tui/layout.hpp"
 #include "tui/text.hpp"

@@ -1,14 +1,14 @@
 // The main window's background work: the comparison of one service, and the browser.
 #include <utility>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::main_screen {
 
-void MainScreen::spawn_retrieve_commit_diff_result_task(service::Service service) {
+void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service service) {
   loading_ = true;
   // The task owns its inputs; its handle is not kept. A result sent after the user quit
   // finds the queue closed and is dropped.
@@ -27,7 +27,7 @@ void MainScreen::commit_diff_result_retrieved(CommitDiffResultRetrieved retrieve
     commit_diff_.reset();
     const auto& error = retrieved.result.error();
     links_.notices->diff_error.show(
-        error_box("Error", std::string(commit_diff_error_message(error)),
+        error_box("Error", std::string(services::commit_diff::commit_diff_error_message(error)),
                   error.reason ? std::optional(error.reason->line()) : std::nullopt));
     return;
   }

@@ -9,7 +9,7 @@ namespace verdrift::app::main_screen {
 
 namespace {
 
-std::vector<std::size_t> sorted_indices(const std::vector<service::Service>& services,
+std::vector<std::size_t> sorted_indices(const std::vector<services::Service>& services,
                                         const std::vector<std::string>& lowered_names,
                                         const Preferences& preferences) {
   std::vector<std::size_t> favorites;
@@ -27,7 +27,7 @@ std::vector<std::size_t> sorted_indices(const std::vector<service::Service>& ser
   return favorites;
 }
 
-std::vector<std::string> lowered(const std::vector<service::Service>& services) {
+std::vector<std::string> lowered(const std::vector<services::Service>& services) {
   std::vector<std::string> names;
   names.reserve(services.size());
   for (const auto& service : services) names.push_back(unicode::to_lowercase(service.name));
@@ -36,9 +36,9 @@ std::vector<std::string> lowered(const std::vector<service::Service>& services) 
 
 }  // namespace
 
-std::vector<service::Service> sort_services(const std::vector<service::Service>& services,
-                                            const Preferences& preferences) {
-  std::vector<service::Service> out;
+std::vector<services::Service> sort_services(const std::vector<services::Service>& services,
+                                             const Preferences& preferences) {
+  std::vector<services::Service> out;
   out.reserve(services.size());
   for (std::size_t i : sorted_indices(services, lowered(services), preferences)) {
     out.push_back(services[i]);
@@ -46,12 +46,12 @@ std::vector<service::Service> sort_services(const std::vector<service::Service>&
   return out;
 }
 
-ServiceOrder::ServiceOrder(const std::vector<service::Service>& services,
+ServiceOrder::ServiceOrder(const std::vector<services::Service>& services,
                            const Preferences& preferences)
     : lowered_names_(lowered(services)),
       sorted_(sorted_indices(services, lowered_names_, preferences)) {}
 
-void ServiceOrder::resort(const std::vector<service::Service>& services,
+void ServiceOrder::resort(const std::vector<services::Service>& services,
                           const Preferences& preferences) {
   sorted_ = sorted_indices(services, lowered_names_, preferences);
 }

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/preferences.hpp"
-#include "service/service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app::main_screen {
 
 // Favorites first, then the others; each part by lower-cased name compared byte by byte.
 // Stable: services whose lower-cased names are equal keep their input order.
-std::vector<service::Service> sort_services(const std::vector<service::Service>& services,
-                                            const Preferences& preferences);
+std::vector<services::Service> sort_services(const std::vector<services::Service>& services,
+                                             const Preferences& preferences);
 
 // The services list's order and search, over indices into the configured services so that
 // a keystroke neither copies services nor sorts again: the order does not depend on the
@@ -21,10 +21,10 @@ std::vector<service::Service> sort_services(const std::vector<service::Service>&
 class ServiceOrder {
  public:
   ServiceOrder() = default;
-  ServiceOrder(const std::vector<service::Service>& services, const Preferences& preferences);
+  ServiceOrder(const std::vector<services::Service>& services, const Preferences& preferences);
 
   // After a favorite changed.
-  void resort(const std::vector<service::Service>& services, const Preferences& preferences);
+  void resort(const std::vector<services::Service>& services, const Preferences& preferences);
 
   // Indices of the services whose lower-cased name contains the lower-cased `query`, in
   // display order; every service for an empty query.

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
+#include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::overview_screen {
 
@@ -28,7 +28,7 @@ OverviewScreen::OverviewScreen(
       notices_(&notices),
       show_service_(std::move(show_service)) {}
 
-void OverviewScreen::open(const std::vector<service::Service>& services) {
+void OverviewScreen::open(const std::vector<services::Service>& services) {
   overview_.open(services);
   navigation_->show(Mode::Overview);
 }
@@ -93,7 +93,7 @@ void OverviewScreen::copy_logs_() {
     const auto* diff = overview_.row(i).diff();
     if (diff == nullptr || diff->items.empty()) continue;
     if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
-    logs += main_screen::build_commit_diff_log(*diff);
+    logs += services::commit_diff::build_commit_diff_log(*diff);
   }
   if (!logs.empty()) copy_to_clipboard(clipboard_.get(), logs, *notices_);
 }

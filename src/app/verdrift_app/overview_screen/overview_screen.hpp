@@ -17,16 +17,16 @@ namespace verdrift::app::overview_screen {
 class OverviewScreen final : public Layer {
  public:
   // Brings a service into view in the main window, with its held answer when there is one.
-  using ShowService = std::function<void(const service::Service&,
-                                         const services::commit_diff::CommitDiff*)>;
+  using ShowService =
+      std::function<void(const services::Service&, const services::commit_diff::CommitDiff*)>;
 
   OverviewScreen(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
                  AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
-                 states::TerminalSizeQuery terminal_size, Navigation& navigation,
-                 Notices& notices, ShowService show_service);
+                 states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
+                 ShowService show_service);
 
   // Shows `services` as rows and retrieves those without a held answer.
-  void open(const std::vector<service::Service>& services);
+  void open(const std::vector<services::Service>& services);
 
   [[nodiscard]] bool shown() const override { return navigation_->mode() == Mode::Overview; }
   Handled handle(const Action& action) override;

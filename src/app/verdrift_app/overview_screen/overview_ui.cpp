@@ -5,7 +5,7 @@
 
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
-#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "tui/widgets/block.hpp"
 #include "tui/widgets/clear.hpp"
 
@@ -89,7 +89,8 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(main_screen::commit_diff_error_summary(row.result->error()), columns.state),
+          fit_to_width(services::commit_diff::commit_diff_error_summary(row.result->error()),
+                       columns.state),
           fg(NamedColor::LightRed));
     }
     return tui::Line(std::move(spans));

@@ -26,12 +26,12 @@ ReleaseOverview::ReleaseOverview(
 
 ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
 
-void ReleaseOverview::open(const std::vector<service::Service>& services) {
+void ReleaseOverview::open(const std::vector<services::Service>& services) {
   listed_.clear();
-  std::vector<service::Service> to_retrieve;
+  std::vector<services::Service> to_retrieve;
   for (const auto& service : services) {
     const auto held = std::find_if(held_.begin(), held_.end(), [&](const OverviewRow& row) {
-      return service::equals(row.service, service);
+      return services::equals(row.service, service);
     });
     if (held != held_.end()) {
       listed_.push_back(static_cast<std::size_t>(held - held_.begin()));
@@ -48,7 +48,7 @@ void ReleaseOverview::open(const std::vector<service::Service>& services) {
 void ReleaseOverview::retrieve_again() {
   stop_runs_();
   ++run_;
-  std::vector<service::Service> services;
+  std::vector<services::Service> services;
   services.reserve(listed_.size());
   std::vector<OverviewRow> rows;
   rows.reserve(listed_.size());
@@ -67,7 +67,7 @@ void ReleaseOverview::retrieve_again() {
 void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
   if (retrieved.run != run_) return;
   for (auto& row : held_) {
-    if (!row.result && service::equals(row.service, retrieved.service)) {
+    if (!row.result && services::equals(row.service, retrieved.service)) {
       row.result = std::move(retrieved.result);
       break;
     }
@@ -98,7 +98,7 @@ std::size_t ReleaseOverview::awaited() const {
                                                 [&](std::size_t i) { return !held_[i].result; }));
 }
 
-void ReleaseOverview::start_run_(std::vector<service::Service> services) {
+void ReleaseOverview::start_run_(std::vector<services::Service> services) {
   runs_.emplace_back([commit_diff = commit_diff_, run = run_, services = std::move(services),
                       deliver = mailbox_.sender<OverviewResultRetrieved>(
                           [this](OverviewResultRetrieved r) { result_retrieved(std::move(r)); })](

@@ -9,9 +9,9 @@
 
 #include "app/mailbox.hpp"
 #include "runtime/joining_thread.hpp"
-#include "service/service.hpp"
-#include "services/commit_diff_service/commit_diff_service.hpp"
-#include "services/commit_diff_service/qa_is_newest.hpp"
+#include "services/commit_diff/commit_diff_service.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::app::overview_screen {
 
@@ -21,13 +21,13 @@ enum class OverviewOrder { List, PendingFirst, LaggingFirst };
 // the rows were retrieved again) from current ones.
 struct OverviewResultRetrieved {
   std::uint64_t run = 0;
-  service::Service service;
+  services::Service service;
   tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
 };
 
 // One service of the release overview with its answer, absent while it is awaited.
 struct OverviewRow {
-  service::Service service;
+  services::Service service;
   std::optional<
       tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>>
       result;
@@ -45,7 +45,7 @@ struct OverviewRow {
 // Every listed service compared at once, in the background, over one request loop per
 // opening (so the task pool stays free for the main window). Answers are held, also while
 // the overview is closed, until the rows are retrieved again; services are matched to held
-// answers with `service::equals`. Lives on the main loop's thread; the answers come back to
+// answers with `services::equals`. Lives on the main loop's thread; the answers come back to
 // it through its own mailbox.
 class ReleaseOverview {
  public:
@@ -59,7 +59,7 @@ class ReleaseOverview {
   ~ReleaseOverview();
 
   // Shows `services` as rows, in this order, and retrieves those without a held answer.
-  void open(const std::vector<service::Service>& services);
+  void open(const std::vector<services::Service>& services);
 
   // Drops every held answer and retrieves every row again.
   void retrieve_again();
@@ -85,7 +85,7 @@ class ReleaseOverview {
   }
 
  private:
-  void start_run_(std::vector<service::Service> services);
+  void start_run_(std::vector<services::Service> services);
   void stop_runs_();
   // The held_ index of the highlighted row.
   std::optional<std::size_t> highlighted_() const;

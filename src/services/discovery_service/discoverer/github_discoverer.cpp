@@ -65,8 +65,8 @@ DiscoveredService build_discovered_service(std::string_view base_url,
   std::string name = project.name;
   return DiscoveredService{
       std::move(name),
-      service::GithubRepository{std::string(base_url), std::move(project.owner.login),
-                                std::move(project.name)}};
+      services::GithubRepository{std::string(base_url), std::move(project.owner.login),
+                                 std::move(project.name)}};
 }
 
 }  // namespace verdrift::services::discovery_service::discoverer

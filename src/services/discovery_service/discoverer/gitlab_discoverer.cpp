@@ -35,7 +35,7 @@ client::gitlab::GitlabResult<std::vector<DiscoveredService>> GitlabDiscoverer::d
 DiscoveredService build_discovered_service(std::string_view base_url,
                                            client::gitlab::ProjectContract project) {
   return DiscoveredService{std::move(project.name),
-                           service::GitlabRepository{std::string(base_url), project.id}};
+                           services::GitlabRepository{std::string(base_url), project.id}};
 }
 
 }  // namespace verdrift::services::discovery_service::discoverer

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "service/service.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::services::discovery_service::sink {
 
@@ -11,7 +11,7 @@ class Sink {
  public:
   virtual ~Sink() = default;
   // True once the services are stored; the cause of a failure is logged, not returned.
-  [[nodiscard]] virtual bool write(std::vector<service::Service> services) const = 0;
+  [[nodiscard]] virtual bool write(std::vector<services::Service> services) const = 0;
 };
 
 }  // namespace verdrift::services::discovery_service::sink

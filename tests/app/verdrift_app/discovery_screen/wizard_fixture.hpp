@@ -11,6 +11,7 @@
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
+#include "config/yaml_sink.hpp"
 #include "platform/clipboard.hpp"
 #include "runtime/task_pool.hpp"
 
@@ -40,7 +41,8 @@ inline std::shared_ptr<const discovery::DiscoveryService> discovery_service(bool
   };
   return std::make_shared<const discovery::DiscoveryService>(
       std::make_shared<const client::gitlab::GitlabClient>(token("glpat-test"), http),
-      std::make_shared<const client::github::GithubClient>(token("ghp-test"), http));
+      std::make_shared<const client::github::GithubClient>(token("ghp-test"), http),
+      std::make_shared<const config::YamlSink>());
 }
 
 // A wizard with its queue, task pool and clipboard, and helpers to drive it.
@@ -84,7 +86,7 @@ struct Wizard {
     std::vector<discovery::DiscoveredService> services;
     std::uint64_t id = 1;
     for (const auto& name : names) {
-      services.push_back({name, service::GitlabRepository{"https://gitlab.example.com", id++}});
+      services.push_back({name, services::GitlabRepository{"https://gitlab.example.com", id++}});
     }
     screen.services_loaded(DiscoveryServicesLoaded{std::move(services)});
   }

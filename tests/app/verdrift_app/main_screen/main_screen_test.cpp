@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "support/log_capture.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -262,7 +262,7 @@ TEST(MainScreen, CopyPutsTheExactLogOnTheClipboard) {
   show_diff(screen, 2);
   app.manage_event(Action::Char('c'));
   EXPECT_TRUE(app.notices().copied.shown());
-  EXPECT_EQ(f.clipboard->copied, build_commit_diff_log(diff_with_items(2)));
+  EXPECT_EQ(f.clipboard->copied, services::commit_diff::build_commit_diff_log(diff_with_items(2)));
   app.manage_event(Action::Char('d'));  // only closes the notice
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_FALSE(in_wizard(app));
@@ -356,15 +356,14 @@ TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied)
   // The box still shows "bill", so the list the user sees is the filtered one.
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"Billing", "billing-eu"}));
 
-  *f.stored_services =
-      tl::unexpected(client::service_config::ServiceConfigClientError::ParsingError);
+  *f.stored_services = tl::unexpected(config::ServicesFileError::ParsingError);
   screen.reload_services();
   EXPECT_TRUE(app.notices().refresh_error.shown());
   EXPECT_EQ(screen.services().size(), 3U) << "the old list stays";
   app.manage_event(Action::Down);
   EXPECT_FALSE(app.notices().refresh_error.shown());
 
-  *f.stored_services = std::vector<service::Service>{};
+  *f.stored_services = std::vector<services::Service>{};
   screen.reload_services();
   EXPECT_TRUE(screen.services().empty());
   EXPECT_TRUE(screen.first_time_setup());

@@ -18,7 +18,7 @@ struct SortCase {
   std::vector<std::string> expected;
 };
 
-std::vector<std::string> names_of(const std::vector<service::Service>& services) {
+std::vector<std::string> names_of(const std::vector<services::Service>& services) {
   std::vector<std::string> names;
   for (const auto& service : services) names.push_back(service.name);
   return names;

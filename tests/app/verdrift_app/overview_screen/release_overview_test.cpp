@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/main_screen/diff_log.hpp"
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/text.hpp"
@@ -190,8 +190,8 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
 
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_EQ(*f.clipboard->copied,
-            main_screen::build_commit_diff_log(diff_with_items(2, "gamma")) + "\n" +
-                main_screen::build_commit_diff_log(diff_with_items(1, "alpha")));
+            services::commit_diff::build_commit_diff_log(diff_with_items(2, "gamma")) + "\n" +
+                services::commit_diff::build_commit_diff_log(diff_with_items(1, "alpha")));
   EXPECT_TRUE(app.notices().copied.shown());
   app.manage_event(Action::Char('x'));  // closes the notice only
   EXPECT_FALSE(app.notices().copied.shown());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <tl/expected.hpp>
+#include <vector>
+
+#include "config/services_config_contract.hpp"
+#include "config/services_file_error.hpp"
+#include "services/service.hpp"
+
+namespace verdrift::config {
+
+// No value (std::nullopt) when there is no file at the path.
+using RetrieveResult = tl::expected<std::optional<ServicesConfigContract>, ServicesFileError>;
+using WriteResult = tl::expected<void, ServicesFileError>;
+
+// The services configuration file in the home folder (created when missing). Failures are
+// logged with their cause; a failed read leaves the file untouched.
+RetrieveResult retrieve_services_config();
+RetrieveResult retrieve_services_config(const std::filesystem::path& path);
+
+// Replaces the whole file atomically: a failed write leaves the previous file intact.
+WriteResult write_services_config(const ServicesConfigContract& config);
+WriteResult write_services_config(const ServicesConfigContract& config,
+                                  const std::filesystem::path& path);
+
+// The configured services in file order; no file means no services.
+tl::expected<std::vector<services::Service>, ServicesFileError> load_services();
+
+}  // namespace verdrift::config

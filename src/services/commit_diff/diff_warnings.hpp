@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/commit_diff/commit_diff.hpp"
+
+namespace verdrift::services::commit_diff {
+
+// "250 of 600 commits", or "250 of more than 250 commits" when the host gave no total.
+std::string commits_listed_text(const IncompleteRange& range);
+
+// "Production has 3 commits that QA lacks: releasing QA would roll them back".
+std::string rollback_text(std::uint64_t production_ahead_by);
+
+}  // namespace verdrift::services::commit_diff

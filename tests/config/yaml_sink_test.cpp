@@ -1,0 +1,202 @@
+#include "config/yaml_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <latch>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/services_file.hpp"
+#include "platform/file_lock.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace verdrift::config {
+namespace {
+
+using services::GithubRepository;
+using services::GitlabRepository;
+using services::Service;
+using testing::LogCapture;
+using testing::ScopedEnv;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+Service gitlab(const std::string& name, std::uint64_t id, const std::string& url = "qa-new") {
+  return Service{name, url, url, GitlabRepository{"https://gitlab.example.com", id}};
+}
+
+Service github(const std::string& name, const std::string& url = "qa-new") {
+  return Service{name, url, url, GithubRepository{"https://api.github.com", "acme", name}};
+}
+
+std::vector<std::string> names_and_urls(const std::vector<Service>& services) {
+  std::vector<std::string> out;
+  for (const auto& s : services) out.push_back(s.name + "@" + s.qa_url);
+  return out;
+}
+
+TEST(MergeServices, KeepsExistingEntriesAndAppendsOnlyNewOnes) {
+  struct Case {
+    const char* what;
+    std::vector<Service> existing;
+    std::vector<Service> discovered;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"an equal service keeps its old URLs",
+       {gitlab("a", 1, "old"), gitlab("b", 2, "old")},
+       {gitlab("b", 2), gitlab("c", 3)},
+       {"a@old", "b@old", "c@qa-new"}},
+      {"duplicates in the new list are written once, the first wins",
+       {},
+       {gitlab("c", 3, "first"), gitlab("c", 3, "second")},
+       {"c@first"}},
+      {"same name on the other host is another service",
+       {github("billing", "old")},
+       {gitlab("billing", 7)},
+       {"billing@old", "billing@qa-new"}},
+      {"same name, other project id is another service",
+       {gitlab("billing", 7, "old")},
+       {gitlab("billing", 8)},
+       {"billing@old", "billing@qa-new"}},
+      {"saving the same selection twice adds nothing",
+       {gitlab("a", 1, "old")},
+       {gitlab("a", 1, "old")},
+       {"a@old"}},
+      {"new services keep the wizard's order",
+       {gitlab("z", 9, "old")},
+       {gitlab("m", 5), gitlab("b", 2), gitlab("x", 4)},
+       {"z@old", "m@qa-new", "b@qa-new", "x@qa-new"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(names_and_urls(merge_services(c.existing, c.discovered)), c.expected) << c.what;
+  }
+}
+
+class YamlSinkFile : public ::testing::Test {
+ protected:
+  std::filesystem::path config_path() const { return home_.path() / ".verdrift" / "verdrift.yaml"; }
+  void write_config(const std::string& text) const {
+    std::filesystem::create_directories(config_path().parent_path());
+    testing::write_text(config_path(), text);
+  }
+  std::filesystem::path lock_path() const { return config_path().string() + ".lock"; }
+  std::vector<Service> read_back() const {
+    auto loaded = config::load_services();
+    EXPECT_TRUE(loaded.has_value());
+    return loaded.value_or(std::vector<Service>{});
+  }
+
+  TempDir home_;
+  ScopedEnv set_home_{"HOME", home_.path().c_str()};
+};
+
+TEST_F(YamlSinkFile, MissingFileIsCreatedWithTheNewServicesOnce) {
+  ASSERT_TRUE(YamlSink().write({gitlab("a", 1), gitlab("a", 1), github("b")}));
+  EXPECT_EQ(names_and_urls(read_back()), (std::vector<std::string>{"a@qa-new", "b@qa-new"}));
+}
+
+TEST_F(YamlSinkFile, MergesIntoTheFileAndDropsUnknownKeys) {
+  write_config(
+      "services:\n"
+      "  - name: a\n"
+      "    qa_url: old-qa\n"
+      "    prod_url: old-prod\n"
+      "    comment: dropped on save\n"
+      "    repository:\n"
+      "      type: gitlab\n"
+      "      repository_url: https://gitlab.example.com\n"
+      "      project_id: 1\n");
+  ASSERT_TRUE(YamlSink().write({gitlab("a", 1), gitlab("c", 3)}));
+  const auto services = read_back();
+  EXPECT_EQ(names_and_urls(services), (std::vector<std::string>{"a@old-qa", "c@qa-new"}));
+  EXPECT_EQ(services[0].prod_url, "old-prod");
+  EXPECT_EQ(testing::read_text(config_path()).find("comment"), std::string::npos);
+}
+
+TEST_F(YamlSinkFile, UnparsableOrUnreadableFileFailsAndStaysByteForByte) {
+  const std::string broken = "services:\n  - name: a\n    qa_url: [unclosed\n";
+  write_config(broken);
+  EXPECT_FALSE(YamlSink().write({gitlab("c", 3)}));
+  EXPECT_EQ(testing::read_text(config_path()), broken);
+
+  std::filesystem::remove(config_path());
+  std::filesystem::create_directory(config_path());  // a folder cannot be read as text
+  EXPECT_FALSE(YamlSink().write({gitlab("c", 3)}));
+  EXPECT_TRUE(std::filesystem::is_directory(config_path()));
+}
+
+TEST_F(YamlSinkFile, WriteFailureIsLoggedWithTheWritersError) {
+  // A link into a folder that does not exist reads as no file and cannot be written.
+  std::filesystem::create_directories(config_path().parent_path());
+  std::filesystem::create_symlink(home_.path() / "missing" / "verdrift.yaml", config_path());
+  const LogCapture logs;
+  EXPECT_FALSE(YamlSink().write({gitlab("c", 3)}));
+  const auto errors = logs.at_level(spdlog::level::err);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back().target, "config::yaml_sink");
+  EXPECT_EQ(errors.back().message,
+            "Failure while writing merged services config error=\"WritingError\"");
+}
+
+TEST_F(YamlSinkFile, SavesAtTheSameTimeKeepEveryService) {
+  constexpr int kSavesEach = 15;
+  std::latch start(2);
+  const auto save_all = [&](const std::string& prefix, std::uint64_t first_id) {
+    start.arrive_and_wait();
+    for (int i = 0; i < kSavesEach; ++i) {
+      EXPECT_TRUE(YamlSink().write(
+          {gitlab(prefix + std::to_string(i), first_id + static_cast<std::uint64_t>(i))}));
+    }
+  };
+  std::thread first(save_all, "first-", 100);
+  std::thread second(save_all, "second-", 200);
+  first.join();
+  second.join();
+  EXPECT_EQ(read_back().size(), 2U * kSavesEach);
+}
+
+TEST_F(YamlSinkFile, ASaveWaitingForTheLockMergesIntoTheHoldersResult) {
+  std::filesystem::create_directories(config_path().parent_path());
+  auto taken = platform::lock_file(lock_path(), 0ms);
+  ASSERT_TRUE(taken) << taken.error();
+  std::optional<platform::FileLock> held(std::move(*taken));
+  // Generous: only the release below may end the wait.
+  std::thread waiting([] { EXPECT_TRUE(YamlSink(60s).write({gitlab("c", 3)})); });
+  write_config(
+      "services:\n"
+      "  - name: a\n"
+      "    qa_url: old\n"
+      "    prod_url: old\n"
+      "    repository:\n"
+      "      type: gitlab\n"
+      "      repository_url: https://gitlab.example.com\n"
+      "      project_id: 1\n");
+  held.reset();
+  waiting.join();
+  EXPECT_EQ(names_and_urls(read_back()), (std::vector<std::string>{"a@old", "c@qa-new"}));
+}
+
+TEST_F(YamlSinkFile, ALockHeldPastTheWaitFailsTheSaveAndLeavesTheFileUntouched) {
+  const std::string before = "services: []\n# kept byte for byte\n";
+  write_config(before);
+  const auto held = platform::lock_file(lock_path(), 0ms);
+  ASSERT_TRUE(held) << held.error();
+  const LogCapture logs;
+
+  EXPECT_FALSE(YamlSink(20ms).write({gitlab("c", 3)}));
+
+  EXPECT_EQ(testing::read_text(config_path()), before);
+  const auto errors = logs.at_level(spdlog::level::err);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back().message, "Services config not saved, nothing was written error=\"" +
+                                       lock_path().string() +
+                                       " is still locked by another save after 20 ms\"");
+}
+
+}  // namespace
+}  // namespace verdrift::config

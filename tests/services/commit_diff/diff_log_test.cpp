@@ -1,0 +1,95 @@
+#include "services/commit_diff/diff_log.hpp"
+
+#include <gtest/gtest.h>
+
+namespace verdrift::services::commit_diff {
+namespace {
+
+using services::commit_diff::CommitDiff;
+using services::commit_diff::CommitDiffError;
+
+TEST(BuildCommitDiffLog, HeaderTitleLineAndOneLinePerItem) {
+  const CommitDiff diff{"payments",
+                        "a1b2c3d",
+                        "9f8e7d6",
+                        "ffffff0",
+                        "ffffff0d96fa1e7b64b23e4d1b7e0d2b6e1f0a3c",
+                        {{"a1", "Fix rounding", "build-bot", "a1b2c3d4", {}},
+                         {"77", "Add refunds", "release-team", "77aa88bb", {"p1", "p2"}}}};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: payments\n"
+            "QA: a1b2c3d\n"
+            "Production: 9f8e7d6\n"
+            "Commits in QA not released in production:\n"
+            "[build-bot] - Fix rounding (a1b2c3d4)\n"
+            "[release-team] - Add refunds (77aa88bb)\n");
+}
+
+TEST(BuildCommitDiffLog, NoItemsEndsWithTheTitleLineAndTextStaysAsItIs) {
+  EXPECT_EQ(build_commit_diff_log(CommitDiff{"shop", "q", "p", "m", "", {}}),
+            "Service: shop\nQA: q\nProduction: p\nCommits in QA not released in production:\n");
+  const CommitDiff odd{"s", "q", "p", "m", "", {{"i", "two\nlines [x] (y)", "[a]", "s1", {}}}};
+  EXPECT_EQ(build_commit_diff_log(odd),
+            "Service: s\nQA: q\nProduction: p\nCommits in QA not released in production:\n"
+            "[[a]] - two\nlines [x] (y) (s1)\n");
+}
+
+TEST(BuildCommitDiffLog, RollbackWarningAfterTheVersionsAndIncompleteRangeAtTheEnd) {
+  CommitDiff diff{"shop", "q", "p", "m", "", {{"i", "Change", "Ann", "s1", {}}}};
+  diff.production_ahead_by = 3;
+  diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: shop\nQA: q\nProduction: p\n"
+            "Production has 3 commits that QA lacks: releasing QA would roll them back.\n"
+            "Commits in QA not released in production:\n"
+            "[Ann] - Change (s1)\n"
+            "(incomplete: 250 of 600 commits listed)\n");
+  diff.production_ahead_by = 0;
+  diff.incomplete_range = services::commit_diff::IncompleteRange{100, std::nullopt};
+  EXPECT_EQ(build_commit_diff_log(diff),
+            "Service: shop\nQA: q\nProduction: p\n"
+            "Commits in QA not released in production:\n"
+            "[Ann] - Change (s1)\n"
+            "(incomplete: 100 of more than 100 commits listed)\n");
+}
+
+TEST(CommitDiffErrorMessage, OneMessagePerKind) {
+  using client::github::GithubClientError;
+  using client::gitlab::GitlabClientError;
+  using client::service_deployed_version::ServiceDeployedVersionClientError;
+  const std::vector<std::pair<CommitDiffError, std::string>> cases = {
+      {CommitDiffError::gitlab(GitlabClientError::AccessTokenNotPresent),
+       "GITLAB_ACCESS_TOKEN not found"},
+      {CommitDiffError::gitlab(GitlabClientError::Generic), "Error when calling Gitlab!"},
+      {CommitDiffError::github(GithubClientError::AccessTokenNotPresent),
+       "GITHUB_ACCESS_TOKEN not found"},
+      {CommitDiffError::github(GithubClientError::Generic), "Error when calling Github!"},
+      {CommitDiffError::service_deployed_version(ServiceDeployedVersionClientError::Generic),
+       "Error when calling URL to get service deployed hashes!"},
+  };
+  for (const auto& [error, message] : cases) {
+    EXPECT_EQ(commit_diff_error_message(error), message) << error;
+  }
+}
+
+// Rows and reports have room for one line: the diagnosis goes there, the details do not.
+TEST(CommitDiffErrorMessage, TheSummaryAddsTheDiagnosisOnly) {
+  using client::FailureReason;
+  using client::github::GithubClientError;
+  const auto github = [](std::optional<FailureReason> reason) {
+    return CommitDiffError::github(
+        client::github::GithubFailure{GithubClientError::Generic, reason});
+  };
+  EXPECT_EQ(commit_diff_error_summary(github(std::nullopt)), "Error when calling Github!");
+  EXPECT_EQ(commit_diff_error_summary(github(FailureReason{"", "HTTP 500 from https://h/x"})),
+            "Error when calling Github!");
+  const auto limited = github(FailureReason{"rate limit reached; resets at 14:05", "https://h/x"});
+  EXPECT_EQ(commit_diff_error_summary(limited),
+            "Error when calling Github! — rate limit reached; resets at 14:05");
+  EXPECT_EQ(commit_diff_error_message(limited), "Error when calling Github!");
+  EXPECT_EQ(debug_string(limited),
+            "Github(Generic: rate limit reached; resets at 14:05 — https://h/x)");
+}
+
+}  // namespace
+}  // namespace verdrift::services::commit_diff
