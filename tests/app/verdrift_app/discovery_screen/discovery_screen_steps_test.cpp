@@ -5,7 +5,6 @@
 
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
 #include "app/verdrift_app/discovery_screen/wizard_fixture.hpp"
-#include "support/temp_dir.hpp"
 
 namespace verdrift::app::discovery_screen {
 namespace {
@@ -166,8 +165,6 @@ TEST(DiscoveryScreenSave, ASaveTaskRunsAndItsResultIsTakenIn) {
   wizard.screen.sink_completed(
       DiscoverySinkCompleted{tl::unexpected(discovery::DiscoveryError::sink())});
   // Starting a save clears the previous error; the busy flag holds every key.
-  ::verdrift::testing::TempDir home;
-  ::verdrift::testing::ScopedEnv set_home("HOME", home.path().c_str());
   wizard.press({Action::Enter});
   EXPECT_TRUE(wizard.screen.busy());
   EXPECT_FALSE(wizard.screen.save_error().has_value());
@@ -178,6 +175,8 @@ TEST(DiscoveryScreenSave, ASaveTaskRunsAndItsResultIsTakenIn) {
   EXPECT_FALSE(wizard.screen.save_error().has_value());
   ASSERT_TRUE(wizard.deliver_next());
   EXPECT_EQ(*wizard.saves, 1);
+  ASSERT_EQ(wizard.sink->written().size(), 1U);
+  EXPECT_EQ(wizard.sink->written()[0].name, "billing");
 }
 
 TEST(DiscoveryScreenEditing, PasteInsertsTheClipboardAndAnUnreadableClipboardDoesNothing) {

@@ -11,9 +11,9 @@
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
-#include "config/yaml_sink.hpp"
 #include "platform/clipboard.hpp"
 #include "runtime/task_pool.hpp"
+#include "services/discovery_service/sink/sink.hpp"
 
 namespace verdrift::app::discovery_screen::testing {
 
@@ -33,8 +33,23 @@ class FakeClipboard : public platform::Clipboard {
   std::optional<std::string> text_;
 };
 
+// Keeps what the wizard saved, in memory: the wizard's tests need no home folder.
+class MemorySink final : public discovery::sink::Sink {
+ public:
+  [[nodiscard]] bool write(std::vector<services::Service> services) const override {
+    *written_ = std::move(services);
+    return true;
+  }
+  [[nodiscard]] const std::vector<services::Service>& written() const { return *written_; }
+
+ private:
+  std::shared_ptr<std::vector<services::Service>> written_ =
+      std::make_shared<std::vector<services::Service>>();
+};
+
 // Clients over `base_url`'s host with tokens, or without tokens (every call fails at once).
-inline std::shared_ptr<const discovery::DiscoveryService> discovery_service(bool with_tokens) {
+inline std::shared_ptr<const discovery::DiscoveryService> discovery_service(
+    bool with_tokens, std::shared_ptr<const MemorySink> sink = std::make_shared<MemorySink>()) {
   auto http = std::make_shared<const net::HttpClient>();
   auto token = [&](const char* value) {
     return with_tokens ? std::optional<std::string>(value) : std::nullopt;
@@ -42,7 +57,7 @@ inline std::shared_ptr<const discovery::DiscoveryService> discovery_service(bool
   return std::make_shared<const discovery::DiscoveryService>(
       std::make_shared<const client::gitlab::GitlabClient>(token("glpat-test"), http),
       std::make_shared<const client::github::GithubClient>(token("ghp-test"), http),
-      std::make_shared<const config::YamlSink>());
+      std::move(sink));
 }
 
 // A wizard with its queue, task pool and clipboard, and helpers to drive it.
@@ -51,7 +66,7 @@ struct Wizard {
                   bool with_tokens = false)
       : clipboard(std::make_shared<FakeClipboard>(std::move(clipboard_text))),
         screen(
-            discovery_service(with_tokens), pool, AsyncTaskEventSender(queue), clipboard,
+            discovery_service(with_tokens, sink), pool, AsyncTaskEventSender(queue), clipboard,
             [] {
               return std::optional<tui::Size>(tui::Size{100, 12});
             },
@@ -97,6 +112,7 @@ struct Wizard {
     press({Action::Tab, Action::Tab, Action::Enter});
   }
 
+  std::shared_ptr<const MemorySink> sink = std::make_shared<MemorySink>();
   std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
   // How often the wizard reported a successful save.
   std::shared_ptr<int> saves = std::make_shared<int>(0);
