@@ -9,10 +9,10 @@ namespace verdrift::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kNames{
+constexpr std::array<std::string_view, 21> kNames{
     "Up",     "Down",     "Left",    "Right", "WordLeft",  "WordRight",     "F1",
     "PageUp", "PageDown", "Enter",   "Esc",   "Backspace", "BackspaceWord", "Delete",
-    "Paste",  "Tab",      "BackTab", "Char",
+    "Paste",  "Tab",      "BackTab", "Home",  "End",       "Interrupt",     "Char",
 };
 
 }  // namespace

@@ -25,6 +25,9 @@ enum class ActionKind : std::uint8_t {
   Paste,
   Tab,
   BackTab,
+  Home,
+  End,
+  Interrupt,  // Ctrl-C: quits, except in a text field
   Char,
 };
 
@@ -54,6 +57,9 @@ struct Action {
   static const Action Paste;
   static const Action Tab;
   static const Action BackTab;
+  static const Action Home;
+  static const Action End;
+  static const Action Interrupt;
 
   friend bool operator==(const Action&, const Action&) = default;
 };
@@ -75,6 +81,9 @@ inline constexpr Action Action::Delete{ActionKind::Delete};
 inline constexpr Action Action::Paste{ActionKind::Paste};
 inline constexpr Action Action::Tab{ActionKind::Tab};
 inline constexpr Action Action::BackTab{ActionKind::BackTab};
+inline constexpr Action Action::Home{ActionKind::Home};
+inline constexpr Action Action::End{ActionKind::End};
+inline constexpr Action Action::Interrupt{ActionKind::Interrupt};
 
 // "Up", "Char('c')".
 std::string to_string(const Action& action);

@@ -32,13 +32,24 @@ std::optional<Action> map_key(const tui::KeyEvent& key) {
       if (key.code.function == 1) return Action::F1;
       return std::nullopt;
     case KeyCodeKind::Char:
-      if (ctrl && key.code.ch == U'h') return Action::BackspaceWord;
-      if (ctrl && key.code.ch == U'v') return Action::Paste;
-      return Action::Char(key.code.ch);
+      if (!ctrl) return Action::Char(key.code.ch);
+      // A key with Ctrl never acts as its bare letter.
+      switch (key.code.ch) {
+        case U'h':
+          return Action::BackspaceWord;
+        case U'v':
+          return Action::Paste;
+        case U'c':
+          return Action::Interrupt;
+        default:
+          return std::nullopt;
+      }
     case KeyCodeKind::Esc:
       return Action::Esc;
     case KeyCodeKind::Home:
+      return Action::Home;
     case KeyCodeKind::End:
+      return Action::End;
     case KeyCodeKind::Insert:
     case KeyCodeKind::Null:
     case KeyCodeKind::KeypadBegin:

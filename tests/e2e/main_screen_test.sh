@@ -2,7 +2,7 @@
 # The main screen against a fake GitLab/GitHub: list order and favorites, search, a
 # retrieval with its panels, copying the diff log (through a stand-in xclip, its failure,
 # and OSC 52 into tmux's buffer), every retrieval error, missing tokens, hostile text shown
-# inert, and Esc quitting at once while a request hangs.
+# inert, Esc quitting at once while a request hangs, the list and search aliases, and Ctrl-C.
 set -euo pipefail
 
 binary="$(realpath "$1")"
@@ -88,19 +88,19 @@ keys x
 wait_gone "Clipboard Error"
 rm "$work/clip_fail"
 
-# Search: letters filter, h opens the help, Enter closes and clamps.
+# Search: every letter is typed, h too; Esc closes the box (as Enter does) and clamps.
 keys '\'
 keys o r
 wait_for "🔍 or█"
 expect_absent "│  ledger"
 expect_absent "│  billing"
 keys h
-wait_for "┌ Help"
-keys Escape
-wait_gone "┌ Help"
-keys BSpace
+wait_for "🔍 orh█"
+expect_absent "┌ Help"
+keys BSpace BSpace
 wait_for "🔍 o█"
-keys Enter
+keys Escape
+sleep 0.3  # a key right after a lone Escape would read as Alt+key
 keys x  # no longer typed into the box
 sleep 0.3
 wait_for "🔍 o█"
@@ -135,7 +135,7 @@ expect_absent "┌ Help"
 escape_quits_at_once
 grep -q "gl-secret-token\|gh-secret-token" "$work/verdrift.log" && fail "a token reached the log"
 
-# ---- run 2: no tokens ------------------------------------------------------------------
+# ---- run 2: no tokens; the usual aliases, and Ctrl-C -------------------------------------
 start ""
 retrieve billing
 wait_for "GITLAB_ACCESS_TOKEN not found"
@@ -143,7 +143,34 @@ keys x
 retrieve Api
 wait_for "GITHUB_ACCESS_TOKEN not found"
 keys x
-keys Escape
+keys G
+wait_for "│> zeta-broken"
+keys g
+wait_for "│> Api"
+keys j
+wait_for "│> billing"
+keys k
+wait_for "│> Api"
+keys ?
+wait_for "┌ Help"
+keys ?
+wait_gone "┌ Help"
+keys /
+keys q
+wait_for "🔍 q█"  # typed: the search box is a text field
+keys C-c
+sleep 0.3
+expect_absent "EXITED"  # Ctrl-C does nothing in a text field
+keys BSpace Enter
+keys C-a  # with Ctrl a letter does nothing: no overview
+sleep 0.3
+expect_absent "Release overview"
+keys q
+wait_for "EXITED 0"
+
+# Ctrl-C quits from the main window too.
+start ""
+keys C-c
 wait_for "EXITED 0"
 
 # ---- run 3: no clipboard tool: OSC 52 into tmux's buffer -------------------------------

@@ -415,13 +415,16 @@ for service in ledger Payments Inventory catalog; do
   wait_until "reopening starts at the first row" highlight_is Maps
 done
 
-# On a failed row Enter only brings the service into view in the list.
+# On a failed row Enter shows that service's own error, never the last service's panels.
 select_row crashy
 keys Enter
 wait_gone "Release overview"
 wait_for "│> crashy"
-wait_for "Service: catalog"
-expect_absent "Error when calling Gitlab!"
+wait_for "Error when calling Gitlab!"
+keys x
+wait_gone "Error when calling Gitlab!"
+wait_for "No service selected"
+expect_absent "Service: catalog"
 expect_no_request_since "$round"
 
 # ---- the search filter lists only the matching services, from held answers --------------
@@ -440,7 +443,7 @@ for _ in $(seq 1 "$(wc -c <"$expected/search")"); do keys BSpace; done
 keys Enter
 wait_for "│  ⭐ wishlist"
 
-# ---- r retrieves every row again; Enter on a row still waiting only selects it ----------
+# ---- r retrieves every row again; Enter on a row still waiting selects it, panels empty --
 keys a
 wait_for "30 of 30 answered"
 expect_no_request_since "$round"
@@ -452,7 +455,7 @@ wait_until "slowpoke keeps the highlight" shows '^│> slowpoke +- +- +- +- +wai
 keys Enter
 wait_gone "Release overview"
 wait_for "│> slowpoke"
-wait_for "Service: catalog"
+wait_for "No service selected"
 expect_absent "Data is being retrieved..."
 open_gate slowpoke
 wait_until "every request of the second round is sent" requests_are $((2 * round))
@@ -466,7 +469,7 @@ keys r
 wait_for "29 of 30 answered"
 keys Escape
 wait_gone "Release overview"
-wait_for "Service: catalog"
+wait_for "No service selected"
 keys a  # still running
 wait_for "Release overview ─ "
 keys Escape

@@ -12,7 +12,8 @@ namespace {
 bool closes_about(const Action& action) { return action == Action::F1 || action == Action::Esc; }
 
 bool closes_help(const Action& action) {
-  return action == Action::Esc || action.is_char(U'H') || action.is_char(U'h');
+  return action == Action::Esc || action.is_char(U'H') || action.is_char(U'h') ||
+         action.is_char(U'?');
 }
 
 }  // namespace
@@ -29,8 +30,8 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
       overview_(
           dependencies.commit_diff_service, sender, dependencies.clipboard, terminal_size,
           navigation_, notices_,
-          [this](const services::Service& service, const services::commit_diff::CommitDiff* diff) {
-            main_screen_.show_service(service, diff);
+          [this](const services::Service& service, const main_screen::RetrievalResult* result) {
+            main_screen_.show_service(service, result);
           }),
       main_screen_(dependencies, std::move(services), sender,
                    main_screen::MainScreenLinks{
@@ -50,9 +51,13 @@ Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
   Navigation& navigation = app_->navigation_;
   if (action == Action::F1) {
     app_->about_.open();
-  } else if (action != Action::Esc) {
+  } else if (action != Action::Esc && action != Action::Interrupt) {
     return Handled::No;
   } else if (navigation.mode() == Mode::MainWindow) {
+    // The search box is a text field: Esc closes it, Ctrl-C does nothing there.
+    if (app_->main_screen_.search_mode()) return Handled::No;
+    navigation.quit();
+  } else if (action == Action::Interrupt) {
     navigation.quit();
   } else if (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup()) {
     // There is no main window to go back to.

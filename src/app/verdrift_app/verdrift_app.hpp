@@ -53,8 +53,9 @@ class VerdriftApp {
   [[nodiscard]] const Layer& layer(LayerId id) const;
 
  private:
-  // Esc and F1 where no layer above took them: Esc leaves the screen on top (quitting from
-  // the main window, and from the wizard while no service is configured), F1 opens About.
+  // Esc, Ctrl-C and F1 where no layer above took them: Esc leaves the screen on top (quitting
+  // from the main window, and from the wizard while no service is configured), Ctrl-C quits
+  // from anywhere but a text field, F1 opens About.
   class GlobalKeys final : public Layer {
    public:
     explicit GlobalKeys(VerdriftApp& app) : app_(&app) {}

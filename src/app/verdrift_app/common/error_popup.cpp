@@ -10,7 +10,7 @@ PopupBox draw_error_popup(const ErrorPopup& error) {
   };
   if (error.reason) body.push_back(tui::Line{" " + *error.reason + " "});
   body.emplace_back();
-  body.push_back(tui::Line{" Click any button to continue... "});
+  body.push_back(tui::Line{" Press any key to continue... "});
   return PopupBox(tui::Line("   " + error.title + "   "), std::move(body),
                   tui::Style{}.set_fg(tui::NamedColor::LightRed).set_bg(tui::NamedColor::Black));
 }

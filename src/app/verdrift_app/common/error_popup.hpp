@@ -16,7 +16,7 @@ struct ErrorPopup {
 };
 
 // LightRed on Black: the title padded by three spaces, the message underlined, the reason
-// below it when there is one, and the hint " Click any button to continue... ".
+// below it when there is one, and the hint " Press any key to continue... ".
 PopupBox draw_error_popup(const ErrorPopup& error);
 
 }  // namespace verdrift::app::common

@@ -6,7 +6,7 @@ std::vector<common::HelpLine> discovery_help_lines() {
   using common::HelpLine;
   return {
       HelpLine::title("Global"),
-      HelpLine::entry("H", "show or close this help window"),
+      HelpLine::entry("H or ?", "show or close this help window"),
       HelpLine::entry("F1", "show or close About"),
       HelpLine::entry("Esc", "close the wizard, or exit during first-time setup"),
       HelpLine::blank(),

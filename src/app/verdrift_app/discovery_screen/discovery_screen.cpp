@@ -47,11 +47,23 @@ bool DiscoveryScreen::shown() const {
 }
 
 Handled DiscoveryScreen::handle(const Action& action) {
+  if (action == Action::Interrupt) {
+    // Ctrl-C quits, except in a text field, where it does nothing.
+    return typing_in_field_() && !help_popup_visible() ? Handled::Yes : Handled::No;
+  }
   if (!help_popup_visible() && (action == Action::Esc || action == Action::F1)) {
     return Handled::No;
   }
   manage_event(action);
   return Handled::Yes;
+}
+
+bool DiscoveryScreen::typing_in_field_() const {
+  return (fields_.step == DiscoveryStep::Config &&
+          fields_.config_focus == ConfigStepFocus::BaseUrlField) ||
+         (fields_.step == DiscoveryStep::SaveDiscovery &&
+          (fields_.save_focus == SaveStepFocus::QaTemplateField ||
+           fields_.save_focus == SaveStepFocus::ProdTemplateField));
 }
 
 void DiscoveryScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
@@ -61,7 +73,7 @@ void DiscoveryScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
 void DiscoveryScreen::manage_event(const Action& action) {
   if (fields_.help_popup.visible()) {
     common::manage_scrolling_popup_event(fields_.help_popup, action, [](const Action& key) {
-      return key == Action::Esc || key.is_char(U'H') || key.is_char(U'h');
+      return key == Action::Esc || key.is_char(U'H') || key.is_char(U'h') || key.is_char(U'?');
     });
     return;
   }

@@ -124,6 +124,8 @@ class DiscoveryScreen final : public Layer {
   [[nodiscard]] SaveStepFocus save_focus() const { return fields_.save_focus; }
 
  private:
+  // A text field has the focus: characters are typed, not taken as keys.
+  [[nodiscard]] bool typing_in_field_() const;
   void manage_config_step_event(const Action& action);
   void manage_group_selection_step_event(const Action& action);
   void manage_service_selection_step_event(const Action& action);

@@ -17,13 +17,11 @@ enum class ListStepCommand : std::uint8_t { None, Back, Next };
 template <typename Selection>
 ListStepCommand manage_list_step_event(std::vector<Selection>& rows, std::size_t& cursor,
                                        ListStepFocus& focus, const Action& action) {
+  if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
+    if (focus == ListStepFocus::List) cursor = common::moved_cursor(cursor, rows.size(), move);
+    return ListStepCommand::None;
+  }
   switch (action.kind) {
-    case ActionKind::Up:
-    case ActionKind::Down:
-      if (focus == ListStepFocus::List) {
-        cursor = common::wrapped_step(cursor, rows.size(), action.kind == ActionKind::Down);
-      }
-      return ListStepCommand::None;
     case ActionKind::Enter:
       if (focus == ListStepFocus::BackButton) return ListStepCommand::Back;
       if (focus == ListStepFocus::NextButton) return ListStepCommand::Next;

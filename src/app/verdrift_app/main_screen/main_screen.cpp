@@ -11,35 +11,37 @@ std::vector<tui::Line> main_screen_help_lines() {
   using common::HelpLine;
   return common::help_lines({
       HelpLine::title("Global"),
-      HelpLine::entry("H", "show or close this help window"),
+      HelpLine::entry("H or ?", "show or close this help window"),
       HelpLine::entry("F1", "show or close About"),
-      HelpLine::entry("Esc", "quit Verdrift"),
+      HelpLine::entry("Esc or Q", "quit Verdrift"),
+      HelpLine::entry("Ctrl-C", "quit, from anywhere but a text field"),
       HelpLine::blank(),
       HelpLine::title("Main window"),
       HelpLine::entry("Left/Right", "switch between services list and git diff panel"),
       HelpLine::entry("D", "open the discovery wizard"),
-      HelpLine::entry("\\", "toggle the service search box"),
+      HelpLine::entry("\\ or /", "open the service search box"),
       HelpLine::entry("C", "copy the current diff log into the clipboard"),
       HelpLine::blank(),
       HelpLine::title("Services list"),
-      HelpLine::entry("Up/Down", "move through services"),
+      HelpLine::entry("Up/Down or k/j", "move through services"),
+      HelpLine::entry("Home/End or g/G", "first or last service"),
       HelpLine::entry("Enter", "check the diff for the highlighted service"),
       HelpLine::entry("F", "toggle favorite for the highlighted service"),
       HelpLine::blank(),
       HelpLine::title("Git diff panel"),
-      HelpLine::entry("Up/Down", "highlight commits"),
+      HelpLine::entry("Up/Down or k/j", "highlight commits"),
       HelpLine::blank(),
       HelpLine::title("Search mode"),
-      HelpLine::entry("Type", "filter services"),
+      HelpLine::entry("Type", "filter services (every key is typed)"),
       HelpLine::entry("Backspace", "delete one character"),
-      HelpLine::entry("Enter or \\", "close search"),
+      HelpLine::entry("Enter, Esc or \\", "close search"),
       HelpLine::blank(),
       HelpLine::title("Releases"),
       HelpLine::entry("A", "overview of every listed service"),
       HelpLine::entry("O", "open the diff's compare page in the browser"),
       HelpLine::blank(),
       HelpLine::title("Release overview"),
-      HelpLine::entry("Up/Down", "move through services"),
+      HelpLine::entry("Up/Down or k/j", "move through services"),
       HelpLine::entry("PageUp/PageDown", "move one page"),
       HelpLine::entry("S", "order: list, most pending, QA behind main"),
       HelpLine::entry("R", "retrieve every service again"),
@@ -88,11 +90,13 @@ void MainScreen::reload_services() {
   clamp_selected_service_();
 }
 
-void MainScreen::show_service(const services::Service& service,
-                              const services::commit_diff::CommitDiff* diff) {
-  if (diff != nullptr) {
-    commit_diff_ = *diff;
-    selected_commit_ = 0;
+void MainScreen::show_service(const services::Service& service, const RetrievalResult* result) {
+  selected_commit_ = 0;
+  diff_panel_focused_ = false;
+  if (result != nullptr) {
+    show_result_(*result);
+  } else {
+    commit_diff_.reset();
   }
   const auto found =
       std::find_if(filtered_services_.begin(), filtered_services_.end(),

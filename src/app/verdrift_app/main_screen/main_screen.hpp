@@ -11,6 +11,7 @@
 #include "app/app_dependencies.hpp"
 #include "app/mailbox.hpp"
 #include "app/preferences.hpp"
+#include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/layer.hpp"
 #include "app/verdrift_app/main_screen/service_order.hpp"
 #include "app/verdrift_app/navigation.hpp"
@@ -22,9 +23,12 @@
 
 namespace verdrift::app::main_screen {
 
+using RetrievalResult =
+    tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>;
+
 // A comparison finished, with its difference or the reason it failed.
 struct CommitDiffResultRetrieved {
-  tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+  RetrievalResult result;
 };
 
 // The browser was asked to open a page: nothing, or why it failed.
@@ -60,10 +64,10 @@ class MainScreen final : public Layer {
   // Reads the services configuration again (the wizard saved into it); a failure keeps the
   // list and shows the refresh error.
   void reload_services();
-  // Brings `service` into view in the list and shows `diff` when there is one, as a
-  // retrieval would, without asking again.
-  void show_service(const services::Service& service,
-                    const services::commit_diff::CommitDiff* diff);
+  // Brings `service` into view in the list and shows its held answer as a retrieval would
+  // (the difference, or the error popup), without asking again; with no answer yet the
+  // panels show nothing rather than another service's difference.
+  void show_service(const services::Service& service, const RetrievalResult* result);
 
   [[nodiscard]] const std::string& search_query() const { return search_query_; }
   [[nodiscard]] const std::vector<services::Service>& services() const { return services_; }
@@ -90,7 +94,8 @@ class MainScreen final : public Layer {
  private:
   void manage_search_event_(const Action& action);
   void manage_normal_event_(const Action& action);
-  void move_selection_(bool down);
+  void move_selection_(common::CursorMove move);
+  void show_result_(RetrievalResult result);
   void toggle_favorite_();
   void open_compare_page_();
   void open_overview_();
@@ -118,7 +123,7 @@ class MainScreen final : public Layer {
   bool loading_ = false;
 };
 
-// The main screen's help: its 23 entries, then the release keys.
+// The main screen's help: the global keys, the main window's, then the release keys.
 std::vector<tui::Line> main_screen_help_lines();
 
 }  // namespace verdrift::app::main_screen

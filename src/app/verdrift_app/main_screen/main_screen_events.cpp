@@ -8,12 +8,22 @@
 
 namespace verdrift::app::main_screen {
 
+namespace {
+
+bool is_help_key(const Action& action) {
+  return action.is_char(U'H') || action.is_char(U'h') || action.is_char(U'?');
+}
+
+}  // namespace
+
 Handled MainScreen::handle(const Action& action) {
-  // The help opens over whatever lies below, the search box included.
-  if (action.is_char(U'H') || action.is_char(U'h')) {
-    links_.help->open();
-  } else if (search_mode_) {
+  // The search box is a text field: every character goes into the query there.
+  if (search_mode_) {
     manage_search_event_(action);
+  } else if (is_help_key(action)) {
+    links_.help->open();
+  } else if (action == Action::Esc || action == Action::Interrupt || action.is_char(U'q')) {
+    links_.navigation->quit();
   } else {
     manage_normal_event_(action);
   }
@@ -21,7 +31,8 @@ Handled MainScreen::handle(const Action& action) {
 }
 
 void MainScreen::manage_search_event_(const Action& action) {
-  if (action == Action::Enter || action.is_char(U'\\')) {
+  if (action == Action::Interrupt) return;  // Ctrl-C does nothing in a text field
+  if (action == Action::Enter || action == Action::Esc || action.is_char(U'\\')) {
     search_mode_ = false;
     clamp_selected_service_();
   } else if (action == Action::Backspace) {
@@ -33,21 +44,21 @@ void MainScreen::manage_search_event_(const Action& action) {
   refilter_();
 }
 
-void MainScreen::move_selection_(bool down) {
+void MainScreen::move_selection_(common::CursorMove move) {
   if (diff_panel_focused_) {
-    selected_commit_ = common::wrapped_step(selected_commit_, commit_diff_->items.size(), down);
-  } else {
-    selected_service_ = common::wrapped_step(selected_service_, filtered_services_.size(), down);
+    selected_commit_ = common::moved_cursor(selected_commit_, commit_diff_->items.size(), move);
+  } else if (!filtered_services_.empty()) {
+    selected_service_ = common::moved_cursor(selected_service_, filtered_services_.size(), move);
   }
 }
 
 void MainScreen::manage_normal_event_(const Action& action) {
   const bool has_rows = !filtered_services_.empty();
+  if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
+    move_selection_(move);
+    return;
+  }
   switch (action.kind) {
-    case ActionKind::Up:
-    case ActionKind::Down:
-      move_selection_(action.kind == ActionKind::Down);
-      return;
     case ActionKind::Left:
       diff_panel_focused_ = false;
       return;
@@ -65,8 +76,9 @@ void MainScreen::manage_normal_event_(const Action& action) {
     default:
       return;
   }
-  switch (action.ch) {
+  switch (common::ascii_lower(action.ch)) {
     case U'\\':
+    case U'/':
       search_mode_ = true;
       return;
     case U'c':

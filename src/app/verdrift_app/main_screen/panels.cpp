@@ -24,6 +24,8 @@ using tui::widgets::Borders;
 using tui::widgets::BorderSet;
 
 constexpr std::string_view kStar = "\u2B50 ";
+constexpr std::string_view kNothingToRelease =
+    "Nothing to release: QA and Production run the same commits";
 constexpr std::string_view kWarningSign = "\u26A0\uFE0F ";
 constexpr std::string_view kQaWarning =
     " \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F";
@@ -154,6 +156,20 @@ void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const auto& diff = screen_->commit_diff();
   if (!diff) {
     tui::widgets::Paragraph(tui::Text(no_service_selected())).block(block).render(area, buffer);
+    return;
+  }
+  if (diff->items.empty()) {
+    // Say so rather than show an empty list, which reads like a failure.
+    const bool rollback = diff->production_ahead_by > 0;
+    tui::Line line =
+        rollback
+            ? tui::Line::styled(services::commit_diff::rollback_text(diff->production_ahead_by),
+                                bold(NamedColor::LightRed))
+            : tui::Line::styled(std::string(kNothingToRelease), bold(NamedColor::LightGreen));
+    tui::widgets::Paragraph(tui::Text(std::move(line).aligned(tui::Alignment::Center)))
+        .block(block)
+        .wrap(true)
+        .render(area, buffer);
     return;
   }
   common::VerdriftSingleSelectList(block, build_git_widget(*diff), screen_->selected_commit(),

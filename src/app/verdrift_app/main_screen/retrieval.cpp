@@ -23,17 +23,21 @@ void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service servic
 
 void MainScreen::commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved) {
   loading_ = false;
-  if (!retrieved.result) {
+  // Whichever service the previous difference belonged to. The focus is on the list (Enter
+  // only starts a retrieval from there) and selected_commit was reset when it started.
+  show_result_(std::move(retrieved.result));
+}
+
+void MainScreen::show_result_(RetrievalResult result) {
+  if (!result) {
     commit_diff_.reset();
-    const auto& error = retrieved.result.error();
+    const auto& error = result.error();
     links_.notices->diff_error.show(
         error_box("Error", std::string(services::commit_diff::commit_diff_error_message(error)),
                   error.reason ? std::optional(error.reason->line()) : std::nullopt));
     return;
   }
-  // Whichever service the previous difference belonged to. The focus is on the list (Enter
-  // only starts a retrieval from there) and selected_commit was reset when it started.
-  commit_diff_ = std::move(*retrieved.result);
+  commit_diff_ = std::move(*result);
 }
 
 // Opened by a background task: the opener may take a moment to report.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
 #include "services/commit_diff/diff_log.hpp"
 
@@ -34,11 +35,11 @@ void OverviewScreen::open(const std::vector<services::Service>& services) {
 }
 
 Handled OverviewScreen::handle(const Action& action) {
+  if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
+    overview_.move_selection(move);
+    return Handled::Yes;
+  }
   switch (action.kind) {
-    case ActionKind::Up:
-    case ActionKind::Down:
-      overview_.move_selection(action.kind == ActionKind::Down);
-      break;
     case ActionKind::PageUp:
     case ActionKind::PageDown:
       overview_.move_page(action.kind == ActionKind::PageDown, page_());
@@ -50,7 +51,7 @@ Handled OverviewScreen::handle(const Action& action) {
       navigation_->show(Mode::MainWindow);
       break;
     case ActionKind::Char:
-      switch (action.ch) {
+      switch (common::ascii_lower(action.ch)) {
         case U's':
           overview_.cycle_order();
           break;
@@ -60,8 +61,8 @@ Handled OverviewScreen::handle(const Action& action) {
         case U'c':
           copy_logs_();
           break;
-        case U'H':
         case U'h':
+        case U'?':
           return Handled::No;  // the main window's help covers the overview's keys too
         default:
           break;
@@ -78,12 +79,12 @@ void OverviewScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
   ui::draw_release_overview(frame, overview_, body);
 }
 
-// A held answer is shown as a retrieval would show it, without asking again; a row without
-// one only brings its service into view in the list.
+// A held answer is shown as a retrieval would show it, without asking again (a failure as
+// its error popup); a row still waiting brings its service into view with empty panels.
 void OverviewScreen::show_row_() {
   if (overview_.row_count() == 0) return;
   const OverviewRow& row = overview_.row(overview_.selected());
-  show_service_(row.service, row.diff());
+  show_service_(row.service, row.result ? &*row.result : nullptr);
   navigation_->show(Mode::MainWindow);
 }
 

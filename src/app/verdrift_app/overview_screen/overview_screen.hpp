@@ -17,8 +17,7 @@ namespace verdrift::app::overview_screen {
 class OverviewScreen final : public Layer {
  public:
   // Brings a service into view in the main window, with its held answer when there is one.
-  using ShowService =
-      std::function<void(const services::Service&, const services::commit_diff::CommitDiff*)>;
+  using ShowService = std::function<void(const services::Service&, const OverviewRow::Result*)>;
 
   OverviewScreen(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
                  AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,

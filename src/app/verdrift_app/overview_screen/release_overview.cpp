@@ -75,8 +75,8 @@ void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
   if (order_ != OverviewOrder::List) reorder_(highlighted_());
 }
 
-void ReleaseOverview::move_selection(bool down) {
-  selected_ = common::wrapped_step(selected_, display_.size(), down);
+void ReleaseOverview::move_selection(common::CursorMove move) {
+  selected_ = common::moved_cursor(selected_, display_.size(), move);
 }
 
 void ReleaseOverview::move_page(bool down, std::size_t page) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/mailbox.hpp"
+#include "app/verdrift_app/common/cursor.hpp"
 #include "runtime/joining_thread.hpp"
 #include "services/commit_diff/commit_diff_service.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
@@ -27,10 +28,11 @@ struct OverviewResultRetrieved {
 
 // One service of the release overview with its answer, absent while it is awaited.
 struct OverviewRow {
+  using Result =
+      tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>;
+
   services::Service service;
-  std::optional<
-      tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>>
-      result;
+  std::optional<Result> result;
 
   [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
     return result && result->has_value() ? &**result : nullptr;
@@ -66,8 +68,8 @@ class ReleaseOverview {
   // An answer from the background; one from before the last retrieve_again is dropped.
   void result_retrieved(OverviewResultRetrieved retrieved);
 
-  // Up/Down wrap around; a page move stops at the first or last row.
-  void move_selection(bool down);
+  // Up/Down wrap around, Home/End jump; a page move stops at the first or last row.
+  void move_selection(common::CursorMove move);
   void move_page(bool down, std::size_t page);
   void cycle_order();
 

@@ -62,7 +62,7 @@ TEST(PopupBox, ErrorPopupUnderlinesTheMessage) {
                            row(2, "┌   Error   " + repeat("─", 42) + "┐", 3),
                            row(2, "│ " + message + " │", 3),
                            row(2, "│" + repeat(" ", 53) + "│", 3),
-                           row(2, "│ Click any button to continue... " + repeat(" ", 20) + "│", 3),
+                           row(2, "│ Press any key to continue... " + repeat(" ", 23) + "│", 3),
                            row(2, "└" + repeat("─", 53) + "┘", 3),
                            repeat(".", 60),
                        });
@@ -82,17 +82,17 @@ TEST(PopupBox, ErrorPopupShowsTheReasonBelowTheMessageNotUnderlined) {
       .render(buffer.area(), buffer);
   EXPECT_LINES(buffer, {
                            repeat(".", 50),
-                           row(7, "┌   Error   " + repeat("─", 22) + "┐", 8),
-                           row(7, "│ Error when calling Github!      │", 8),
-                           row(7, "│ the token was rejected          │", 8),
-                           row(7, "│" + repeat(" ", 33) + "│", 8),
-                           row(7, "│ Click any button to continue... │", 8),
-                           row(7, "└" + repeat("─", 33) + "┘", 8),
+                           row(9, "┌   Error   " + repeat("─", 19) + "┐", 9),
+                           row(9, "│ Error when calling Github!   │", 9),
+                           row(9, "│ the token was rejected       │", 9),
+                           row(9, "│" + repeat(" ", 30) + "│", 9),
+                           row(9, "│ Press any key to continue... │", 9),
+                           row(9, "└" + repeat("─", 30) + "┘", 9),
                            repeat(".", 50),
                        });
-  EXPECT_TRUE(contains(buffer.at(9, 2).modifier, tui::Modifier::Underlined));
-  EXPECT_FALSE(contains(buffer.at(9, 3).modifier, tui::Modifier::Underlined));
-  EXPECT_EQ(buffer.at(9, 3).fg, tui::Color{tui::NamedColor::LightRed});
+  EXPECT_TRUE(contains(buffer.at(11, 2).modifier, tui::Modifier::Underlined));
+  EXPECT_FALSE(contains(buffer.at(11, 3).modifier, tui::Modifier::Underlined));
+  EXPECT_EQ(buffer.at(11, 3).fg, tui::Color{tui::NamedColor::LightRed});
 }
 
 TEST(PopupBox, IsCappedAtTheArea) {
@@ -103,7 +103,7 @@ TEST(PopupBox, IsCappedAtTheArea) {
                            "┌   Error   " + repeat("─", 17) + "┐",
                            "│ " + message.substr(0, 27) + "│",
                            "│" + repeat(" ", 28) + "│",
-                           "│ Click any button to continu│",
+                           "│ Press any key to continue..│",
                            "└" + repeat("─", 28) + "┘",
                        });
 

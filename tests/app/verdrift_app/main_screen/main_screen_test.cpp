@@ -52,12 +52,12 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
   EXPECT_FALSE(screen.first_time_setup());
   EXPECT_FALSE(screen.commit_diff().has_value());
-  // The 23 entries of the main window come first; the release keys follow them.
+  // The main window's entries come first; the release keys follow them.
   const auto& help = app.help_popup().lines();
-  ASSERT_EQ(help.size(), 36U);
-  EXPECT_NE(help[22].plain().find("close search"), std::string::npos);
-  EXPECT_EQ(help[23].plain(), "");
-  EXPECT_NE(help[24].plain().find("Releases"), std::string::npos);
+  ASSERT_EQ(help.size(), 38U);
+  EXPECT_NE(help[24].plain().find("close search"), std::string::npos);
+  EXPECT_EQ(help[25].plain(), "");
+  EXPECT_NE(help[26].plain().find("Releases"), std::string::npos);
   EXPECT_TRUE(f.app({}).main_screen().first_time_setup());
 }
 
@@ -141,22 +141,88 @@ TEST(MainScreen, AFailureAfterASuccessDropsTheDifferenceAndTheNextKeyOnlyClosesI
   EXPECT_TRUE(in_wizard(app));
 }
 
-TEST(MainScreen, LettersActOnlyInLowerCaseExceptTheHelpKey) {
+TEST(MainScreen, HintLettersActWithShiftAndTheUsualAliasesWork) {
   ScreenFixture f;
-  VerdriftApp app = f.app({"a"});
+  VerdriftApp app = f.app({"a", "b", "c", "d"});
   MainScreen& screen = app.main_screen();
   show_diff(screen, 1);
-  for (char32_t upper : {U'D', U'C', U'F'}) app.manage_event(Action::Char(upper));
-  EXPECT_FALSE(in_wizard(app));
-  EXPECT_FALSE(app.notices().copied.shown());
-  EXPECT_FALSE(screen.preferences().is_favorite("a"));
-  app.manage_event(Action::Char('H'));
-  EXPECT_TRUE(app.help_popup().visible());
-  app.manage_event(Action::Char('h'));
-  EXPECT_FALSE(app.help_popup().visible());
-  app.manage_event(Action::Char('h'));
+  app.manage_event(Action::Char('C'));
+  EXPECT_TRUE(app.notices().copied.shown());
+  app.manage_event(Action::Char('x'));
+  app.manage_event(Action::Char('F'));
+  EXPECT_TRUE(stored_favorite(f, "a"));
+  app.manage_event(Action::Char('F'));
+  for (const char32_t help : {U'H', U'h', U'?'}) {
+    app.manage_event(Action::Char(help));
+    EXPECT_TRUE(app.help_popup().visible()) << static_cast<char>(help);
+    app.manage_event(Action::Esc);
+  }
+  // Lists: j/k step, g/G and Home/End jump.
+  struct Case {
+    Action key;
+    std::size_t row;
+  };
+  for (const Case& c : std::vector<Case>{{Action::Char('j'), 1},
+                                         {Action::Char('G'), 3},
+                                         {Action::Char('j'), 0},
+                                         {Action::Char('k'), 3},
+                                         {Action::Home, 0},
+                                         {Action::End, 3},
+                                         {Action::Char('g'), 0}}) {
+    app.manage_event(c.key);
+    EXPECT_EQ(screen.selected_service(), c.row) << to_string(c.key);
+  }
+  app.manage_event(Action::Char('/'));
+  EXPECT_TRUE(screen.search_mode());
+  app.manage_event(Action::Char('/'));
+  EXPECT_EQ(screen.search_query(), "/") << "the slash only opens the box";
   app.manage_event(Action::Esc);
+  app.manage_event(Action::Char('D'));
+  EXPECT_TRUE(in_wizard(app));
+  app.manage_event(Action::Esc);
+  EXPECT_FALSE(app.should_quit());
+  app.manage_event(Action::Char('q'));
+  EXPECT_TRUE(app.should_quit());
+}
+
+TEST(MainScreen, TheSearchBoxTypesEveryCharacterAndEscClosesIt) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"github-sync", "shipping", "billing"});
+  MainScreen& screen = app.main_screen();
+  app.manage_event(Action::Char('\\'));
+  type(app, U"h?qjG");
+  EXPECT_EQ(screen.search_query(), "h?qjG");
   EXPECT_FALSE(app.help_popup().visible());
+  EXPECT_FALSE(app.should_quit());
+  app.manage_event(Action::Interrupt);  // a text field: Ctrl-C does nothing
+  EXPECT_TRUE(screen.search_mode());
+  EXPECT_FALSE(app.should_quit());
+  for (int i = 0; i < 5; ++i) app.manage_event(Action::Backspace);
+  type(app, U"h");
+  EXPECT_EQ(row_names(screen), (std::vector<std::string>{"github-sync", "shipping"}));
+  app.manage_event(Action::Esc);  // closes the box, as Enter does
+  EXPECT_FALSE(screen.search_mode());
+  EXPECT_FALSE(app.should_quit());
+  EXPECT_EQ(screen.search_query(), "h");
+  app.manage_event(Action::Esc);
+  EXPECT_TRUE(app.should_quit());
+}
+
+TEST(MainScreen, CtrlCQuitsFromEverywhereButATextField) {
+  ScreenFixture f;
+  const auto quits_after = [&f](const std::vector<Action>& keys) {
+    VerdriftApp app = f.app({"a"});
+    for (const Action& key : keys) app.manage_event(key);
+    app.manage_event(Action::Interrupt);
+    return app.should_quit();
+  };
+  EXPECT_TRUE(quits_after({}));
+  EXPECT_TRUE(quits_after({Action::Char('h')})) << "over the help";
+  EXPECT_TRUE(quits_after({Action::F1})) << "over About";
+  EXPECT_TRUE(quits_after({Action::Char('a')})) << "in the overview";
+  EXPECT_TRUE(quits_after({Action::Char('d')})) << "on the wizard's host choice";
+  EXPECT_FALSE(quits_after({Action::Char('d'), Action::Tab})) << "in the wizard's URL field";
+  EXPECT_FALSE(quits_after({Action::Char('/')})) << "in the search box";
 }
 
 TEST(MainScreen, SearchFiltersWhileTypingAndClampsWhenClosed) {
@@ -170,9 +236,6 @@ TEST(MainScreen, SearchFiltersWhileTypingAndClampsWhenClosed) {
   type(app, U"PAY");
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"Pay-Out", "payments"}));
   EXPECT_EQ(screen.selected_service(), 4U) << "not adjusted while typing";
-  app.manage_event(Action::Char('h'));  // opens the help instead of being typed
-  EXPECT_TRUE(app.help_popup().visible());
-  app.manage_event(Action::Esc);
   EXPECT_TRUE(screen.search_mode());
   EXPECT_EQ(screen.search_query(), "PAY");
   app.manage_event(Action::Enter);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/verdrift_app/verdrift_app.hpp"
+#include "services/commit_diff/diff_warnings.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -182,6 +184,26 @@ TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
   EXPECT_EQ(lines[6].find("billing"), std::string::npos) << "filtered out";
 }
 
+TEST(MainScreenUi, NothingPendingIsSaidInTheGitPanelAndARollbackInsteadWhenThereIsOne) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
+  CommitDiff diff = payments_diff("a1b2c3d");
+  diff.items.clear();
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  const auto said = [&](std::string_view text) {
+    const auto lines = buffer_lines(draw(app, 160, 16));
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(said("Nothing to release: QA and Production run the same commits"));
+  diff.production_ahead_by = 3;
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  EXPECT_FALSE(said("Nothing to release"));
+  EXPECT_TRUE(said(services::commit_diff::rollback_text(3)));
+}
+
 // Each overlay is drawn over the ones before it.
 TEST(MainScreenUi, OverlaysInTheirOrder) {
   ScreenFixture f;
@@ -217,20 +239,20 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
                           "┌────────────────Search─────────────────┬──────Status──────┤",
                           "│                                       │No service selecte│",
                           "│ 🔍 Press \\ to search...               │                  │",
-                          "│           ┌   Error   ──────────────────────┐            │",
-                          "┌───────────│ GITHUB_ACCESS_TOKEN not found   │            │",
-                          "│> payments │                                 │─Git────────┤",
-                          "│           │ Click any button to continue... │vice selecte│",
-                          "│           └─────────────────────────────────┘            │",
+                          "│            ┌   Error   ────────────────────┐             │",
+                          "┌────────────│ GITHUB_ACCESS_TOKEN not found │             │",
+                          "│> payments  │                               │──Git────────┤",
+                          "│            │ Press any key to continue...  │rvice selecte│",
+                          "│            └───────────────────────────────┘             │",
                           "│                                       │                  │",
                           "│                                       │                  │",
                           "│                                       │                  │",
                           "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
                       });
-  EXPECT_EQ(error.at(14, 4).fg, Color(NamedColor::LightRed));
-  EXPECT_EQ(error.at(14, 4).bg, Color(NamedColor::Black));
-  EXPECT_EQ(error.at(14, 4).modifier, Modifier::Underlined);
-  EXPECT_EQ(error.at(13, 4).modifier, Modifier::None) << "the padding is not underlined";
+  EXPECT_EQ(error.at(15, 4).fg, Color(NamedColor::LightRed));
+  EXPECT_EQ(error.at(15, 4).bg, Color(NamedColor::Black));
+  EXPECT_EQ(error.at(15, 4).modifier, Modifier::Underlined);
+  EXPECT_EQ(error.at(14, 4).modifier, Modifier::None) << "the padding is not underlined";
 
   app.manage_event(Action::Char('H'));
   auto lines = buffer_lines(draw(app, 100, 40));

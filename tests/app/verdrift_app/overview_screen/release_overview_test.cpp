@@ -116,7 +116,7 @@ TEST(ReleaseOverview, MovesWrapAndPagesStopAtTheEnds) {
   EXPECT_EQ(highlighted(app), "f");
 }
 
-TEST(ReleaseOverview, EnterShowsAHeldAnswerWithoutRetrievingAndOtherwiseHighlightsTheService) {
+TEST(ReleaseOverview, EnterShowsTheRowsOwnAnswerWithoutRetrievingAndNeverAnotherServices) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta", "gamma"});
   app.manage_event(Action::Char('a'));
@@ -136,18 +136,30 @@ TEST(ReleaseOverview, EnterShowsAHeldAnswerWithoutRetrievingAndOtherwiseHighligh
       app.main_screen().diff_panel_focused());  // as after a retrieval: the items can be browsed
   app.manage_event(Action::Left);
 
-  // A failed row: the overview closes on that service; the shown difference stays.
+  // A failed row: its own error, as a retrieval would show it; beta's difference goes, so
+  // a following c cannot copy another service's log.
   app.manage_event(Action::Char('a'));
   app.manage_event(Action::Up);
   app.manage_event(Action::Enter);
   EXPECT_FALSE(overview_open(app));
   EXPECT_EQ(app.main_screen().selected_service(), 2U);
-  EXPECT_EQ(*app.main_screen().commit_diff(), beta);
+  EXPECT_FALSE(app.main_screen().commit_diff().has_value());
+  ASSERT_TRUE(app.notices().diff_error.shown());
+  EXPECT_EQ(app.notices().diff_error.box()->body()[0].plain(), " Error when calling Gitlab! ");
+  app.manage_event(Action::Char('x'));
+  app.manage_event(Action::Char('c'));
+  EXPECT_FALSE(f.clipboard->copied.has_value());
+
+  // A row still waiting: its service comes into view with empty panels.
+  app.manage_event(Action::Char('a'));
+  app.manage_event(Action::Enter);  // alpha
+  EXPECT_EQ(app.main_screen().selected_service(), 0U);
+  EXPECT_FALSE(app.main_screen().commit_diff().has_value());
+  EXPECT_FALSE(app.notices().diff_error.shown());
 
   // Only the overview's own runs posted anything: no retrieval task was started.
   f.deliver(std::chrono::milliseconds(300));
   EXPECT_FALSE(app.main_screen().loading());
-  EXPECT_EQ(*app.main_screen().commit_diff(), beta);
 }
 
 TEST(ReleaseOverview, AnswersAreHeldWhileClosedUntilRetrievedAgain) {
