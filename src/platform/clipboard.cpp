@@ -16,12 +16,8 @@ class SystemClipboard final : public Clipboard {
   SystemClipboard(std::optional<ClipboardTool> tool, TerminalWriter terminal)
       : tool_(std::move(tool)), terminal_(std::move(terminal)) {}
 
-  tl::expected<void, std::string> set_text(std::string_view text) override {
-    if (!tool_) {
-      if (terminal_ && terminal_(osc52_sequence(text))) return {};
-      return tl::unexpected(
-          std::string("no clipboard tool, and the terminal could not be written"));
-    }
+  tl::expected<CopyReceipt, std::string> set_text(std::string_view text) override {
+    if (!tool_) return send_to_terminal_(text);
     const ToolCommand& copy = tool_->copy;
     ChildOptions options;
     options.input = text;
@@ -31,7 +27,7 @@ class SystemClipboard final : public Clipboard {
       return tl::unexpected(copy.program + " exited with status " +
                             std::to_string(run->exit_status));
     }
-    return {};
+    return CopyReceipt{};
   }
 
   std::optional<std::string> get_text() override {
@@ -44,8 +40,41 @@ class SystemClipboard final : public Clipboard {
   }
 
  private:
+  tl::expected<CopyReceipt, std::string> send_to_terminal_(std::string_view text) {
+    const std::string sequence = osc52_sequence(text);
+    if (sequence.size() > kMaxOsc52Bytes) {
+      return tl::unexpected("the text is too long for the terminal's clipboard (" +
+                            std::to_string(sequence.size()) + " bytes encoded, at most " +
+                            std::to_string(kMaxOsc52Bytes) + ")");
+    }
+    if (!terminal_ || !terminal_(sequence)) {
+      return tl::unexpected(
+          std::string("no clipboard tool, and the terminal could not be written"));
+    }
+    if (!tmux_hint_) tmux_hint_ = ask_tmux_();
+    return CopyReceipt{CopyReceipt::Route::Terminal, *tmux_hint_};
+  }
+
+  // Asked once: tmux's setting does not change under a running program often enough to
+  // ask on every copy.
+  static std::optional<std::string> ask_tmux_() {
+    const char* tmux = std::getenv("TMUX");
+    const bool inside = tmux != nullptr && *tmux != '\0';
+    std::optional<std::string> setting;
+    if (inside) {
+      if (auto program = find_executable("tmux")) {
+        ChildOptions options;
+        options.capture_output = true;
+        auto run = run_child(*program, {"show", "-s", "set-clipboard"}, options);
+        if (run && run->exit_status == 0) setting = std::move(run->output);
+      }
+    }
+    return tmux_osc52_hint(inside, setting);
+  }
+
   std::optional<ClipboardTool> tool_;
   TerminalWriter terminal_;
+  std::optional<std::optional<std::string>> tmux_hint_;
 };
 
 }  // namespace
@@ -70,6 +99,16 @@ std::optional<ClipboardTool> choose_clipboard_tool(
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> tmux_osc52_hint(bool inside_tmux,
+                                           const std::optional<std::string>& set_clipboard) {
+  if (!inside_tmux) return std::nullopt;
+  // "set-clipboard on" is the only value with which tmux takes the sequence from a program.
+  if (set_clipboard && set_clipboard->find("set-clipboard on") != std::string::npos) {
+    return std::nullopt;
+  }
+  return "Inside tmux it arrives only with: tmux set -s set-clipboard on";
 }
 
 std::string osc52_sequence(std::string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,13 +12,26 @@
 
 namespace verdrift::platform {
 
+// How a copy went: through the session's clipboard tool, or to the terminal as OSC 52, which
+// the terminal may or may not honour; `hint` says how to make it work when it is known not
+// to (tmux without set-clipboard on).
+struct CopyReceipt {
+  enum class Route : std::uint8_t { Tool, Terminal };
+  Route route = Route::Tool;
+  std::optional<std::string> hint;
+};
+
+// The most a copy sent to the terminal may weigh, encoded: terminals and tmux drop or choke on
+// larger OSC 52 sequences.
+inline constexpr std::size_t kMaxOsc52Bytes = 100'000;
+
 // The system clipboard, as the screens use it. Calls run on the user-interface thread and
 // return within a couple of seconds whatever the clipboard tool does.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
   // Puts `text` on the clipboard; the error is a description for the log.
-  virtual tl::expected<void, std::string> set_text(std::string_view text) = 0;
+  virtual tl::expected<CopyReceipt, std::string> set_text(std::string_view text) = 0;
   // The clipboard's text, or nothing when it cannot be read.
   virtual std::optional<std::string> get_text() = 0;
 };
@@ -48,9 +63,15 @@ using TerminalWriter = std::function<bool(std::string_view)>;
 // The terminal escape that asks the terminal to put `text` on the clipboard (OSC 52).
 std::string osc52_sequence(std::string_view text);
 
+// Inside tmux (`inside_tmux`), what to tell the user about OSC 52: tmux passes it on only
+// with set-clipboard on; `set_clipboard` is what `tmux show -s set-clipboard` printed, or
+// nothing when it could not be asked.
+std::optional<std::string> tmux_osc52_hint(bool inside_tmux,
+                                           const std::optional<std::string>& set_clipboard);
+
 // The system clipboard through the session's clipboard tool; with no usable tool (no
 // display, none installed) the text goes to the terminal as OSC 52, which works over SSH
-// and inside tmux, and reading gives nothing.
+// and inside tmux (with set-clipboard on), up to kMaxOsc52Bytes, and reading gives nothing.
 std::shared_ptr<Clipboard> make_system_clipboard(TerminalWriter terminal);
 
 }  // namespace verdrift::platform

@@ -176,11 +176,24 @@ wait_for "EXITED 0"
 # ---- run 3: no clipboard tool: OSC 52 into tmux's buffer -------------------------------
 rm -f "$work/bin/xclip"
 start "GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
+tmux_ set -s set-clipboard off
+retrieve billing
+wait_for "Service: billing"
+keys c
+wait_for "Sent to the terminal's clipboard (OSC 52)"
+wait_for "Inside tmux it arrives only with: tmux set -s set-clipboard on"
+keys x
+wait_gone "Sent to the terminal's clipboard"
+# The setting is asked once per run; a new run with it on copies without the hint.
+keys Escape
+wait_for "EXITED 0"
+start "GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-secret-token"
 tmux_ set -s set-clipboard on
 retrieve billing
 wait_for "Service: billing"
 keys c
-wait_for "Copied to clipboard!"
+wait_for "Sent to the terminal's clipboard (OSC 52)"
+expect_absent "set-clipboard on"
 for _ in $(seq 1 50); do
   [[ "$(tmux_ show-buffer 2>/dev/null || true)" == "$expected_log" ]] && break
   sleep 0.1

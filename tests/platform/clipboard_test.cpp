@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
 
 namespace verdrift::platform {
 namespace {
@@ -49,6 +53,52 @@ TEST(Osc52Sequence, EncodesTheTextInBase64) {
   EXPECT_EQ(osc52_sequence(""), "\x1b]52;c;\x07");
   // Escape sequences in the text cannot leak out of the encoding.
   EXPECT_EQ(osc52_sequence("\x1b]0;x\x07").find('\x1b', 1), std::string::npos);
+}
+
+TEST(TmuxOsc52Hint, OnlySetClipboardOnLetsTheSequenceThrough) {
+  struct Case {
+    bool inside;
+    std::optional<std::string> setting;
+    bool hint;
+  };
+  const std::vector<Case> cases = {
+      {false, std::nullopt, false},
+      {true, "set-clipboard on\n", false},
+      {true, "set-clipboard external\n", true},
+      {true, "set-clipboard off\n", true},
+      {true, std::nullopt, true},  // could not ask: say how, to be safe
+  };
+  for (const auto& c : cases) {
+    const auto hint = tmux_osc52_hint(c.inside, c.setting);
+    EXPECT_EQ(hint.has_value(), c.hint) << c.setting.value_or("-");
+    if (hint) {
+      EXPECT_NE(hint->find("tmux set -s set-clipboard on"), std::string::npos);
+    }
+  }
+}
+
+TEST(SystemClipboard, WithoutAToolSendsOsc52UpToItsLimit) {
+  const verdrift::testing::ScopedEnv no_wayland("WAYLAND_DISPLAY", nullptr);
+  const verdrift::testing::ScopedEnv no_display("DISPLAY", nullptr);
+  const verdrift::testing::ScopedEnv no_tmux("TMUX", nullptr);
+  std::string written;
+  auto clipboard = make_system_clipboard([&written](std::string_view bytes) {
+    written.assign(bytes);
+    return true;
+  });
+  auto sent = clipboard->set_text("release notes");
+  ASSERT_TRUE(sent.has_value()) << sent.error();
+  EXPECT_EQ(sent->route, CopyReceipt::Route::Terminal);
+  EXPECT_FALSE(sent->hint.has_value());
+  EXPECT_EQ(written, osc52_sequence("release notes"));
+
+  // 75,000 bytes encode to 100,000 and a few of framing: refused, nothing written.
+  written.clear();
+  auto refused = clipboard->set_text(std::string(75'000, 'x'));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(refused.error().find("too long"), std::string::npos);
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(clipboard->set_text(std::string(74'990, 'x')).has_value());
 }
 
 }  // namespace

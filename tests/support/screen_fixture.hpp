@@ -18,10 +18,10 @@ namespace verdrift::testing {
 // Remembers what was put on it; fails on demand.
 class FakeClipboard final : public platform::Clipboard {
  public:
-  tl::expected<void, std::string> set_text(std::string_view text) override {
+  tl::expected<platform::CopyReceipt, std::string> set_text(std::string_view text) override {
     if (fail) return tl::unexpected(std::string("the clipboard is locked"));
     copied = std::string(text);
-    return {};
+    return platform::CopyReceipt{};
   }
   std::optional<std::string> get_text() override { return copied; }
 

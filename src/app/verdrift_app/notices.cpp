@@ -1,6 +1,8 @@
 #include "app/verdrift_app/notices.hpp"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/verdrift_app/common/error_popup.hpp"
 #include "logging/excerpt.hpp"
@@ -13,9 +15,19 @@ namespace {
 
 bool is_help_key(const Action& action) { return action.is_char(U'H') || action.is_char(U'h'); }
 
-common::PopupBox copied_box() {
+// Says where the text went: a copy through the clipboard tool is on the clipboard; one sent
+// to the terminal as OSC 52 is only as good as the terminal's support for it.
+common::PopupBox copied_box(const platform::CopyReceipt& receipt) {
+  const bool tool = receipt.route == platform::CopyReceipt::Route::Tool;
+  tui::Line title(tool ? "Copied to clipboard!" : "Sent to the terminal's clipboard (OSC 52)");
+  std::vector<tui::Line> body;
+  if (receipt.hint) body.emplace_back(" " + *receipt.hint + " ");
+  // The box is as wide as its body: the key line is padded so that the title fits.
+  std::string keys = " Press any key to continue ";
+  if (keys.size() < title.width()) keys.append(title.width() - keys.size(), ' ');
+  body.emplace_back(std::move(keys));
   return common::PopupBox(
-      tui::Line("Copied to clipboard!"), {tui::Line(" Press any key to continue ")},
+      std::move(title), std::move(body),
       tui::Style{}.set_fg(tui::NamedColor::Cyan).set_bg(tui::NamedColor::Black));
 }
 
@@ -41,17 +53,18 @@ void copy_to_clipboard(platform::Clipboard* clipboard, const std::string& text, 
   // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs
   // keep the layout, and a line feed inside a title stays one, as in the text report.
   const std::string visible = tui::visible_text(text, tui::LineFeeds::Keep, tui::Tabs::Keep);
-  auto copied = clipboard != nullptr
-                    ? clipboard->set_text(visible)
-                    : tl::expected<void, std::string>(tl::unexpect, "no clipboard");
+  auto copied = clipboard != nullptr ? clipboard->set_text(visible)
+                                     : tl::expected<platform::CopyReceipt, std::string>(
+                                           tl::unexpect, "no clipboard");
   if (copied) {
-    notices.copied.show(copied_box());
+    notices.copied.show(copied_box(*copied));
     return;
   }
   VERDRIFT_LOG_ERROR("app::notices", "Could not copy diff log into clipboard: {}",
                      logging::excerpt(copied.error()));
-  notices.clipboard_error.show(
-      error_box("Clipboard Error", "Could not copy the diff log into the clipboard."));
+  notices.clipboard_error.show(error_box("Clipboard Error",
+                                         "Could not copy the diff log into the clipboard.",
+                                         logging::visible_line(copied.error(), 200)));
 }
 
 }  // namespace verdrift::app

@@ -23,9 +23,9 @@ namespace discovery = services::discovery_service;
 class FakeClipboard : public platform::Clipboard {
  public:
   explicit FakeClipboard(std::optional<std::string> text = std::nullopt) : text_(std::move(text)) {}
-  tl::expected<void, std::string> set_text(std::string_view text) override {
+  tl::expected<platform::CopyReceipt, std::string> set_text(std::string_view text) override {
     text_ = std::string(text);
-    return {};
+    return platform::CopyReceipt{};
   }
   std::optional<std::string> get_text() override { return text_; }
 
