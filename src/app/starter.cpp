@@ -81,7 +81,11 @@ tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, Even
     }
     Event event = events.next();
     if (std::holds_alternative<event::Tick>(event)) {
-      if (!changed && !terminal.size_changed()) continue;
+      if (app.animating()) {
+        app.advance_animation();
+      } else if (!changed && !terminal.size_changed()) {
+        continue;
+      }
     } else {
       if (auto* key = std::get_if<event::Key>(&event)) {
         if (auto action = map_key(key->key)) app.manage_event(*action);

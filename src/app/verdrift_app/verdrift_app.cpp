@@ -37,14 +37,16 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
                    main_screen::MainScreenLinks{
                        &navigation_, &notices_, &help_,
                        [this](std::vector<services::Service> listed) { overview_.open(listed); }}),
-      loading_(main_screen_),
+      loading_(main_screen_, animation_frame_),
       first_time_(main_screen_, navigation_),
-      wizard_(dependencies.discovery_service, dependencies.task_pool, sender,
-              dependencies.clipboard, terminal_size, &navigation_,
-              [this] {
-                navigation_.show(Mode::MainWindow);
-                main_screen_.reload_services();
-              }),
+      wizard_(
+          dependencies.discovery_service, dependencies.task_pool, sender, dependencies.clipboard,
+          terminal_size, &navigation_,
+          [this] {
+            navigation_.show(Mode::MainWindow);
+            main_screen_.reload_services();
+          },
+          &animation_frame_),
       global_keys_(*this) {}
 
 Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
@@ -66,6 +68,10 @@ Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
     navigation.show(Mode::MainWindow);
   }
   return Handled::Yes;
+}
+
+bool VerdriftApp::animating() const {
+  return main_screen_.loading() || (wizard_.shown() && wizard_.busy());
 }
 
 Layer& VerdriftApp::layer_(LayerId id) {

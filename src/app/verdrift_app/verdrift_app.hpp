@@ -34,6 +34,10 @@ class VerdriftApp {
   ~VerdriftApp() = default;
 
   [[nodiscard]] bool should_quit() const { return navigation_.should_quit(); }
+  // Something on screen moves with time (a waiting popup's spinner): each tick redraws.
+  [[nodiscard]] bool animating() const;
+  // One tick of the main loop while animating.
+  void advance_animation() { ++animation_frame_; }
 
   // One key action; runs to completion before the next event.
   void manage_event(const Action& action);
@@ -71,6 +75,7 @@ class VerdriftApp {
 
   Navigation navigation_;
   Notices notices_;
+  std::uint64_t animation_frame_ = 0;
   ScrollingPopupLayer about_;
   ScrollingPopupLayer help_;
   overview_screen::OverviewScreen overview_;

@@ -92,7 +92,9 @@ TEST(LayerRanks, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
   EXPECT_EQ(centre_colour(app), tui::Color(tui::NamedColor::LightRed));
   EXPECT_FALSE(shows(app, "Copied to clipboard!")) << "under the error";
 
+  EXPECT_FALSE(app.animating());
   screen.spawn_retrieve_commit_diff_result_task(verdrift::testing::gitlab_service("billing"));
+  EXPECT_TRUE(app.animating()) << "the waiting popup's spinner turns with the ticks";
   app.manage_event(Action::Char('x'));
   EXPECT_TRUE(app.notices().copied.shown()) << "the waiting popup took the key";
   EXPECT_EQ(centre_colour(app), tui::Color(tui::NamedColor::LightRed)) << "under the notices";

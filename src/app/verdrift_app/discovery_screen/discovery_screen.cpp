@@ -31,9 +31,14 @@ DiscoveryScreen::DiscoveryScreen(
     std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
     std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
     std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
-    const Navigation* navigation, Saved saved)
-    : dependencies_{std::move(discovery_service), std::move(task_pool), std::move(clipboard),
-                    std::move(terminal_size),     navigation,           std::move(saved)},
+    const Navigation* navigation, Saved saved, const std::uint64_t* animation_frame)
+    : dependencies_{std::move(discovery_service),
+                    std::move(task_pool),
+                    std::move(clipboard),
+                    std::move(terminal_size),
+                    navigation,
+                    std::move(saved),
+                    animation_frame},
       mailbox_(std::move(sender)),
       fields_(dependencies_.terminal_size) {}
 

@@ -51,7 +51,8 @@ class DiscoveryScreen final : public Layer {
       std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
       std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
       std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
-      const Navigation* navigation = nullptr, Saved saved = {});
+      const Navigation* navigation = nullptr, Saved saved = {},
+      const std::uint64_t* animation_frame = nullptr);
   DiscoveryScreen(DiscoveryScreen&&) = delete;
   DiscoveryScreen& operator=(DiscoveryScreen&&) = delete;
   ~DiscoveryScreen() override = default;
@@ -117,6 +118,10 @@ class DiscoveryScreen final : public Layer {
   }
   // A background task runs: the waiting popup is shown and the steps ignore keys.
   [[nodiscard]] bool busy() const { return fields_.busy; }
+  // The main loop's tick count that turns the waiting popup's spinner.
+  [[nodiscard]] std::uint64_t animation_frame() const {
+    return dependencies_.animation_frame != nullptr ? *dependencies_.animation_frame : 0;
+  }
   [[nodiscard]] DiscoveryStep step() const { return fields_.step; }
   [[nodiscard]] ConfigStepFocus config_focus() const { return fields_.config_focus; }
   [[nodiscard]] ListStepFocus groups_focus() const { return fields_.groups_focus; }
@@ -150,6 +155,7 @@ class DiscoveryScreen final : public Layer {
     states::TerminalSizeQuery terminal_size;
     const Navigation* navigation;
     Saved saved;
+    const std::uint64_t* animation_frame;
   };
   // Every field at its initial value, the help popup included.
   struct Fields {

@@ -48,7 +48,7 @@ void draw(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& ar
   draw_step(frame, screen, columns[1]);
 
   if (screen.busy()) {
-    common::build_waiting_popup().render(frame.area(), frame);
+    common::build_waiting_popup(screen.animation_frame()).render(frame.area(), frame);
   }
   if (screen.help_popup_visible()) common::draw_help_popup(frame, screen.help_popup());
 }

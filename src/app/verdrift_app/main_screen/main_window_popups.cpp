@@ -14,7 +14,7 @@ constexpr tui::Size kFirstTimePopupSize{56, 16};
 Handled LoadingPopup::handle(const Action& /*action*/) { return Handled::Yes; }
 
 void LoadingPopup::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
-  common::build_waiting_popup().render(frame.area(), frame);
+  common::build_waiting_popup(*frame_).render(frame.area(), frame);
 }
 
 Handled FirstTimePopup::handle(const Action& action) {

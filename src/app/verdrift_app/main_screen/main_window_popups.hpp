@@ -10,7 +10,9 @@ namespace verdrift::app::main_screen {
 // that is about to change.
 class LoadingPopup final : public Layer {
  public:
-  explicit LoadingPopup(const MainScreen& screen) : screen_(&screen) {}
+  // `frame` counts the main loop's ticks while something animates.
+  LoadingPopup(const MainScreen& screen, const std::uint64_t& frame)
+      : screen_(&screen), frame_(&frame) {}
 
   [[nodiscard]] bool shown() const override { return screen_->loading(); }
   Handled handle(const Action& action) override;
@@ -18,6 +20,7 @@ class LoadingPopup final : public Layer {
 
  private:
   const MainScreen* screen_;
+  const std::uint64_t* frame_;
 };
 
 // The notice shown while no services are configured, 56 x 16 and centred: any key but the

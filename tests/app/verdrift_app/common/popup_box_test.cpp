@@ -39,7 +39,7 @@ TEST(PopupBox, WaitingPopupIsCentredAndCoversTheScreen) {
                            row(3, "┌ Data is being retrieved... ───┐", 4),
                            row(3, blank, 4),
                            row(3, blank, 4),
-                           row(3, "│         Please wait!          │", 4),
+                           row(3, "│       ⠋ Please wait!          │", 4),
                            row(3, blank, 4),
                            row(3, blank, 4),
                            row(3, "└" + repeat("─", 31) + "┘", 4),
@@ -106,6 +106,14 @@ TEST(PopupBox, IsCappedAtTheArea) {
                            "│ Press any key to continue..│",
                            "└" + repeat("─", 28) + "┘",
                        });
+
+  // The spinner steps every six ticks and comes round after ten steps.
+  const auto wait_line = [](std::uint64_t frame) {
+    return build_waiting_popup(frame).body()[2].plain();
+  };
+  EXPECT_EQ(wait_line(5), wait_line(0));
+  EXPECT_EQ(wait_line(6), "       ⠙ Please wait!          ");
+  EXPECT_EQ(wait_line(60), wait_line(0));
 
   tui::Buffer low = dotted(40, 4);
   build_waiting_popup().render(low.area(), low);
