@@ -8,8 +8,9 @@ name=about
 # shellcheck source=tests/e2e/tmux_session.sh
 source "$(dirname "$0")/tmux_session.sh"
 
-# 12 rows: the popup shows three of its ten lines, so there is something to scroll.
-tmux_ new-session -d -s e2e -x 120 -y 12 -c "$work" \
+# 16 rows, the smallest the program draws: the popup shows five of its ten lines, so there
+# is something to scroll.
+tmux_ new-session -d -s e2e -x 120 -y 16 -c "$work" \
   "env -u GITLAB_ACCESS_TOKEN -u GITHUB_ACCESS_TOKEN HOME='$work/home' TERM=xterm-256color VERDRIFT_NO_SELF_UPDATE=1 \
    '$binary'; echo \"EXITED \$?\"; sleep 60"
 

@@ -1,9 +1,12 @@
 #include "app/verdrift_app/ui.hpp"
 
+#include <string>
+
 #include "app/verdrift_app/common/styles.hpp"
 #include "tui/layout.hpp"
 #include "tui/widgets/big_text.hpp"
 #include "tui/widgets/block.hpp"
+#include "tui/widgets/paragraph.hpp"
 
 namespace verdrift::app::ui {
 
@@ -16,11 +19,27 @@ using tui::widgets::Borders;
 
 constexpr const char* kTitle = "V e r d r i f t";
 
+// One centred line instead of a frame too small to read.
+void draw_too_small(tui::Frame& frame) {
+  const tui::Rect area = frame.area();
+  const std::string text = "Terminal too small: " + std::to_string(area.width) + "\u00D7" +
+                           std::to_string(area.height) + ", needs at least " +
+                           std::to_string(kMinimumSize.width) + "\u00D7" +
+                           std::to_string(kMinimumSize.height);
+  const tui::Rect line(area.x, static_cast<std::uint16_t>(area.y + area.height / 2), area.width,
+                       area.height == 0 ? 0 : 1);
+  frame.render_widget(tui::widgets::Paragraph(tui::Text(tui::Line(text).centered())), line);
+}
+
 }  // namespace
 
 void draw(tui::Frame& frame, const VerdriftApp& app) {
   const tui::Rect area = frame.area();
   frame.render_widget(Block().style(tui::Style{}.set_bg(common::kScreenBackground)), area);
+  if (area.width < kMinimumSize.width || area.height < kMinimumSize.height) {
+    draw_too_small(frame);
+    return;
+  }
 
   const auto rows =
       Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
@@ -23,9 +24,9 @@ constexpr tui::Rgb kGreen{76, 175, 80};
 constexpr tui::Rgb kBlack{0, 0, 0};
 
 TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
-  const tui::Buffer buffer = draw_at(120, 8);
+  const tui::Buffer buffer = draw_at(120, 16);
   const auto lines = testing::buffer_lines(buffer);
-  ASSERT_EQ(lines.size(), 8U);
+  ASSERT_EQ(lines.size(), 16U);
   EXPECT_EQ(
       lines[0], "┌" + [] {
         std::string s;
@@ -52,7 +53,7 @@ TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
 }
 
 TEST(VerdriftUi, TitleColourAndBlackBackground) {
-  const tui::Buffer buffer = draw_at(120, 8);
+  const tui::Buffer buffer = draw_at(120, 16);
   for (std::uint16_t y = 2; y < 6; ++y) {
     for (std::uint16_t x = 0; x < 120; ++x) {
       const tui::Cell& cell = buffer.at(x, y);
@@ -66,7 +67,7 @@ TEST(VerdriftUi, TitleColourAndBlackBackground) {
 }
 
 TEST(VerdriftUi, WiderTerminalFramesTheHeaderAndKeepsTheTitleCentred) {
-  const tui::Buffer buffer = draw_at(160, 8);
+  const tui::Buffer buffer = draw_at(160, 16);
   const auto lines = testing::buffer_lines(buffer);
   for (std::size_t row = 1; row < 6; ++row) {
     EXPECT_EQ(buffer.at(0, static_cast<std::uint16_t>(row)).symbol, "│") << row;
@@ -87,6 +88,25 @@ TEST(VerdriftUi, WiderTerminalFramesTheHeaderAndKeepsTheTitleCentred) {
 TEST(VerdriftUi, TinyTerminalsDoNotCrash) {
   for (auto [w, h] : {std::pair{0, 0}, {1, 1}, {3, 2}, {119, 40}, {200, 3}}) {
     EXPECT_NO_FATAL_FAILURE(draw_at(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)));
+  }
+}
+
+TEST(VerdriftUi, BelowTheMinimumSizeOneCentredLineSaysSo) {
+  struct Case {
+    std::uint16_t width;
+    std::uint16_t height;
+    bool too_small;
+  };
+  for (const Case& c :
+       std::vector<Case>{{59, 30, true}, {100, 15, true}, {60, 16, false}, {80, 24, false}}) {
+    const auto lines = testing::buffer_lines(draw_at(c.width, c.height));
+    const std::string expected = "Terminal too small: " + std::to_string(c.width) + "×" +
+                                 std::to_string(c.height) + ", needs at least 60×16";
+    const std::string& middle = lines[c.height / 2];
+    EXPECT_EQ(middle.find(expected) != std::string::npos, c.too_small) << middle;
+    if (c.too_small) {
+      EXPECT_EQ(lines[0].find("┌"), std::string::npos) << "no broken frame";
+    }
   }
 }
 
