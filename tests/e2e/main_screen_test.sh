@@ -88,6 +88,29 @@ keys x
 wait_gone "Clipboard Error"
 rm "$work/clip_fail"
 
+# o with no browser that starts (a stand-in that fails): the link shows whole, y copies it.
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+keys o
+wait_for "Could not open the compare page in the browser."
+wait_for "https://gitlab.acme.test/acme/billing/-/compare/9f8e7d "
+wait_for " 6c...c3d4e5f6 "
+grep -q "Could not open the compare page https://gitlab.acme.test/acme/billing/-/compare/" \
+  "$work/verdrift.log" || fail "the link is not in the log"
+keys y
+wait_for "Copied to clipboard!"
+[[ "$(cat "$work/clip")" == "https://gitlab.acme.test/acme/billing/-/compare/9f8e7d6c...c3d4e5f6" ]] ||
+  fail "clipboard holds: $(cat "$work/clip")"
+keys x
+wait_gone "Copied to clipboard!"
+keys o
+wait_for "Could not open the compare page in the browser."
+keys Escape
+wait_gone "Could not open the compare page"
+sleep 0.3
+expect_absent "EXITED"  # Esc closed the popup and did not quit
+rm "$work/bin/xdg-open"
+
 # Search: every letter is typed, h too; Esc closes the box (as Enter does) and clamps.
 keys '\'
 keys o r

@@ -32,7 +32,7 @@ class Layer {
 };
 
 // The layers of the interface. Which one takes a key first and which one is drawn on top are
-// two different orders (the waiting popup takes keys right after the help but is drawn under
+// two different orders (the waiting popup takes keys before the copy notices but is drawn under
 // every other popup), so both are kept in one table, kLayerRanks.
 enum class LayerId : std::uint8_t {
   MainWindow,
@@ -62,11 +62,11 @@ inline constexpr std::array<LayerRank, kLayerCount> kLayerRanks{{
     {LayerId::About, 0, 12, false},
     {LayerId::Help, 1, 10, false},
     {LayerId::Wizard, 2, 9, true},
-    {LayerId::GlobalKeys, 3, 11, false},
-    {LayerId::Loading, 4, 2, false},
-    {LayerId::Copied, 5, 3, false},
-    {LayerId::ClipboardError, 6, 4, false},
-    {LayerId::BrowserError, 7, 5, false},
+    {LayerId::BrowserError, 3, 5, false},
+    {LayerId::GlobalKeys, 4, 11, false},
+    {LayerId::Loading, 5, 2, false},
+    {LayerId::Copied, 6, 3, false},
+    {LayerId::ClipboardError, 7, 4, false},
     {LayerId::FirstTime, 8, 8, false},
     {LayerId::RefreshError, 9, 6, false},
     {LayerId::DiffError, 10, 7, false},

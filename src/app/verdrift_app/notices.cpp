@@ -34,8 +34,11 @@ common::PopupBox copied_box(const platform::CopyReceipt& receipt) {
 }  // namespace
 
 Handled Notice::handle(const Action& action) {
+  if (action == Action::Interrupt) return Handled::No;  // Ctrl-C still quits
   if (help_key_ == HelpKey::PassesUnder && is_help_key(action)) return Handled::No;
-  box_.reset();
+  auto on_copy = std::move(on_copy_);
+  dismiss();
+  if (on_copy && (action.is_char(U'y') || action.is_char(U'Y'))) on_copy();
   return Handled::Yes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,15 @@ class Notice final : public Layer {
 
   explicit Notice(HelpKey help_key) : help_key_(help_key) {}
 
-  void show(common::PopupBox box) { box_ = std::move(box); }
-  void dismiss() { box_.reset(); }
+  // `on_copy`, when given, is what y does before the notice closes (copy what it shows).
+  void show(common::PopupBox box, std::function<void()> on_copy = {}) {
+    box_ = std::move(box);
+    on_copy_ = std::move(on_copy);
+  }
+  void dismiss() {
+    box_.reset();
+    on_copy_ = nullptr;
+  }
   [[nodiscard]] const std::optional<common::PopupBox>& box() const { return box_; }
 
   [[nodiscard]] bool shown() const override { return box_.has_value(); }
@@ -29,6 +37,7 @@ class Notice final : public Layer {
  private:
   HelpKey help_key_;
   std::optional<common::PopupBox> box_;
+  std::function<void()> on_copy_;
 };
 
 // The notices over the main window and the release overview.

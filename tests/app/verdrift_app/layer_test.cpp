@@ -16,13 +16,14 @@ namespace {
 using verdrift::testing::ScreenFixture;
 
 // The two orders as the interface is meant to behave: who takes a key first, and who is
-// drawn on top. They are not mirror images: the waiting popup takes keys right after the
-// help but lies under every notice, and the first-time popup is drawn over the errors it
+// drawn on top. They are not mirror images: the waiting popup takes keys before the copy
+// notices but lies under every notice, and the first-time popup is drawn over the errors it
 // only takes keys after.
+// The browser error takes Esc before it can quit: it holds a link the user may still want.
 const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,      LayerId::Help,         LayerId::Wizard,         LayerId::GlobalKeys,
-    LayerId::Loading,    LayerId::Copied,       LayerId::ClipboardError, LayerId::BrowserError,
-    LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError,      LayerId::Overview,
+    LayerId::About,      LayerId::Help,         LayerId::Wizard,    LayerId::BrowserError,
+    LayerId::GlobalKeys, LayerId::Loading,      LayerId::Copied,    LayerId::ClipboardError,
+    LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError, LayerId::Overview,
     LayerId::MainWindow,
 };
 const std::vector<LayerId> kDrawnBottomUp = {

@@ -9,8 +9,9 @@ PopupBox draw_error_popup(const ErrorPopup& error) {
                 tui::Span(" ")},
   };
   if (error.reason) body.push_back(tui::Line{" " + *error.reason + " "});
+  for (const auto& detail : error.details) body.push_back(tui::Line{" " + detail + " "});
   body.emplace_back();
-  body.push_back(tui::Line{" Press any key to continue... "});
+  body.push_back(tui::Line{" " + error.keys.value_or("Press any key to continue...") + " "});
   return PopupBox(tui::Line("   " + error.title + "   "), std::move(body),
                   tui::Style{}.set_fg(tui::NamedColor::LightRed).set_bg(tui::NamedColor::Black));
 }

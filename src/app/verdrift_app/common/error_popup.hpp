@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/verdrift_app/common/popup_box.hpp"
 
@@ -13,6 +14,10 @@ struct ErrorPopup {
   std::string message;
   // Why, in one line, when known.
   std::optional<std::string> reason{};
+  // More lines below the reason (a link, wrapped whole).
+  std::vector<std::string> details{};
+  // What the keys do, in place of "Press any key to continue...".
+  std::optional<std::string> keys{};
 };
 
 // LightRed on Black: the title padded by three spaces, the message underlined, the reason

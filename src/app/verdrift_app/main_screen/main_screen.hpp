@@ -31,8 +31,9 @@ struct CommitDiffResultRetrieved {
   RetrievalResult result;
 };
 
-// The browser was asked to open a page: nothing, or why it failed.
+// The browser was asked to open `url`: nothing, or why it failed.
 struct BrowserOpened {
+  std::string url;
   tl::expected<void, std::string> result;
 };
 

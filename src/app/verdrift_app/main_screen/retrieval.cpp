@@ -1,12 +1,20 @@
 // The main window's background work: the comparison of one service, and the browser.
 #include <utility>
 
+#include "app/verdrift_app/common/error_popup.hpp"
 #include "app/verdrift_app/main_screen/main_screen.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 #include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::main_screen {
+
+namespace {
+// A link's lines fit the narrowest popup the frame allows (60 columns less the border and
+// the padding); links are ASCII, so bytes are columns.
+constexpr std::size_t kLinkLineBytes = 54;
+constexpr std::size_t kMaxLinkBytes = 2048;
+}  // namespace
 
 void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service service) {
   loading_ = true;
@@ -48,17 +56,27 @@ void MainScreen::open_compare_page_() {
     return;
   }
   task_pool_->spawn([open_url = open_url_, url = commit_diff_->compare_url,
-                     deliver = mailbox_.sender<BrowserOpened>([this](BrowserOpened o) {
-                       browser_opened(std::move(o));
-                     })] { deliver(BrowserOpened{open_url(url)}); });
+                     deliver = mailbox_.sender<BrowserOpened>(
+                         [this](BrowserOpened o) { browser_opened(std::move(o)); })] {
+    deliver(BrowserOpened{url, open_url(url)});
+  });
 }
 
+// Over SSH no browser opens, and the link is the whole point: the popup shows it whole,
+// wrapped, and y copies it.
 void MainScreen::browser_opened(BrowserOpened opened) {
   if (opened.result) return;
-  VERDRIFT_LOG_ERROR("app::main_screen", "Could not open the compare page: {}",
-                     logging::excerpt(opened.result.error()));
-  links_.notices->browser_error.show(
-      error_box("Browser Error", "Could not open the compare page in the browser."));
+  VERDRIFT_LOG_ERROR("app::main_screen", "Could not open the compare page {}: {}",
+                     logging::excerpt(opened.url), logging::excerpt(opened.result.error()));
+  common::ErrorPopup popup{"Browser Error", "Could not open the compare page in the browser."};
+  const std::string url = logging::visible_line(opened.url, kMaxLinkBytes);
+  for (std::size_t start = 0; start < url.size(); start += kLinkLineBytes) {
+    popup.details.push_back(url.substr(start, kLinkLineBytes));
+  }
+  popup.keys = "y copies the link \u2500 any other key closes";
+  links_.notices->browser_error.show(common::draw_error_popup(popup), [this, url = opened.url] {
+    copy_to_clipboard(clipboard_.get(), url, *links_.notices);
+  });
 }
 
 }  // namespace verdrift::app::main_screen

@@ -403,6 +403,30 @@ TEST(MainScreen, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
                                               "https://broken.test/x"}));
   ASSERT_TRUE(popup.shown());
   EXPECT_EQ(message(), " Could not open the compare page in the browser. ");
+  // The link, whole, and y to copy it; Esc closes the popup without quitting.
+  EXPECT_EQ(popup.box()->body()[1].plain(), " https://broken.test/x ");
+  app.manage_event(Action::Esc);
+  EXPECT_FALSE(popup.shown());
+  EXPECT_FALSE(app.should_quit());
+
+  const std::string long_url = "https://gitlab.example.com/group/subgroup/project/-/compare/" +
+                               std::string(40, 'a') + "..." + std::string(40, 'b') + "?broken";
+  diff.compare_url = long_url;
+  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  app.manage_event(Action::Char('o'));
+  ASSERT_EQ(f.deliver(std::chrono::seconds(5)), 1U);
+  ASSERT_TRUE(popup.shown());
+  std::string shown;
+  for (std::size_t i = 1; i + 2 < popup.box()->body().size(); ++i) {
+    const std::string line = popup.box()->body()[i].plain();
+    EXPECT_LE(line.size(), 56U) << "fits the narrowest popup";
+    shown += line.substr(1, line.size() - 2);
+  }
+  EXPECT_EQ(shown, long_url) << "wrapped, never cut";
+  app.manage_event(Action::Char('y'));
+  EXPECT_FALSE(popup.shown());
+  EXPECT_EQ(f.clipboard->copied, long_url);
+  EXPECT_TRUE(app.notices().copied.shown());
 }
 
 TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied) {
