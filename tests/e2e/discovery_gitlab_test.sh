@@ -46,10 +46,13 @@ expect_screen '\[ \] refunds' "refunds not deselected"
 keys Tab Tab Enter
 expect_screen 'Configure and save' "save step not reached"
 clear_field
+type_text 'qa.local/{servicename}/version'
+expect_screen 'The QA template must be an absolute http\(s\) URL' "a template without a scheme was taken"
+clear_field
 type_text 'http://qa.local/{servicename}/version'
 keys Tab
 [ "$(screen | grep -c 'http://qa.local/{servicename}/version')" = 2 ] ||
-  fail "Tab did not copy the QA template into the empty PROD template"
+  fail "the empty PROD field does not show the QA template it stands for"
 keys Tab Tab Tab Enter
 
 # --- back on the main screen with the new list ---

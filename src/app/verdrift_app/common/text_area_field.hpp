@@ -16,10 +16,17 @@ class TextAreaField {
   TextAreaField(std::string title, const states::TextAreaState& state, bool focused)
       : title_(std::move(title)), state_(&state), focused_(focused) {}
 
+  // Shown dimmed while the field is empty: what an empty field stands for.
+  TextAreaField& placeholder(std::string text) {
+    placeholder_ = std::move(text);
+    return *this;
+  }
+
   void render(const tui::Rect& area, tui::Buffer& buffer) const;
 
  private:
   std::string title_;
+  std::string placeholder_;
   const states::TextAreaState* state_;
   bool focused_;
 };

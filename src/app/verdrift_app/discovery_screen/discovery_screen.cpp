@@ -7,6 +7,7 @@
 #include "app/verdrift_app/common/scrolling_popup_keys.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_help.hpp"
 #include "app/verdrift_app/discovery_screen/field_editing.hpp"
+#include "app/verdrift_app/discovery_screen/template_check.hpp"
 #include "app/verdrift_app/discovery_screen/ui.hpp"
 
 namespace verdrift::app::discovery_screen {
@@ -153,9 +154,14 @@ bool DiscoveryScreen::config_is_complete() const {
   return !is_blank(fields_.repository_base_url.get_value());
 }
 
+std::string DiscoveryScreen::effective_prod_url_template() const {
+  const std::string prod = fields_.prod_url_template.get_value();
+  return is_blank(prod) ? fields_.qa_url_template.get_value() : prod;
+}
+
 bool DiscoveryScreen::sink_is_complete() const {
-  return !is_blank(fields_.qa_url_template.get_value()) &&
-         !is_blank(fields_.prod_url_template.get_value()) && selected_services_count() >= 1;
+  return can_save(check_template(fields_.qa_url_template.get_value())) &&
+         can_save(check_template(effective_prod_url_template())) && selected_services_count() >= 1;
 }
 
 std::size_t DiscoveryScreen::selected_services_count() const {

@@ -77,8 +77,11 @@ class DiscoveryScreen final : public Layer {
 
   // The base URL holds more than white space.
   [[nodiscard]] bool config_is_complete() const;
-  // Both templates hold more than white space and at least one service is selected.
+  // Both templates are absolute http(s) URLs (an empty PROD template stands for the QA one)
+  // and at least one service is selected.
   [[nodiscard]] bool sink_is_complete() const;
+  // The PROD template, or the QA one when it is left empty.
+  [[nodiscard]] std::string effective_prod_url_template() const;
   [[nodiscard]] std::size_t selected_services_count() const;
   // What step 2 shows when the host has no group to offer.
   [[nodiscard]] std::string_view groups_step_empty_message() const;

@@ -1,11 +1,14 @@
 #include "app/verdrift_app/discovery_screen/save_discovery_step.hpp"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/verdrift_app/common/button.hpp"
 #include "app/verdrift_app/common/select_widget.hpp"
 #include "app/verdrift_app/common/text_area_field.hpp"
 #include "app/verdrift_app/discovery_screen/step_frame.hpp"
+#include "app/verdrift_app/discovery_screen/template_check.hpp"
 #include "tui/widgets/paragraph.hpp"
 
 namespace verdrift::app::discovery_screen::save_discovery_step {
@@ -44,6 +47,21 @@ std::vector<tui::Line> info_lines(const DiscoveryScreen& screen) {
   return lines;
 }
 
+// The first thing that stops or should worry a save, in light red.
+std::optional<std::string> template_hint(const DiscoveryScreen& screen) {
+  const TemplateProblem qa = check_template(screen.qa_url_template().get_value());
+  const TemplateProblem prod = check_template(screen.effective_prod_url_template());
+  if (qa == TemplateProblem::Blank) return "Fill the QA template to enable save.";
+  if (qa == TemplateProblem::NotHttpUrl) return "The QA template must be an absolute http(s) URL.";
+  if (prod == TemplateProblem::NotHttpUrl) {
+    return "The PROD template must be an absolute http(s) URL.";
+  }
+  if (qa == TemplateProblem::NoPlaceholder || prod == TemplateProblem::NoPlaceholder) {
+    return "No {servicename}: every service would share one URL.";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
@@ -62,8 +80,10 @@ void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
   common::TextAreaField("QA version URL template", screen.qa_url_template(),
                         focus == SaveStepFocus::QaTemplateField)
       .render(rows[0], frame);
+  // Empty, it stands for the QA template, shown dimmed in it.
   common::TextAreaField("PROD version URL template", screen.prod_url_template(),
                         focus == SaveStepFocus::ProdTemplateField)
+      .placeholder(screen.qa_url_template().get_value())
       .render(rows[1], frame);
   const auto buttons =
       tui::Layout::horizontal({tui::Constraint::percentage(50), tui::Constraint::percentage(50)})
@@ -73,9 +93,8 @@ void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
   common::Button("Save", focus == SaveStepFocus::SaveButton,
                  screen.sink_is_complete() && !screen.busy())
       .render(buttons[1], frame);
-  if (!screen.sink_is_complete()) {
-    tui::widgets::Paragraph(tui::Text(warning_line("Fill QA and PROD templates to enable save.")))
-        .render(rows[4], frame);
+  if (const auto hint = template_hint(screen)) {
+    tui::widgets::Paragraph(tui::Text(warning_line(*hint))).render(rows[4], frame);
   }
   // Last, so that its open list lies over the rows below it.
   common::SelectWidget("Save as", focus == SaveStepFocus::SaveAsSelect, screen.save_as_select())

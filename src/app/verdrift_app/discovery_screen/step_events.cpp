@@ -66,11 +66,6 @@ void DiscoveryScreen::manage_save_step_event(const Action& action) {
 }
 
 void DiscoveryScreen::move_save_focus_(bool forward) {
-  // An empty Production template takes over the QA one on the way forward.
-  if (forward && fields_.save_focus == SaveStepFocus::QaTemplateField &&
-      is_blank(fields_.prod_url_template.get_value())) {
-    fields_.prod_url_template.set_value(fields_.qa_url_template.get_value());
-  }
   // The dropdown closes without confirming when the focus leaves it.
   if (fields_.save_focus == SaveStepFocus::SaveAsSelect) fields_.save_as_select.close();
   fields_.save_focus = common::cycle_focus(kSaveStepFocusRing, fields_.save_focus, forward);

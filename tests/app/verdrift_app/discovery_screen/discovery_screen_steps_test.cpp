@@ -105,40 +105,47 @@ TEST(DiscoveryScreenLists, NextInStepTwoStartsADiscoveryOfTheSelectedGroups) {
   }
 }
 
-TEST(DiscoveryScreenSave, TabFromQaFillsABlankProductionTemplateOnly) {
-  struct Case {
-    const char* what;
-    std::string prod_before;
-    Action leave;
-    std::string expected_prod;
-  };
+TEST(DiscoveryScreenSave, AnEmptyProductionTemplateStandsForTheQaOneWithoutBeingFilled) {
   const std::string qa(kExampleQaUrlTemplate);
+  Wizard wizard;
+  wizard.reach_save_step();
+  wizard.press({Action::Tab, Action::Tab});  // through the PROD field and on
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), "") << "nothing is typed for the user";
+  EXPECT_EQ(wizard.screen.effective_prod_url_template(), qa);
+  wizard.press({Action::BackTab});
+  wizard.type("https://prod/{servicename}");
+  EXPECT_EQ(wizard.screen.effective_prod_url_template(), "https://prod/{servicename}");
+}
+
+TEST(DiscoveryScreenSave, SaveNeedsAbsoluteHttpTemplatesAndReportsTheOutcome) {
+  struct Case {
+    std::string qa;
+    std::string prod;
+    bool complete;
+  };
   const std::vector<Case> cases = {
-      {"empty is filled", "", Action::Tab, qa},
-      {"spaces only are replaced", "   ", Action::Tab, qa},
-      {"a typed template stays", "https://prod/{servicename}", Action::Tab,
-       "https://prod/{servicename}"},
-      {"BackTab never copies", "", Action::BackTab, ""},
+      {"https://qa/{servicename}", "", true},  // PROD left empty: the QA template
+      {"https://qa/{servicename}", "   ", true},
+      {"https://qa/{servicename}", "http://prod/{servicename}/v", true},
+      {"https://qa/version", "https://prod/version", true},  // no placeholder: a warning only
+      {"", "https://prod/{servicename}", false},
+      {"qa.example.com/{servicename}", "", false},
+      {"https://qa/{servicename}", "ftp://prod/{servicename}", false},
+      {"https://qa/{servicename}", "https://prod/{servicename}/qahttp://x", true},
+      {"https://qa/{service name}", "", false},
   };
   for (const auto& c : cases) {
     Wizard wizard;
     wizard.reach_save_step();
-    // Round the other way to the PROD field: BackTab copies nothing.
-    wizard.press({Action::BackTab, Action::BackTab, Action::BackTab, Action::BackTab});
-    ASSERT_EQ(wizard.screen.save_focus(), SaveStepFocus::ProdTemplateField);
-    wizard.type(c.prod_before);
-    wizard.press({Action::BackTab, c.leave});
-    EXPECT_EQ(wizard.screen.prod_url_template().get_value(), c.expected_prod) << c.what;
+    wizard.clear_field();
+    wizard.type(c.qa);
+    wizard.press({Action::Tab});
+    wizard.type(c.prod);
+    EXPECT_EQ(wizard.screen.sink_is_complete(), c.complete) << c.qa << " / " << c.prod;
   }
-}
 
-TEST(DiscoveryScreenSave, SaveNeedsBothTemplatesAndReportsTheOutcome) {
   Wizard wizard;
   wizard.reach_save_step();
-  wizard.press({Action::BackTab, Action::Enter});  // Save with an empty PROD template
-  EXPECT_FALSE(wizard.screen.sink_is_complete());
-  EXPECT_FALSE(wizard.screen.busy());
-
   wizard.screen.sink_completed(
       DiscoverySinkCompleted{tl::unexpected(discovery::DiscoveryError::sink())});
   EXPECT_EQ(wizard.screen.save_error(), discovery::DiscoveryError::sink());

@@ -172,16 +172,31 @@ TEST(DiscoveryUi, DeselectingEveryServiceDisablesNextWithAHint) {
   EXPECT_EQ(fg_of_button_beside_back(buffer, "Next"), kWhite);
 }
 
-TEST(DiscoveryUi, BlankProductionTemplateLeavesSaveDisabledWithTheHint) {
+TEST(DiscoveryUi, TemplateHintsRefuseWhatIsNotAUrlAndWarnOfAMissingPlaceholder) {
   Wizard wizard;
   wizard.reach_save_step();
-  wizard.press({Action::BackTab, Action::BackTab, Action::BackTab, Action::BackTab});
-  wizard.type("  ");
-  const auto buffer = draw(wizard.screen);
-  EXPECT_TRUE(find_text(buffer, "Configure and save").has_value());
+  // The empty PROD field shows the QA template dimmed: that is what it stands for.
+  auto buffer = draw(wizard.screen);
+  EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kWhite);
+  const auto shown = find_text(buffer, "https://qa.example.com/{servicename}/version");
+  ASSERT_TRUE(shown.has_value());
+  std::size_t occurrences = 0;
+  for (const auto& line : verdrift::testing::buffer_lines(buffer)) {
+    occurrences += line.find("https://qa.example.com/{servicename}/version") != std::string::npos;
+  }
+  EXPECT_EQ(occurrences, 2U) << "the QA field and the PROD placeholder";
+
+  wizard.clear_field();
+  wizard.type("qa.example.com/{servicename}");
+  buffer = draw(wizard.screen);
   EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kDarkGray);
-  EXPECT_EQ(fg_at_text(buffer, "Fill QA and PROD templates to enable save."), kLightRed);
-  EXPECT_TRUE(find_text(buffer, "If left empty, the QA template").has_value());
+  EXPECT_EQ(fg_at_text(buffer, "The QA template must be an absolute http(s) URL."), kLightRed);
+
+  wizard.clear_field();
+  wizard.type("https://qa.example.com/version");
+  buffer = draw(wizard.screen);
+  EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kWhite) << "a warning does not block";
+  EXPECT_EQ(fg_at_text(buffer, "No {servicename}: every service would share one URL."), kLightRed);
 }
 
 TEST(DiscoveryUi, EachErrorShowsOnlyOnTheElementThatStartedItsTask) {
