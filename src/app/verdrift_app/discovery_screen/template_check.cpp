@@ -31,9 +31,9 @@ TemplateProblem check_template(std::string_view url_template) {
     return TemplateProblem::NotHttpUrl;
   }
   // A host (which may itself hold the placeholder), and no white space anywhere.
-  if (rest.empty() || rest.front() == '/' ||
-      std::any_of(url.begin(), url.end(),
-                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+  if (rest.empty() || rest.front() == '/' || std::any_of(url.begin(), url.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) != 0;
+      })) {
     return TemplateProblem::NotHttpUrl;
   }
   if (url.find("{servicename}") == std::string_view::npos) return TemplateProblem::NoPlaceholder;
