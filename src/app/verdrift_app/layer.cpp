@@ -18,12 +18,15 @@ std::array<LayerId, kLayerCount> ordered_by(Key key) {
 
 }  // namespace
 
-std::array<LayerId, kLayerCount> key_order() {
-  return ordered_by([](const LayerRank& r) { return r.takes_keys; });
+// Sorted once: every key and every frame walk them.
+const std::array<LayerId, kLayerCount>& key_order() {
+  static const auto order = ordered_by([](const LayerRank& r) { return r.takes_keys; });
+  return order;
 }
 
-std::array<LayerId, kLayerCount> draw_order() {
-  return ordered_by([](const LayerRank& r) { return r.drawn; });
+const std::array<LayerId, kLayerCount>& draw_order() {
+  static const auto order = ordered_by([](const LayerRank& r) { return r.drawn; });
+  return order;
 }
 
 const LayerRank& rank_of(LayerId id) {

@@ -75,8 +75,8 @@ inline constexpr std::array<LayerRank, kLayerCount> kLayerRanks{{
 }};
 
 // The layers in the order they are offered a key, and in the order they are drawn.
-std::array<LayerId, kLayerCount> key_order();
-std::array<LayerId, kLayerCount> draw_order();
+const std::array<LayerId, kLayerCount>& key_order();
+const std::array<LayerId, kLayerCount>& draw_order();
 const LayerRank& rank_of(LayerId id);
 
 }  // namespace verdrift::app

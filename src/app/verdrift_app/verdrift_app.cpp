@@ -118,7 +118,7 @@ void VerdriftApp::manage_event(const Action& action) {
 }
 
 void VerdriftApp::draw(tui::Buffer& frame, const tui::Rect& body) const {
-  const auto order = draw_order();
+  const auto& order = draw_order();
   // Nothing under the topmost opaque layer shows.
   std::size_t first = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
