@@ -3,15 +3,18 @@
 # toolchain macOS ships), syntax only: the same include paths and defines as the build, with the
 # other compiler and the other standard library. Lists the files that fail and exits non-zero.
 #
-# Usage: scripts/check_portability.sh [build-dir]
+# Usage: scripts/check_portability.sh [build-dir [folder...]]
 #   build-dir  a configured build whose compile_commands.json gives the flags (default:
 #              build/dev, configured with the dev preset when it is missing)
+#   folder     only the sources under these folders (default: src tools)
 # Environment: CLANGXX (default clang++), JOBS (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 
 build_dir=${1:-build/dev}
+folders=("${@:2}")
+[ ${#folders[@]} -gt 0 ] || folders=(src tools)
 if [ ! -f "$build_dir/compile_commands.json" ]; then
   if [ $# -gt 0 ]; then
     echo "no compile_commands.json in $build_dir: configure it first" >&2
@@ -26,11 +29,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One clang response file per source: its include paths and defines, then the source itself.
-python3 - "$build_dir/compile_commands.json" "$source_dir" "$work" <<'EOF'
+python3 - "$build_dir/compile_commands.json" "$source_dir" "$work" "${folders[@]}" <<'EOF'
 import json, os, shlex, sys
 
 commands, source_dir, work = sys.argv[1:4]
-roots = tuple(os.path.join(source_dir, d) + os.sep for d in ("src", "tools"))
+roots = tuple(os.path.join(source_dir, d.strip("/")) + os.sep for d in sys.argv[4:])
 kept_prefixes = ("-I", "-D", "-U", "-isystem", "-std=")
 seen = set()
 for entry in json.load(open(commands)):
@@ -59,7 +62,7 @@ EOF
 
 count=$(find "$work" -name '*.rsp' | wc -l)
 if [ "$count" -eq 0 ]; then
-  echo "no sources of src/ or tools/ in $build_dir/compile_commands.json" >&2
+  echo "no sources of ${folders[*]} in $build_dir/compile_commands.json" >&2
   exit 2
 fi
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over every source of src/, its own headers included, with the
-# flags of a configured build. Prints the findings and exits non-zero on any.
+# flags of a configured build and libc++ (the standard library macOS ships), so that it is also
+# the check that the program compiles with clang and libc++. Prints the findings and exits
+# non-zero on any.
 #
 # Usage: scripts/check_tidy.sh [build-dir] [file...]
 #   build-dir  a configured build with compile_commands.json (default: build/dev)
@@ -26,4 +28,4 @@ fi
 # run-clang-tidy takes regexes; anchor each file so that one never matches another.
 patterns=()
 for file in "${files[@]}"; do patterns+=("$(pwd)/${file//./\\.}\$"); done
-"$tidy" -quiet -p "$build_dir" -j "${JOBS:-$(nproc)}" "${patterns[@]}"
+"$tidy" -quiet -extra-arg=-stdlib=libc++ -p "$build_dir" -j "${JOBS:-$(nproc)}" "${patterns[@]}"

@@ -7,7 +7,7 @@ packages=(
   libexpected-dev libcurl4-openssl-dev nlohmann-json3-dev libyaml-dev
   libspdlog-dev libfmt-dev libutf8proc-dev libsodium-dev libarchive-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-format
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-format clang-tidy
   tmux openssl ca-certificates minisign cmark-gfm dpkg-dev python3
 )
 

@@ -97,7 +97,8 @@ int run_interface() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception that escapes reaches the panic hook, which restores the terminal and reports it.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   namespace cli = verdrift::cli;
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
   auto command = cli::parse_command_line(arguments);

@@ -12,7 +12,7 @@ namespace verdrift::config {
 namespace {
 
 // Replaying aliases may add at most this much on top of the text's own size.
-constexpr std::size_t kReplaySlack = 64 * 1024;
+constexpr std::size_t kReplaySlack = std::size_t{64} * 1024;
 
 // The parser keeps a little state per open collection; a file of nothing but brackets
 // would otherwise cost memory in proportion to its size.

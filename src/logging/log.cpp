@@ -44,7 +44,7 @@ class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
 };
 
 Registry& registry() {
-  static Registry* instance = new Registry();  // never destroyed: loggers outlive statics
+  static auto* instance = new Registry();  // never destroyed: loggers outlive statics
   return *instance;
 }
 

@@ -139,7 +139,7 @@ struct HttpClient::Impl {
   explicit Impl(const HttpSettings& settings) : limits(settings.clock) {}
 };
 
-HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>(settings)) {
+HttpClient::HttpClient(const HttpSettings& settings) : impl_(std::make_unique<Impl>(settings)) {
   impl_->config.settings = settings;
   impl_->config.share = impl_->share.get();
   read_ca_variables(impl_->config);

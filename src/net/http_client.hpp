@@ -80,7 +80,7 @@ struct HttpSettings {
 // names: requests to it fail at once (see RateLimits).
 class HttpClient {
  public:
-  explicit HttpClient(HttpSettings settings = {});
+  explicit HttpClient(const HttpSettings& settings = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

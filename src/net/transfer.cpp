@@ -24,7 +24,9 @@ tl::expected<CurlSlist, HttpError> build_header_list(const HttpRequest& request)
       return tl::unexpected(HttpError{"header name is empty or contains a colon"});
     }
     // libcurl drops "Name:" (that removes a default header); "Name;" sends it empty.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
     curl_slist* appended = curl_slist_append(list.get(), line.c_str());
     if (appended == nullptr) throw std::bad_alloc();
     static_cast<void>(list.release());

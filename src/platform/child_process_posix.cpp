@@ -160,6 +160,7 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
   storage.push_back(program);
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (auto& item : storage) argv.push_back(item.data());
   argv.push_back(nullptr);
   return argv;

@@ -65,7 +65,7 @@ void on_signal(int signal) {
 
 // Room to run the handler when the crash is a stack overflow.
 void install_alternate_stack() {
-  static std::array<char, 64 * 1024> stack_memory;
+  static std::array<char, std::size_t{64} * 1024> stack_memory;
   stack_t stack{};
   stack.ss_sp = stack_memory.data();
   stack.ss_size = stack_memory.size();

@@ -13,7 +13,7 @@ namespace verdrift::platform {
 // Errors carry the system's description of the failure, for the log.
 
 // Local files are small; anything larger is not one of ours (or a device posing as one).
-inline constexpr std::size_t kMaxReadBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxReadBytes = std::size_t{32} * 1024 * 1024;
 
 // Reads a whole regular file as bytes. Anything else at the path (a folder, a device, a FIFO)
 // and a file over kMaxReadBytes are errors; the file is not changed.

@@ -172,7 +172,7 @@ tl::expected<std::string, std::string> read_file(const std::filesystem::path& pa
   }
   const auto too_large = [&] {
     return tl::unexpected("cannot read " + path.string() + ": larger than " +
-                          std::to_string(kMaxReadBytes / (1024 * 1024)) + " MiB");
+                          std::to_string(kMaxReadBytes / (std::size_t{1024} * 1024)) + " MiB");
   };
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) return too_large();
   std::string contents;

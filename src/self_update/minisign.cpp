@@ -63,7 +63,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 std::string key_id_text(const std::array<std::uint8_t, 8>& key_id) {
   // minisign stores the id little-endian and prints it as a number.
   std::string text;
-  for (auto it = key_id.rbegin(); it != key_id.rend(); ++it) text += fmt::format("{:02X}", *it);
+  for (std::size_t i = key_id.size(); i-- > 0;) text += fmt::format("{:02X}", key_id[i]);
   return text;
 }
 

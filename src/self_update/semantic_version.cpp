@@ -63,15 +63,15 @@ std::string SemanticVersion::text() const {
 }
 
 std::strong_ordering operator<=>(const SemanticVersion& a, const SemanticVersion& b) {
-  if (auto c = a.major <=> b.major; c != 0) return c;
-  if (auto c = a.minor <=> b.minor; c != 0) return c;
-  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  if (auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   if (a.is_pre_release() != b.is_pre_release()) {
     return a.is_pre_release() ? std::strong_ordering::less : std::strong_ordering::greater;
   }
   const std::size_t common = std::min(a.pre_release.size(), b.pre_release.size());
   for (std::size_t i = 0; i < common; ++i) {
-    if (auto c = compare_identifiers(a.pre_release[i], b.pre_release[i]); c != 0) return c;
+    if (auto c = compare_identifiers(a.pre_release[i], b.pre_release[i]); std::is_neq(c)) return c;
   }
   return a.pre_release.size() <=> b.pre_release.size();
 }

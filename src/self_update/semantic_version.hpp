@@ -25,7 +25,7 @@ struct SemanticVersion {
   // identifiers one by one (numeric below alphanumeric, fewer below more).
   friend std::strong_ordering operator<=>(const SemanticVersion& a, const SemanticVersion& b);
   friend bool operator==(const SemanticVersion& a, const SemanticVersion& b) {
-    return (a <=> b) == 0;
+    return std::is_eq(a <=> b);
   }
 };
 

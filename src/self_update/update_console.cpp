@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kBarWidth = 20;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 // Without a known size the line is redrawn once per this many bytes.
-constexpr std::size_t kUnknownSizeStep = 256 * 1024;
+constexpr std::size_t kUnknownSizeStep = std::size_t{256} * 1024;
 
 class TerminalConsole : public UpdateConsole {
  public:

@@ -206,7 +206,7 @@ void DiffRange::iterator::advance_(std::size_t from) {
     const bool send = to_skip == 0 && !now.is_continuation();
     const std::uint8_t now_width = now.is_continuation() ? 0 : (now_wide ? 2 : 1);
     to_skip = now_width == 2 ? 1 : 0;
-    const std::uint8_t covered = std::max<std::uint8_t>(
+    const auto covered = std::max<std::uint8_t>(
         {now_width, was_wide ? std::uint8_t{2} : std::uint8_t{1}, invalidated});
     invalidated = static_cast<std::uint8_t>(covered - 1);
     if (send) {

@@ -156,7 +156,7 @@ std::vector<Rect> Layout::split(const Rect& area) const {
   if (flex_ == Flex::Center) pos += free / 2;
   if (flex_ == Flex::End) pos += free;
 
-  const std::uint32_t limit = std::uint32_t{vertical ? inner.bottom() : inner.right()};
+  const auto limit = std::uint32_t{vertical ? inner.bottom() : inner.right()};
   std::vector<Rect> out;
   out.reserve(sizes.size());
   for (std::size_t i = 0; i < sizes.size(); ++i) {

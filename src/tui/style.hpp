@@ -112,7 +112,7 @@ struct Style {
   }
   constexpr Style&& set_fg(Color c) && {
     fg = c;
-    return std::move(*this);
+    return static_cast<Style&&>(*this);
   }
   constexpr Style& set_bg(Color c) & {
     bg = c;
@@ -120,7 +120,7 @@ struct Style {
   }
   constexpr Style&& set_bg(Color c) && {
     bg = c;
-    return std::move(*this);
+    return static_cast<Style&&>(*this);
   }
   constexpr Style& add(Modifier m) & {
     add_modifier = add_modifier | m;
@@ -129,7 +129,7 @@ struct Style {
   }
   constexpr Style&& add(Modifier m) && {
     add(m);
-    return std::move(*this);
+    return static_cast<Style&&>(*this);
   }
   constexpr Style& remove(Modifier m) & {
     sub_modifier = sub_modifier | m;
@@ -138,7 +138,7 @@ struct Style {
   }
   constexpr Style&& remove(Modifier m) && {
     remove(m);
-    return std::move(*this);
+    return static_cast<Style&&>(*this);
   }
 
   // Applies `other` on top of this style.

@@ -76,10 +76,7 @@ class Symbol {
   bool empty() const noexcept { return size_ == 0; }
   std::size_t size() const noexcept { return view().size(); }
 
-  friend bool operator==(const Symbol& a, const Symbol& b) noexcept {
-    if (std::memcmp(&a, &b, sizeof(Symbol)) == 0) return true;
-    return a.size_ == kHeap && b.size_ == kHeap && a.view() == b.view();
-  }
+  friend bool operator==(const Symbol& a, const Symbol& b) noexcept { return a.view() == b.view(); }
   friend bool operator==(const Symbol& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const Symbol& a, const char* b) noexcept { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& out, const Symbol& s) { return out << s.view(); }

@@ -33,10 +33,11 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
           [this](const services::Service& service, const main_screen::RetrievalResult* result) {
             main_screen_.show_service(service, result);
           }),
-      main_screen_(dependencies, std::move(services), sender,
-                   main_screen::MainScreenLinks{
-                       &navigation_, &notices_, &help_,
-                       [this](std::vector<services::Service> listed) { overview_.open(listed); }}),
+      main_screen_(
+          dependencies, std::move(services), sender,
+          main_screen::MainScreenLinks{
+              &navigation_, &notices_, &help_,
+              [this](const std::vector<services::Service>& listed) { overview_.open(listed); }}),
       loading_(main_screen_, animation_frame_),
       first_time_(main_screen_, navigation_),
       wizard_(
@@ -59,10 +60,9 @@ Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
     // The search box is a text field: Esc closes it, Ctrl-C does nothing there.
     if (app_->main_screen_.search_mode()) return Handled::No;
     navigation.quit();
-  } else if (action == Action::Interrupt) {
-    navigation.quit();
-  } else if (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup()) {
-    // There is no main window to go back to.
+  } else if (action == Action::Interrupt ||
+             (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup())) {
+    // Ctrl-C quits from anywhere; Esc too in first-time setup, which has no main window.
     navigation.quit();
   } else {
     navigation.show(Mode::MainWindow);

@@ -15,8 +15,8 @@ std::vector<Commit> filter_commits_difference(std::vector<Commit> commits) {
   }
   std::vector<Commit> kept;
   kept.reserve(commits.size());
-  for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
-    if (!merged_heads.contains(it->id)) kept.push_back(std::move(*it));
+  for (std::size_t i = commits.size(); i-- > 0;) {
+    if (!merged_heads.contains(commits[i].id)) kept.push_back(std::move(commits[i]));
   }
   return kept;
 }

@@ -62,7 +62,8 @@ void BigText::render_line_(const Line& line, const Rect& area, std::uint16_t y,
           const std::int64_t cell_x = column + px;
           if (cell_x < 0 || cell_x >= area.width) continue;
           const std::string_view symbol =
-              half ? half_block(pixel(glyph, 2U * row, px), pixel(glyph, 2U * row + 1, px))
+              half ? half_block(pixel(glyph, std::size_t{2} * row, px),
+                                pixel(glyph, std::size_t{2} * row + 1, px))
                    : (pixel(glyph, row, px) ? "█" : " ");
           buffer.put_grapheme(static_cast<std::uint16_t>(area.x + cell_x),
                               static_cast<std::uint16_t>(cell_y), {symbol, 1}, style, area.right());
