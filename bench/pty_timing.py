@@ -2,8 +2,8 @@
 """Times the real program in a pseudo-terminal, the way a person meets it.
 
   bench/pty_timing.py startup <build-dir> [services=10000] [runs=10]
-      start-up to the first frame, and peak RSS, with a configuration of N services in the
-      writer's own layout
+      start-up to the first frame, and peak RSS after the start and a four-letter search
+      ("/0042"), with a configuration of N services in the writer's own layout
   bench/pty_timing.py keys <build-dir> [presses=40]
       a key press (F1, opening or closing the About popup) to the first byte written back,
       on a 160x50 terminal
@@ -34,6 +34,14 @@ def read_until(fd, needle, timeout=30.0):
             if b"\x1b[c" in chunk:
                 os.write(fd, b"\x1b[?62;c")
     return time.monotonic()
+
+def drain(fd, quiet=0.3):
+    """Reads what the program writes until it has been quiet for `quiet` seconds."""
+    while select.select([fd], [], [], quiet)[0]:
+        try:
+            os.read(fd, 65536)
+        except OSError:
+            return
 
 def spawn(binary, home, cwd, env_extra=None):
     env = dict(os.environ, HOME=home, TERM="xterm-256color", VERDRIFT_NO_SELF_UPDATE="1",
@@ -82,12 +90,17 @@ def startup(build, services=10000, runs=10):
             pid, fd = spawn(binary, home, work)
             shown = read_until(fd, b"Services")
             times.append((shown - start) * 1000)
+            for key in b"/0042":
+                os.write(fd, bytes([key]))
+                drain(fd)  # the frame that key brought
+            os.write(fd, b"\r")  # closes the search box, so Esc then quits
+            drain(fd)
             quit_and_reap(pid, fd)
             os.close(fd)
             rss.append(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
     print(f"start-up to first frame, {services} services: median {statistics.median(times):.1f} ms "
           f"(min {min(times):.1f}, max {max(times):.1f}, {runs} runs)")
-    print(f"peak RSS (largest child so far): {max(rss) / 1024:.1f} MiB")
+    print(f"peak RSS after start and search (largest child so far): {max(rss) / 1024:.1f} MiB")
 
 def retrieval(build, delay_ms=100, runs=10):
     binary = os.path.abspath(os.path.join(build, "verdrift"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +31,14 @@ struct AppDependencies {
   // Kept so that quitting can cancel the requests in flight.
   std::shared_ptr<net::HttpClient> http;
   // The services configuration file, read again after the wizard saved into it.
-  std::function<tl::expected<std::vector<services::Service>, config::ServicesFileError>()>
+  std::function<tl::expected<std::vector<services::Service>, config::ServicesFileFailure>()>
       load_services;
   // The favorites, read once when the screens are built; they save themselves on change.
   std::function<Preferences()> load_preferences;
+  // The time of day, for "Retrieved 14:02 (3 min ago)".
+  std::function<std::chrono::system_clock::time_point()> now = [] {
+    return std::chrono::system_clock::now();
+  };
 };
 
 }  // namespace verdrift::app

@@ -12,6 +12,9 @@ namespace event {
 // Time to draw a frame.
 struct Tick {};
 
+// The terminal changed size.
+struct Resize {};
+
 // A key press read from the terminal.
 struct Key {
   tui::KeyEvent key;
@@ -26,6 +29,6 @@ struct Delivery {
 }  // namespace event
 
 // What the main loop reacts to, one at a time.
-using Event = std::variant<event::Tick, event::Key, event::Delivery>;
+using Event = std::variant<event::Tick, event::Key, event::Resize, event::Delivery>;
 
 }  // namespace verdrift::app

@@ -31,7 +31,11 @@ void run_input(const runtime::StopToken& stop, const std::shared_ptr<EventQueue>
                          logging::with_error("Waiting for terminal input failed", ready.error()));
       return;
     }
-    if (!*ready) {
+    if (*ready == platform::InputSource::Wake::Resize) {
+      if (!queue->send(Event{event::Resize{}})) return;
+      continue;
+    }
+    if (*ready == platform::InputSource::Wake::Quiet) {
       if (parser.has_pending()) post_presses(*queue, parser.on_timeout());
       continue;
     }
@@ -51,6 +55,7 @@ EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
                            std::unique_ptr<platform::InputSource> input)
     : queue_(std::make_shared<EventQueue>()),
       sender_(queue_),
+      frame_interval_(tick_interval),
       tick_interval_(tick_interval),
       next_tick_(Clock::now()),
       input_(std::move(input)) {
@@ -62,16 +67,23 @@ EventHandler::EventHandler(std::chrono::milliseconds tick_interval,
 
 EventHandler::~EventHandler() { shutdown(); }
 
+void EventHandler::set_tick_interval(std::optional<std::chrono::milliseconds> interval) {
+  if (interval && interval != tick_interval_) next_tick_ = Clock::now() + *interval;
+  tick_interval_ = interval;
+}
+
 std::optional<Event> EventHandler::take_due_tick(Clock::time_point now) {
-  if (now < next_tick_ || queue_->is_closed()) return std::nullopt;
-  next_tick_ += tick_interval_;
+  if (!tick_interval_ || now < next_tick_ || queue_->is_closed()) return std::nullopt;
+  next_tick_ += *tick_interval_;
   return Event{event::Tick{}};
 }
 
 Event EventHandler::next() {
   for (;;) {
     if (auto tick = take_due_tick(Clock::now())) return std::move(*tick);
-    if (auto event = queue_->next_until(next_tick_)) return std::move(*event);
+    if (auto event = tick_interval_ ? queue_->next_until(next_tick_) : queue_->next()) {
+      return std::move(*event);
+    }
     if (queue_->is_closed()) throw std::logic_error("EventHandler::next called after shutdown");
   }
 }
@@ -80,7 +92,9 @@ std::optional<Event> EventHandler::next_for(std::chrono::milliseconds timeout) {
   const auto give_up = Clock::now() + timeout;
   for (;;) {
     if (auto tick = take_due_tick(Clock::now())) return tick;
-    if (auto event = queue_->next_until(std::min(next_tick_, give_up))) return event;
+    if (auto event = queue_->next_until(tick_interval_ ? std::min(next_tick_, give_up) : give_up)) {
+      return event;
+    }
     if (queue_->is_closed() || Clock::now() >= give_up) return std::nullopt;
   }
 }

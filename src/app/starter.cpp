@@ -63,9 +63,10 @@ class CancelOnExit {
 tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, EventHandler& events,
                                                    VerdriftApp& app,
                                                    const std::function<void()>& restore_terminal) {
-  // A frame is drawn only when something may look different: right after a key or a
-  // result once no other event waits (a burst of keys makes one frame), and on a tick
-  // after a resize. An idle program draws nothing.
+  // A frame is drawn only when something may look different: right after a key, a result or
+  // a resize once no other event waits (a burst of keys makes one frame), and on a tick while
+  // something animates or an age ("3 min ago") is shown. Ticks come only then: an idle
+  // program sleeps.
   const auto redraw = [&]() -> tl::expected<void, base::ErrorChain> {
     auto drawn = draw(terminal, app);
     if (!drawn) restore_terminal();
@@ -79,19 +80,22 @@ tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, Even
       restore_terminal();
       return {};
     }
+    events.set_tick_interval(app.animating()   ? std::optional(events.frame_interval())
+                             : app.shows_age() ? std::optional(kAgeTickInterval)
+                                               : std::nullopt);
     Event event = events.next();
     if (std::holds_alternative<event::Tick>(event)) {
       if (app.animating()) {
         app.advance_animation();
-      } else if (!changed && !terminal.size_changed()) {
+      } else if (!changed && !app.shows_age()) {
         continue;
       }
     } else {
       if (auto* key = std::get_if<event::Key>(&event)) {
         if (auto action = map_key(key->key)) app.manage_event(*action);
-      } else {
-        std::get<event::Delivery>(event).deliver();
-      }
+      } else if (auto* delivery = std::get_if<event::Delivery>(&event)) {
+        delivery->deliver();
+      }  // a resize needs only the frame below
       changed = true;
       if (events.has_pending() || app.should_quit()) continue;
     }
@@ -120,7 +124,8 @@ tl::expected<void, base::ErrorChain> run_verdrift(AppDependencies dependencies) 
   auto services = dependencies.load_services();
   if (!services) {
     guard.restore();
-    return tl::unexpected(base::ErrorChain(std::string(config::to_string(services.error()))));
+    return tl::unexpected(base::ErrorChain(services.error().detail)
+                              .context(std::string(config::to_string(services.error().error))));
   }
 
   VerdriftApp app(dependencies, std::move(*services), sender, states::terminal_size_query());

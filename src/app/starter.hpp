@@ -14,6 +14,8 @@
 namespace verdrift::app {
 
 inline constexpr std::chrono::milliseconds kTickInterval{16};
+// How often a shown age ("3 min ago") is brought up to date.
+inline constexpr std::chrono::milliseconds kAgeTickInterval{60'000};
 
 // Takes the terminal over, reads the services configuration, runs the main loop over the
 // clients and services in `dependencies` and gives the terminal back on every way out.

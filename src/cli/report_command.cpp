@@ -25,10 +25,11 @@ using services::commit_diff::CommitDiffResult;
 // The configured services; a missing or empty configuration is an error here, because a
 // report of nothing is almost surely a mistake in the caller's set-up.
 tl::expected<std::vector<services::Service>, std::string> load_configured_services() {
-  auto loaded = config::retrieve_services_config();
   const std::string path = platform::get_services_config_path();
+  auto loaded = config::read_services_config(path);
   if (!loaded) {
-    return tl::unexpected(std::string(config::to_string(loaded.error())) + " (" + path + ")");
+    return tl::unexpected(std::string(config::to_string(loaded.error().error)) + " (" +
+                          loaded.error().detail + ")");
   }
   if (!loaded->has_value()) {
     return tl::unexpected("no services configured: " + path +

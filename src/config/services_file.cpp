@@ -43,25 +43,32 @@ WriteResult write_to(const ServicesConfigContract& config, PathOf path_of) {
 
 RetrieveResult retrieve_services_config() { return retrieve_services_config(config_path()); }
 
-RetrieveResult retrieve_services_config(const std::filesystem::path& path) {
+DetailedRetrieveResult read_services_config(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
 
   auto text = platform::read_file(path);
   if (text && !unicode::is_valid_utf8(*text)) {
-    text = tl::unexpected(std::string("stream did not contain valid UTF-8"));
+    text = tl::unexpected(path.string() + ": stream did not contain valid UTF-8");
   }
   if (!text) {
     log_failure("Failure when reading services config:", text.error());
-    return tl::unexpected(ServicesFileError::ReadingError);
+    return tl::unexpected(ServicesFileFailure{ServicesFileError::ReadingError, text.error()});
   }
 
   auto config = parse_services_config(*text);
   if (!config) {
     log_failure("Failure when parsing services config:", config.error());
-    return tl::unexpected(ServicesFileError::ParsingError);
+    return tl::unexpected(ServicesFileFailure{ServicesFileError::ParsingError,
+                                              path.string() + ": " + config.error()});
   }
+  return std::move(*config);
+}
+
+RetrieveResult retrieve_services_config(const std::filesystem::path& path) {
+  auto config = read_services_config(path);
+  if (!config) return tl::unexpected(config.error().error);
   return std::move(*config);
 }
 
@@ -74,9 +81,9 @@ WriteResult write_services_config(const ServicesConfigContract& config,
   return write_to(config, [&] { return path; });
 }
 
-tl::expected<std::vector<services::Service>, ServicesFileError> load_services() {
-  auto config = retrieve_services_config();
-  if (!config) return tl::unexpected(config.error());
+tl::expected<std::vector<services::Service>, ServicesFileFailure> load_services() {
+  auto config = read_services_config(config_path());
+  if (!config) return tl::unexpected(std::move(config.error()));
   if (!config->has_value()) return std::vector<services::Service>{};
   return to_services(std::move(**config));
 }

@@ -14,9 +14,15 @@ class InputSource {
   // A wait with this timeout lasts until input arrives or interrupt() is called.
   static constexpr std::chrono::milliseconds kNoTimeout = std::chrono::milliseconds::max();
 
-  // True when bytes can be read, false when `timeout` passed without input or the wait was
-  // interrupted. The error text says what failed.
-  virtual tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) = 0;
+  // What ended a wait.
+  enum class Wake {
+    Quiet,   // `timeout` passed without input, or the wait was interrupted
+    Input,   // bytes can be read
+    Resize,  // the terminal changed size
+  };
+
+  // Waits for input or a resize. The error text says what failed.
+  virtual tl::expected<Wake, std::string> wait(std::chrono::milliseconds timeout) = 0;
 
   // Ends the wait in progress, and every later one, at once. Safe from any thread.
   virtual void interrupt() = 0;

@@ -15,11 +15,6 @@ constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
 Terminal::Terminal(TerminalOutput& output, TerminalOptions options)
     : output_(&output), options_(options), writer_(options.color_mode) {}
 
-bool Terminal::size_changed() const {
-  const std::optional<Size> size = output_->size();
-  return size && Rect::from_size(*size) != previous_.area();
-}
-
 tl::expected<void, TerminalError> Terminal::draw(const std::function<void(Frame&)>& render) {
   const std::optional<Size> size = output_->size();
   const Rect area = size ? Rect::from_size(*size) : previous_.area();

@@ -66,10 +66,6 @@ class Terminal {
   // The area of the last frame.
   Rect area() const { return previous_.area(); }
 
-  // Whether the terminal's size is no longer that of the last frame (a resize sends no
-  // event of its own).
-  bool size_changed() const;
-
  private:
   TerminalOutput* output_;
   TerminalOptions options_;

@@ -111,6 +111,33 @@ TEST(EventHandler, ResultPostedWhileTheLoopIsBusyComesAfterEarlierEvents) {
   EXPECT_EQ(delivered, "first second");
 }
 
+TEST(EventHandler, WithTickingOffOnlyKeysResultsAndResizesWakeTheLoop) {
+  Fixture f(1h);
+  ASSERT_TRUE(is_tick(f.handler.next()));  // the first tick, at once
+  f.handler.set_tick_interval(std::nullopt);
+  f.state->push_resize();
+  EXPECT_TRUE(std::holds_alternative<event::Resize>(f.handler.next()));
+  f.state->push("x");
+  EXPECT_EQ(key_of(f.handler.next()), tui::key(tui::KeyCode::character(U'x')));
+  ASSERT_TRUE(f.handler.sender().send([] {}));
+  EXPECT_TRUE(std::holds_alternative<event::Delivery>(f.handler.next()));
+
+  // Back on, the next tick is an interval away rather than due at once (or a backlog).
+  f.handler.set_tick_interval(f.handler.frame_interval());
+  EXPECT_FALSE(f.handler.next_for(0ms).has_value());
+}
+
+TEST(EventHandler, TicksStopWhileOffAndComeBackWhenOn) {
+  Fixture f(5ms);
+  ASSERT_TRUE(is_tick(f.handler.next()));
+  f.handler.set_tick_interval(std::nullopt);
+  EXPECT_FALSE(f.handler.next_for(30ms).has_value()) << "a tick while ticking was off";
+  f.handler.set_tick_interval(f.handler.frame_interval());
+  auto tick = f.handler.next_for(5s);
+  ASSERT_TRUE(tick.has_value());
+  EXPECT_TRUE(is_tick(*tick));
+}
+
 TEST(EventHandler, ShutdownEndsInputAndTicksAtOnce) {
   constexpr auto kTick = 16ms;
   Fixture f(kTick);

@@ -282,7 +282,12 @@ TEST_F(ServiceConfigClientTest, FailedReadsLogOnceAndLeaveTheFileUntouched) {
     const auto result = retrieve_services_config();
     ASSERT_FALSE(result) << c.label;
     EXPECT_EQ(result.error(), c.error) << c.label;
-    EXPECT_EQ(load_services().error(), c.error) << c.label;
+    const auto loaded = load_services();
+    ASSERT_FALSE(loaded) << c.label;
+    EXPECT_EQ(loaded.error().error, c.error) << c.label;
+    // What standard error shows at start: the file, then where and why.
+    EXPECT_THAT(loaded.error().detail, StartsWith(file().string() + ": ")) << c.label;
+    EXPECT_THAT(loaded.error().detail, HasSubstr(c.cause)) << c.label;
     const auto errors = logs.at_level(spdlog::level::err);
     ASSERT_EQ(errors.size(), 2u) << c.label;  // once per read
     EXPECT_EQ(errors[0].target, "config");

@@ -32,6 +32,8 @@ cause="Error while deserializing configuration"
 [[ "$stderr" == *"$cause"* ]] || fail "standard error lacks the cause: $stderr"
 before_cause="${stderr%%"$cause"*}"
 [[ "$before_cause" == *"run failed"* ]] || fail "\"run failed\" does not come before the cause: $stderr"
+where="$work/home/.verdrift/verdrift.yaml: "
+[[ "$stderr" == *"$where"*"line "*", column "* ]] || fail "standard error lacks the file, line and column: $stderr"
 
 # Terminal restored: line editing and echo back, normal screen, cursor shown.
 stty_out="$(cat "$work/stty")"

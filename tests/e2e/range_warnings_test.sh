@@ -34,14 +34,18 @@ launch 40 DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-token GITHUB_ACCESS_TOKEN=gh-token
 wait_for "No service selected"
 plain_border="$(git_border_row)"
 
-# ---- status panel: the rollback line, one row more while it shows ----------------------
+# ---- status panel: the rollback line, one row more while it shows, then when the answer came
+# (a row every answer has) ---------------------------------------------------------------
 rollback_2="Production has 2 commits that QA lacks: releasing QA would roll them back"
 retrieve_and_wait hotfixed
 wait_for "$rollback_2"
 wait_for "Production: bbbb222"
 [[ "$(row_of "$rollback_2")" -eq $(($(row_of "Production: bbbb222") + 1)) ]] ||
   fail "the rollback line is not under the Production line"
-[[ "$(git_border_row)" -eq $((plain_border + 1)) ]] || fail "the status panel did not grow by one row"
+[[ "$(row_of "Retrieved ")" -eq $(($(row_of "$rollback_2") + 1)) ]] ||
+  fail "the Retrieved line is not under the rollback line"
+expect_screen "│Retrieved [0-9]{2}:[0-9]{2} \(just now\)" "when the answer came"
+[[ "$(git_border_row)" -eq $((plain_border + 2)) ]] || fail "the status panel did not grow by two rows"
 expect_screen "├─+Git─+┤" "the git panel's title is not plain"
 
 retrieve_and_wait Reset
@@ -54,13 +58,18 @@ retrieve_and_wait Bigrange
 wait_for "Git ─ 3 of 5 commits"
 expect_absent "QA lacks"
 expect_absent "Service deployed in QA is not the latest version"
-[[ "$(git_border_row)" -eq "$plain_border" ]] || fail "the status panel kept the rollback row"
+[[ "$(git_border_row)" -eq $((plain_border + 1)) ]] || fail "the status panel kept the rollback row"
 keys c
 wait_for "Copied to clipboard!"
 [[ "$(tail -1 "$work/clip")" == "(incomplete: 3 of 5 commits listed)" ]] ||
   fail "the copied log does not end with the incomplete line: $(cat "$work/clip")"
 keys x
 wait_gone "Copied to clipboard!"
+
+# ---- the services list marks each answered service ---------------------------------------
+expect_screen "│. Bigrange 3\+ +[│├]" "Bigrange's mark: a cut range"
+expect_screen "│. hotfixed 0 ⚠ ↺ +[│├]" "hotfixed's mark: QA behind main, Production ahead"
+expect_screen "│. Reset 1 ⚠ ↺ +[│├]" "Reset's mark"
 
 # ---- the overview's State column -------------------------------------------------------
 keys a

@@ -127,7 +127,7 @@ mkdir -p "$home/.verdrift"
 printf 'services:\n  - name: billing\n    qa_url: [unclosed\n' >"$home/.verdrift/verdrift.yaml"
 run broken_config report
 expect_status broken_config 1
-[[ "$(cat "$work/broken_config.err")" == "verdrift: Error while deserializing configuration "* ]] ||
+[[ "$(cat "$work/broken_config.err")" == "verdrift: Error while deserializing configuration ($home/.verdrift/verdrift.yaml: "*" at line "*", column "* ]] ||
   fail "broken configuration: $(cat "$work/broken_config.err")"
 home="$work/home"
 

@@ -58,7 +58,7 @@ inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
 // favorites in a temporary folder, a services file that `stored_services` stands for, and a
 // terminal of a fixed size.
 struct ScreenFixture {
-  using ServicesLoad = tl::expected<std::vector<services::Service>, config::ServicesFileError>;
+  using ServicesLoad = tl::expected<std::vector<services::Service>, config::ServicesFileFailure>;
 
   TempDir home;
   std::shared_ptr<app::EventQueue> queue = std::make_shared<app::EventQueue>();
@@ -68,6 +68,10 @@ struct ScreenFixture {
   // What reading the services file again gives.
   std::shared_ptr<ServicesLoad> stored_services =
       std::make_shared<ServicesLoad>(std::vector<services::Service>{});
+  // The wall clock the screens read; tests move it.
+  std::shared_ptr<std::chrono::system_clock::time_point> now =
+      std::make_shared<std::chrono::system_clock::time_point>(
+          std::chrono::sys_days{std::chrono::year{2026} / 12 / 17} + std::chrono::hours{14});
 
   app::AppDependencies dependencies() {
     app::AppDependencies built = wiring::build_app_dependencies(pool, clipboard);
@@ -75,6 +79,7 @@ struct ScreenFixture {
     built.load_preferences = [file = home.path() / "preferences.json"] {
       return app::Preferences::load(file);
     };
+    built.now = [now = now] { return *now; };
     return built;
   }
   app::states::TerminalSizeQuery terminal_size() const {

@@ -21,6 +21,7 @@ class ScriptedInput final : public platform::InputSource {
     std::deque<std::string> chunks;
     std::vector<std::chrono::milliseconds> waits;
     int reads = 0;
+    int resizes = 0;  // reported by the next waits, one each, before any input
     bool waiting = false;
     bool fail = false;
     bool released = false;  // ends every wait: set by interrupt(), or by a test
@@ -40,6 +41,13 @@ class ScriptedInput final : public platform::InputSource {
       }
       changed.notify_all();
     }
+    void push_resize() {
+      {
+        std::scoped_lock lock(mutex);
+        ++resizes;
+      }
+      changed.notify_all();
+    }
     // Blocks until the input thread has read everything and gone back to waiting, so
     // whatever it parsed has been queued.
     void await_consumed() {
@@ -54,7 +62,7 @@ class ScriptedInput final : public platform::InputSource {
 
   explicit ScriptedInput(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-  tl::expected<bool, std::string> wait(std::chrono::milliseconds timeout) override;
+  tl::expected<Wake, std::string> wait(std::chrono::milliseconds timeout) override;
   tl::expected<std::string, std::string> read() override;
   void interrupt() override;
 

@@ -32,6 +32,9 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
           navigation_, notices_,
           [this](const services::Service& service, const main_screen::RetrievalResult* result) {
             main_screen_.show_service(service, result);
+          },
+          [this](const services::Service& service, const main_screen::RetrievalResult& result) {
+            main_screen_.note_answer(service, result);
           }),
       main_screen_(
           dependencies, std::move(services), sender,
@@ -72,6 +75,12 @@ Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
 
 bool VerdriftApp::animating() const {
   return main_screen_.loading() || (wizard_.shown() && wizard_.busy());
+}
+
+bool VerdriftApp::shows_age() const {
+  const auto& shown = main_screen_.shown_service();
+  return navigation_.mode() == Mode::MainWindow && main_screen_.commit_diff() && shown &&
+         main_screen_.marks().find(shown->name) != nullptr;
 }
 
 Layer& VerdriftApp::layer_(LayerId id) {

@@ -36,6 +36,8 @@ class VerdriftApp {
   [[nodiscard]] bool should_quit() const { return navigation_.should_quit(); }
   // Something on screen moves with time (a waiting popup's spinner): each tick redraws.
   [[nodiscard]] bool animating() const;
+  // An age ("3 min ago") is on screen and goes stale by the minute.
+  [[nodiscard]] bool shows_age() const;
   // One tick of the main loop while animating.
   void advance_animation() { ++animation_frame_; }
 

@@ -21,12 +21,14 @@ std::vector<tui::Line> main_screen_help_lines() {
       HelpLine::entry("D", "open the discovery wizard"),
       HelpLine::entry("\\ or /", "open the service search box"),
       HelpLine::entry("C", "copy the current diff log into the clipboard"),
+      HelpLine::entry("R", "retrieve the shown service again"),
       HelpLine::blank(),
       HelpLine::title("Services list"),
       HelpLine::entry("Up/Down or k/j", "move through services"),
       HelpLine::entry("Home/End or g/G", "first or last service"),
       HelpLine::entry("Enter", "check the diff for the highlighted service"),
       HelpLine::entry("F", "toggle favorite for the highlighted service"),
+      HelpLine::entry("Beside names", "pending, \u26A0 behind main, \u21BA rollback, \u2717 error"),
       HelpLine::blank(),
       HelpLine::title("Git diff panel"),
       HelpLine::entry("Up/Down or k/j", "highlight commits"),
@@ -60,6 +62,7 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
       clipboard_(dependencies.clipboard),
       open_url_(dependencies.open_url),
       load_services_(dependencies.load_services),
+      now_(dependencies.now),
       services_(std::move(services)),
       preferences_(dependencies.load_preferences()),
       order_(services_, preferences_),
@@ -78,11 +81,16 @@ void MainScreen::clamp_selected_service_() {
 void MainScreen::reload_services() {
   auto loaded = load_services_();
   if (!loaded) {
-    links_.notices->refresh_error.show(
-        error_box("Error", "Could not refresh services from configuration file."));
+    links_.notices->refresh_error.show(error_box(
+        "Error", "Could not refresh services from configuration file.", loaded.error().detail));
     return;
   }
   services_ = std::move(*loaded);
+  if (shown_service_ && std::none_of(services_.begin(), services_.end(), [&](const auto& s) {
+        return services::equals(s, *shown_service_);
+      })) {
+    shown_service_.reset();  // r has nothing to ask again for
+  }
   order_ = ServiceOrder(services_, preferences_);
   // The search text stays in the box, so it keeps filtering: the list widget filters its
   // rows by it too, and the highlighted row must be the service that Enter and f act on.
@@ -90,7 +98,12 @@ void MainScreen::reload_services() {
   clamp_selected_service_();
 }
 
+void MainScreen::note_answer(const services::Service& service, const RetrievalResult& result) {
+  marks_.record(service.name, result, now_());
+}
+
 void MainScreen::show_service(const services::Service& service, const RetrievalResult* result) {
+  shown_service_ = service;
   selected_commit_ = 0;
   diff_panel_focused_ = false;
   if (result != nullptr) {

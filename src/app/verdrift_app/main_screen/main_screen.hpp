@@ -13,6 +13,7 @@
 #include "app/preferences.hpp"
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/layer.hpp"
+#include "app/verdrift_app/main_screen/answer_marks.hpp"
 #include "app/verdrift_app/main_screen/service_order.hpp"
 #include "app/verdrift_app/navigation.hpp"
 #include "app/verdrift_app/notices.hpp"
@@ -69,6 +70,8 @@ class MainScreen final : public Layer {
   // (the difference, or the error popup), without asking again; with no answer yet the
   // panels show nothing rather than another service's difference.
   void show_service(const services::Service& service, const RetrievalResult* result);
+  // An answer retrieved elsewhere (the release overview), for the marks in the list.
+  void note_answer(const services::Service& service, const RetrievalResult& result);
 
   [[nodiscard]] const std::string& search_query() const { return search_query_; }
   [[nodiscard]] const std::vector<services::Service>& services() const { return services_; }
@@ -83,6 +86,12 @@ class MainScreen final : public Layer {
     return commit_diff_;
   }
   [[nodiscard]] const Preferences& preferences() const { return preferences_; }
+  [[nodiscard]] const AnswerMarks& marks() const { return marks_; }
+  // The service whose answer the panels show (or whose retrieval failed); r asks again.
+  [[nodiscard]] const std::optional<services::Service>& shown_service() const {
+    return shown_service_;
+  }
+  [[nodiscard]] common::WallClock::time_point now() const { return now_(); }
   [[nodiscard]] std::size_t selected_service() const { return selected_service_; }
   [[nodiscard]] std::size_t selected_commit() const { return selected_commit_; }
   [[nodiscard]] bool diff_panel_focused() const { return diff_panel_focused_; }
@@ -109,14 +118,17 @@ class MainScreen final : public Layer {
   std::shared_ptr<runtime::TaskPool> task_pool_;
   std::shared_ptr<platform::Clipboard> clipboard_;
   std::function<tl::expected<void, std::string>(std::string_view)> open_url_;
-  std::function<tl::expected<std::vector<services::Service>, config::ServicesFileError>()>
+  std::function<tl::expected<std::vector<services::Service>, config::ServicesFileFailure>()>
       load_services_;
+  std::function<common::WallClock::time_point()> now_;
   std::string search_query_;
   std::vector<services::Service> services_;
   Preferences preferences_;
   ServiceOrder order_;
   std::vector<std::size_t> filtered_services_;
   std::optional<services::commit_diff::CommitDiff> commit_diff_;
+  std::optional<services::Service> shown_service_;
+  AnswerMarks marks_;
   std::size_t selected_service_ = 0;
   std::size_t selected_commit_ = 0;
   bool diff_panel_focused_ = false;

@@ -67,7 +67,6 @@ void MainScreen::manage_normal_event_(const Action& action) {
       return;
     case ActionKind::Enter:
       if (!diff_panel_focused_ && has_rows) {
-        selected_commit_ = 0;
         spawn_retrieve_commit_diff_result_task(filtered_service(selected_service_));
       }
       return;
@@ -99,6 +98,9 @@ void MainScreen::manage_normal_event_(const Action& action) {
       return;
     case U'o':
       if (commit_diff_) open_compare_page_();
+      return;
+    case U'r':
+      if (shown_service_) spawn_retrieve_commit_diff_result_task(*shown_service_);
       return;
     default:
       return;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/verdrift_app/common/retrieved_at.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
@@ -65,7 +66,16 @@ std::string git_title(const std::optional<services::commit_diff::CommitDiff>& di
   return "Git \u2500 " + services::commit_diff::commits_listed_text(*diff->incomplete_range);
 }
 
-std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff) {
+// When the shown answer came, if the list holds it.
+std::optional<std::string> retrieved_line(const MainScreen& screen) {
+  const auto& shown = screen.shown_service();
+  const AnswerMark* mark = shown ? screen.marks().find(shown->name) : nullptr;
+  if (mark == nullptr) return std::nullopt;
+  return common::retrieved_text(mark->retrieved_at, screen.now());
+}
+
+std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff,
+                                    const std::optional<std::string>& retrieved) {
   std::vector<tui::Line> lines;
   if (!diff) {
     lines.push_back(no_service_selected());
@@ -84,6 +94,7 @@ std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::C
         std::string(kWarningSign) + services::commit_diff::rollback_text(diff->production_ahead_by),
         bold(NamedColor::LightRed)));
   }
+  if (retrieved) lines.push_back(tui::Line::styled(*retrieved, fg(NamedColor::DarkGray)));
   return lines;
 }
 
@@ -106,10 +117,11 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   // filtered_services already holds exactly the rows that pass the search text.
   const auto row_at = [&screen](std::size_t row) {
     const std::string& name = screen.filtered_service(row).name;
-    if (!screen.preferences().is_favorite(name)) return tui::Line(name);
-    std::string starred(kStar);
-    starred += name;
-    return tui::Line(std::move(starred));
+    tui::Line line(screen.preferences().is_favorite(name) ? std::string(kStar) + name : name);
+    if (const AnswerMark* mark = screen.marks().find(name)) {
+      for (tui::Span& span : mark_spans(*mark)) line.spans.push_back(std::move(span));
+    }
+    return line;
   };
   common::VerdriftSingleSelectListWithSearch(
       {
@@ -133,13 +145,15 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
 
 std::uint16_t StatusPanel::height() const {
   const auto& diff = screen_->commit_diff();
-  const bool rollback = diff && diff->production_ahead_by > 0;
-  return rollback ? static_cast<std::uint16_t>(kStatusHeight + 1) : kStatusHeight;
+  if (!diff) return kStatusHeight;
+  const int rollback = diff->production_ahead_by > 0 ? 1 : 0;
+  const int retrieved = retrieved_line(*screen_) ? 1 : 0;
+  return static_cast<std::uint16_t>(kStatusHeight + rollback + retrieved);
 }
 
 void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   tui::Text text;
-  text.lines = status_lines(screen_->commit_diff());
+  text.lines = status_lines(screen_->commit_diff(), retrieved_line(*screen_));
   tui::widgets::Paragraph(std::move(text))
       .block(Block()
                  .borders(Borders::Top | Borders::Right | Borders::Left)

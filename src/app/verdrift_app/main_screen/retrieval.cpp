@@ -18,6 +18,9 @@ constexpr std::size_t kMaxLinkBytes = 2048;
 
 void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service service) {
   loading_ = true;
+  selected_commit_ = 0;
+  diff_panel_focused_ = false;
+  shown_service_ = service;
   // The task owns its inputs; its handle is not kept. A result sent after the user quit
   // finds the queue closed and is dropped.
   task_pool_->spawn(
@@ -31,8 +34,8 @@ void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service servic
 
 void MainScreen::commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved) {
   loading_ = false;
-  // Whichever service the previous difference belonged to. The focus is on the list (Enter
-  // only starts a retrieval from there) and selected_commit was reset when it started.
+  // The focus is on the list and selected_commit was reset when the retrieval started.
+  if (shown_service_) marks_.record(shown_service_->name, retrieved.result, now_());
   show_result_(std::move(retrieved.result));
 }
 

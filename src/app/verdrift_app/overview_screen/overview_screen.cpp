@@ -21,8 +21,8 @@ OverviewScreen::OverviewScreen(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
     AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
     states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
-    ShowService show_service)
-    : overview_(std::move(commit_diff), std::move(sender)),
+    ShowService show_service, ReleaseOverview::Answered answered)
+    : overview_(std::move(commit_diff), std::move(sender), std::move(answered)),
       clipboard_(std::move(clipboard)),
       terminal_size_(std::move(terminal_size)),
       navigation_(&navigation),

@@ -21,8 +21,10 @@ bool more_pending(const OverviewRow& a, const OverviewRow& b) {
 
 ReleaseOverview::ReleaseOverview(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-    AsyncTaskEventSender sender)
-    : commit_diff_(std::move(commit_diff)), mailbox_(std::move(sender)) {}
+    AsyncTaskEventSender sender, Answered answered)
+    : commit_diff_(std::move(commit_diff)),
+      mailbox_(std::move(sender)),
+      answered_(std::move(answered)) {}
 
 ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
 
@@ -69,6 +71,7 @@ void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
   for (auto& row : held_) {
     if (!row.result && services::equals(row.service, retrieved.service)) {
       row.result = std::move(retrieved.result);
+      if (answered_) answered_(row.service, *row.result);
       break;
     }
   }

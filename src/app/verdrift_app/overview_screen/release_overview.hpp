@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tl/expected.hpp>
@@ -51,8 +52,11 @@ struct OverviewRow {
 // it through its own mailbox.
 class ReleaseOverview {
  public:
+  // Told of every answer once it is held (the main window marks its list with them).
+  using Answered = std::function<void(const services::Service&, const OverviewRow::Result&)>;
+
   ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-                  AsyncTaskEventSender sender);
+                  AsyncTaskEventSender sender, Answered answered = {});
   ReleaseOverview(ReleaseOverview&&) = delete;
   ReleaseOverview& operator=(ReleaseOverview&&) = delete;
   ReleaseOverview(const ReleaseOverview&) = delete;
@@ -96,6 +100,7 @@ class ReleaseOverview {
 
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_;
   Mailbox mailbox_;
+  Answered answered_;
   // Every service asked for since the last retrieve_again, with its answer.
   std::vector<OverviewRow> held_;
   // Indices into held_: the rows in list order, and in display order.

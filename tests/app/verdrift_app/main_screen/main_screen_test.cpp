@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -54,11 +55,58 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_FALSE(screen.commit_diff().has_value());
   // The main window's entries come first; the release keys follow them.
   const auto& help = app.help_popup().lines();
-  ASSERT_EQ(help.size(), 38U);
-  EXPECT_NE(help[24].plain().find("close search"), std::string::npos);
-  EXPECT_EQ(help[25].plain(), "");
-  EXPECT_NE(help[26].plain().find("Releases"), std::string::npos);
+  ASSERT_EQ(help.size(), 40U);
+  EXPECT_NE(help[26].plain().find("close search"), std::string::npos);
+  EXPECT_EQ(help[27].plain(), "");
+  EXPECT_NE(help[28].plain().find("Releases"), std::string::npos);
   EXPECT_TRUE(f.app({}).main_screen().first_time_setup());
+}
+
+TEST(MainScreen, RAsksAgainForTheShownServiceAndEveryAnswerIsMarked) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"a", "b"});
+  MainScreen& screen = app.main_screen();
+  app.manage_event(Action::Char(U'r'));
+  EXPECT_FALSE(screen.loading()) << "nothing shown yet: nothing to ask again for";
+  EXPECT_FALSE(app.shows_age());
+
+  app.manage_event(Action::Enter);
+  ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);  // port 9: the retrieval fails
+  ASSERT_TRUE(app.notices().diff_error.shown());
+  const AnswerMark* mark = screen.marks().find("a");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->failed);
+  EXPECT_EQ(mark->retrieved_at, *f.now);
+  app.manage_event(Action::Char(U'x'));  // closes the error
+  app.manage_event(Action::Down);        // the highlight moves on; r keeps to the shown one
+
+  *f.now += std::chrono::minutes(5);
+  app.manage_event(Action::Char(U'R'));
+  ASSERT_TRUE(screen.loading());
+  ASSERT_TRUE(screen.shown_service().has_value());
+  EXPECT_EQ(screen.shown_service()->name, "a");
+  ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);
+  EXPECT_EQ(screen.marks().find("a")->retrieved_at, *f.now);
+  EXPECT_EQ(screen.marks().find("b"), nullptr);
+
+  // The overview's answers mark the list as well.
+  screen.note_answer(verdrift::testing::gitlab_service("b"), diff_with_items(2, "b"));
+  ASSERT_NE(screen.marks().find("b"), nullptr);
+  EXPECT_EQ(screen.marks().find("b")->pending, 2U);
+}
+
+TEST(MainScreen, AShownAgeKeepsTheLoopWakingOnlyInTheMainWindow) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"billing"});
+  MainScreen& screen = app.main_screen();
+  screen.show_service(verdrift::testing::gitlab_service("billing"), nullptr);
+  EXPECT_FALSE(app.shows_age()) << "no answer held";
+  const RetrievalResult answer = diff_with_items(1);
+  screen.note_answer(verdrift::testing::gitlab_service("billing"), answer);
+  screen.show_service(verdrift::testing::gitlab_service("billing"), &answer);
+  EXPECT_TRUE(app.shows_age());
+  app.manage_event(Action::Char(U'd'));
+  EXPECT_FALSE(app.shows_age()) << "the wizard covers the status panel";
 }
 
 TEST(MainScreen, ListNavigationWrapsBothWays) {
@@ -443,9 +491,14 @@ TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied)
   // The box still shows "bill", so the list the user sees is the filtered one.
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"Billing", "billing-eu"}));
 
-  *f.stored_services = tl::unexpected(config::ServicesFileError::ParsingError);
+  *f.stored_services = tl::unexpected(config::ServicesFileFailure{
+      config::ServicesFileError::ParsingError, "services.yaml: line 2, column 3: missing key"});
   screen.reload_services();
-  EXPECT_TRUE(app.notices().refresh_error.shown());
+  ASSERT_TRUE(app.notices().refresh_error.shown());
+  const auto& body = app.notices().refresh_error.box()->body();
+  EXPECT_TRUE(std::any_of(body.begin(), body.end(), [](const tui::Line& line) {
+    return line.plain().find("services.yaml: line 2, column 3: missing key") != std::string::npos;
+  })) << "a line says where and why";
   EXPECT_EQ(screen.services().size(), 3U) << "the old list stays";
   app.manage_event(Action::Down);
   EXPECT_FALSE(app.notices().refresh_error.shown());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/verdrift_app/verdrift_app.hpp"
+#include "platform/local_time.hpp"
 #include "services/commit_diff/diff_warnings.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
@@ -128,6 +129,40 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
   EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
+}
+
+TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"billing", "payments", "shop", "tax"});
+  MainScreen& screen = app.main_screen();
+  using verdrift::testing::gitlab_service;
+  const RetrievalResult behind = payments_diff("fffffff");
+  screen.note_answer(gitlab_service("billing"), behind);
+  CommitDiff cut = payments_diff("a1b2c3d");
+  cut.incomplete_range = services::commit_diff::IncompleteRange{2, std::nullopt};
+  cut.production_ahead_by = 1;
+  screen.note_answer(gitlab_service("payments"), cut);
+  screen.note_answer(gitlab_service("shop"),
+                     tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
+                         client::gitlab::GitlabClientError::AccessTokenNotPresent)));
+  const auto shows = [](const std::vector<std::string>& lines, const std::string& row) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(row, 0) == 0; });
+  };
+  auto lines = buffer_lines(draw(app));
+  EXPECT_TRUE(shows(lines, "│> billing 2 ⚠    ")) << "pending count, QA behind main";
+  EXPECT_TRUE(shows(lines, "│  payments 2+ ↺    ")) << "a cut range, Production ahead";
+  EXPECT_TRUE(shows(lines, "│  shop ✗    ")) << "the retrieval failed";
+  EXPECT_TRUE(shows(lines, "│  tax      ")) << "no answer: no mark";
+
+  screen.show_service(gitlab_service("billing"), &behind);
+  const std::string at = platform::local_time_of_day(*f.now);
+  lines = buffer_lines(draw(app, 160, 20));
+  EXPECT_NE(lines[5].find("│Retrieved " + at + " (just now) "), std::string::npos) << lines[5];
+  *f.now += std::chrono::minutes(3);
+  lines = buffer_lines(draw(app, 160, 20));
+  EXPECT_NE(lines[5].find("│Retrieved " + at + " (3 min ago) "), std::string::npos) << lines[5];
+  EXPECT_NE(lines[6].find("├"), std::string::npos) << "the status panel grew by that line";
 }
 
 TEST(MainScreenUi, GitRowsAndTheirPieces) {
