@@ -7,6 +7,9 @@
   bench/pty_timing.py keys <build-dir> [presses=40]
       a key press (F1, opening or closing the About popup) to the first byte written back,
       on a 160x50 terminal
+  bench/pty_timing.py resize <build-dir> [resizes=40]
+      a terminal resize (between 120x40 and 160x50) to the first byte of the new frame, with
+      the program otherwise idle (it sleeps until the resize signal wakes it)
   bench/pty_timing.py retrieval <build-dir> [delay_ms=100] [runs=10]
       Enter to the difference on screen against a host answering every request after the
       delay, beside the same six requests (both comparisons of a GitLab project among them)
@@ -180,8 +183,32 @@ def keys(build, presses=40):
     print(f"key press to first byte written, 160x50: median {statistics.median(waits):.2f} ms "
           f"(min {min(waits):.2f}, max {max(waits):.2f}, {presses} presses)")
 
+def resize(build, resizes=40):
+    binary = os.path.abspath(os.path.join(build, "verdrift"))
+    waits = []
+    with tempfile.TemporaryDirectory() as work:
+        home = os.path.join(work, "home")
+        os.makedirs(os.path.join(home, ".verdrift"))
+        with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
+            f.write("services:\n" + gitlab_entry("billing", "https://gitlab.example.com", 1))
+        pid, fd = spawn(binary, home, work)
+        read_until(fd, b"Services")
+        drain(fd)
+        for i in range(int(resizes)):
+            rows, cols = (40, 120) if i % 2 == 0 else (50, 160)
+            start = time.monotonic()
+            # The kernel sends SIGWINCH to the program when the pty's size changes.
+            fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            select.select([fd], [], [], 5)
+            waits.append((time.monotonic() - start) * 1000)
+            drain(fd, 0.1)
+        quit_and_reap(pid, fd)
+        os.close(fd)
+    print(f"resize to first byte of the new frame: median {statistics.median(waits):.2f} ms "
+          f"(min {min(waits):.2f}, max {max(waits):.2f}, {resizes} resizes)")
+
 if __name__ == "__main__":
-    modes = {"startup": startup, "keys": keys, "retrieval": retrieval}
+    modes = {"startup": startup, "keys": keys, "retrieval": retrieval, "resize": resize}
     if len(sys.argv) < 3 or sys.argv[1] not in modes:
         print(__doc__)
         sys.exit(2)
