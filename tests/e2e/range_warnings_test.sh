@@ -74,7 +74,7 @@ expect_screen "│. Reset 1 ⚠ ↺ +[│├]" "Reset's mark"
 # ---- the overview's State column -------------------------------------------------------
 keys a
 wait_for "3 of 3 answered"
-expect_screen "│. Bigrange +FFFF6666 +eeee5555 +3\+ +yes +done, range cut" "Bigrange's overview row"
+expect_screen "│. Bigrange +FFFF6666 +eeee5555 +3\+ +yes +done, range cut · (just now|1 min ago)" "Bigrange's overview row and its age"
 expect_screen "│. hotfixed +aaaa111 +bbbb222 +0 +behind +done, rollback 2" "hotfixed's overview row"
 expect_screen "│. Reset +dddd4444 +cccc3333 +1 +behind +done, rollback 3" "Reset's overview row"
 keys Escape

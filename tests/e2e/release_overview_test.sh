@@ -199,7 +199,7 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
     routes += [qa_route, prod_route]
     requests += 2
     if failure in ("version_404", "version_garbage"):
-        rows[name] = [name, "-", "-", "-", "-", VERSION_ERROR]
+        rows[name] = [name, "-", "-", "-", "-", VERSION_ERROR, "·", "AGE"]
         continue
 
     if host == "gitlab":
@@ -208,7 +208,8 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
         routes += github_routes(name, prod, qa, commits, main_head, failure)
     if failure == "compare_500":
         requests += 1
-        rows[name] = [name, "-", "-", "-", "-", f"Error when calling {host.capitalize()}!"]
+        rows[name] = [name, "-", "-", "-", "-", f"Error when calling {host.capitalize()}!", "·",
+                      "AGE"]
         continue
     requests += 3
     if host == "gitlab" and qa != prod:
@@ -220,7 +221,8 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
     assert len(kept) == count, name
     pending[name] = count
     behind[name] = not main_head.startswith(qa)
-    rows[name] = [name, qa[:8], prod[:8], str(count), "behind" if behind[name] else "yes", "done"]
+    rows[name] = [name, qa[:8], prod[:8], str(count), "behind" if behind[name] else "yes", "done",
+                  "·", "AGE"]
     logs[name] = "".join(
         [f"Service: {name}\n", f"QA: {qa}\n", f"Production: {prod}\n",
          "Commits in QA not released in production:\n"] +
@@ -281,13 +283,17 @@ wait_until() {
   fail "timed out waiting until $what"
 }
 
-# The overview's rows as shown, one per line, as single-spaced words without the highlight.
+# The overview's rows as shown, one per line, as single-spaced words without the highlight;
+# an answer's age (how long a run takes varies) reads AGE.
 overview_lines() {
   screen | awk '/^│  Service +QA +Production +Pending +Main +State/ { on = 1; next }
                 on && /^└/ { exit }
                 on' | sed -e 's/│$//'
 }
-overview_rows() { overview_lines | sed -E 's/^│(> |  )//' | awk 'NF { $1 = $1; print }'; }
+overview_rows() {
+  overview_lines | sed -E 's/^│(> |  )//' | awk 'NF { $1 = $1; print }' |
+    sed -E 's/ · (just now|[0-9]+ (min|h|d) ago)$/ · AGE/'
+}
 highlighted() { overview_lines | grep '^│> ' | awk '{ print $2 }'; }
 
 rows_are() { [[ "$(overview_rows)" == "$(cat "$1")" ]]; }

@@ -33,6 +33,7 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
           [this](const services::Service& service, const main_screen::RetrievalResult* result) {
             main_screen_.show_service(service, result);
           },
+          dependencies.now,
           [this](const services::Service& service, const main_screen::RetrievalResult& result) {
             main_screen_.note_answer(service, result);
           }),
@@ -78,6 +79,10 @@ bool VerdriftApp::animating() const {
 }
 
 bool VerdriftApp::shows_age() const {
+  if (navigation_.mode() == Mode::Overview) {
+    const auto& overview = overview_.overview();
+    return overview.awaited() < overview.row_count();
+  }
   const auto& shown = main_screen_.shown_service();
   return navigation_.mode() == Mode::MainWindow && main_screen_.commit_diff() && shown &&
          main_screen_.marks().find(shown->name) != nullptr;

@@ -21,13 +21,15 @@ OverviewScreen::OverviewScreen(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
     AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
     states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
-    ShowService show_service, ReleaseOverview::Answered answered)
-    : overview_(std::move(commit_diff), std::move(sender), std::move(answered)),
+    ShowService show_service, std::function<common::WallClock::time_point()> now,
+    ReleaseOverview::Answered answered)
+    : overview_(std::move(commit_diff), std::move(sender), now, std::move(answered)),
       clipboard_(std::move(clipboard)),
       terminal_size_(std::move(terminal_size)),
       navigation_(&navigation),
       notices_(&notices),
-      show_service_(std::move(show_service)) {}
+      show_service_(std::move(show_service)),
+      now_(std::move(now)) {}
 
 void OverviewScreen::open(const std::vector<services::Service>& services) {
   overview_.open(services);
@@ -76,7 +78,7 @@ Handled OverviewScreen::handle(const Action& action) {
 }
 
 void OverviewScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
-  ui::draw_release_overview(frame, overview_, body);
+  ui::draw_release_overview(frame, overview_, body, now_());
 }
 
 // A held answer is shown as a retrieval would show it, without asking again (a failure as

@@ -22,7 +22,8 @@ class OverviewScreen final : public Layer {
   OverviewScreen(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
                  AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
                  states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
-                 ShowService show_service, ReleaseOverview::Answered answered);
+                 ShowService show_service, std::function<common::WallClock::time_point()> now,
+                 ReleaseOverview::Answered answered);
 
   // Shows `services` as rows and retrieves those without a held answer.
   void open(const std::vector<services::Service>& services);
@@ -45,6 +46,7 @@ class OverviewScreen final : public Layer {
   Navigation* navigation_;
   Notices* notices_;
   ShowService show_service_;
+  std::function<common::WallClock::time_point()> now_;
 };
 
 }  // namespace verdrift::app::overview_screen

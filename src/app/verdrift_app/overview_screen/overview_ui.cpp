@@ -76,7 +76,10 @@ tui::Line header(const Columns& columns) {
       bold(NamedColor::Cyan));
 }
 
-tui::Line row_line(const OverviewRow& row, const Columns& columns) {
+tui::Line row_line(const OverviewRow& row, const Columns& columns,
+                   common::WallClock::time_point now) {
+  const std::string age =
+      row.result ? " \u00B7 " + common::age_text(row.retrieved_at, now) : std::string();
   std::vector<Span> spans;
   spans.emplace_back(fit_to_width(row.service.name, columns.service) + " ");
   const auto* diff = row.diff();
@@ -89,7 +92,7 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(services::commit_diff::commit_diff_error_summary(row.result->error()),
+          fit_to_width(services::commit_diff::commit_diff_error_summary(row.result->error()) + age,
                        columns.state),
           fg(NamedColor::LightRed));
     }
@@ -111,11 +114,12 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns) {
   if (diff->production_ahead_by > 0) {
     const std::string state =
         "done, rollback " + std::to_string(diff->production_ahead_by) + (cut ? ", range cut" : "");
-    spans.emplace_back(fit_to_width(state, columns.state), fg(NamedColor::LightRed));
+    spans.emplace_back(fit_to_width(state + age, columns.state), fg(NamedColor::LightRed));
   } else if (cut) {
-    spans.emplace_back(fit_to_width("done, range cut", columns.state), fg(NamedColor::LightYellow));
+    spans.emplace_back(fit_to_width("done, range cut" + age, columns.state),
+                       fg(NamedColor::LightYellow));
   } else {
-    spans.emplace_back(fit_to_width("done", columns.state), fg(NamedColor::LightGreen));
+    spans.emplace_back(fit_to_width("done" + age, columns.state), fg(NamedColor::LightGreen));
   }
   return tui::Line(std::move(spans));
 }
@@ -161,7 +165,7 @@ std::string fit_to_width(std::string_view text, std::size_t width) {
 }
 
 void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
-                           const tui::Rect& area) {
+                           const tui::Rect& area, common::WallClock::time_point now) {
   tui::widgets::Clear().render(area, frame);
   const std::size_t answered = overview.row_count() - overview.awaited();
   const auto block =
@@ -180,7 +184,7 @@ void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
                             static_cast<std::uint16_t>(inner.height - 1));
   common::VerdriftSingleSelectList(
       tui::widgets::Block(), overview.row_count(),
-      [&overview, columns](std::size_t i) { return row_line(overview.row(i), columns); },
+      [&overview, columns, now](std::size_t i) { return row_line(overview.row(i), columns, now); },
       overview.selected(), true)
       .render(list_area, frame);
 }

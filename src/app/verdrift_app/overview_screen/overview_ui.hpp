@@ -13,8 +13,9 @@ namespace verdrift::app::overview_screen::ui {
 // `text` cut to `width` columns (ending in "…" when cut) and padded with spaces to it.
 std::string fit_to_width(std::string_view text, std::size_t width);
 
-// The release overview, drawn over the main window in `area`.
+// The release overview, drawn over the main window in `area`; answers say how old they are
+// at `now`.
 void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
-                           const tui::Rect& area);
+                           const tui::Rect& area, common::WallClock::time_point now);
 
 }  // namespace verdrift::app::overview_screen::ui

@@ -21,9 +21,11 @@ bool more_pending(const OverviewRow& a, const OverviewRow& b) {
 
 ReleaseOverview::ReleaseOverview(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-    AsyncTaskEventSender sender, Answered answered)
+    AsyncTaskEventSender sender, std::function<common::WallClock::time_point()> now,
+    Answered answered)
     : commit_diff_(std::move(commit_diff)),
       mailbox_(std::move(sender)),
+      now_(std::move(now)),
       answered_(std::move(answered)) {}
 
 ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
@@ -71,6 +73,7 @@ void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
   for (auto& row : held_) {
     if (!row.result && services::equals(row.service, retrieved.service)) {
       row.result = std::move(retrieved.result);
+      row.retrieved_at = now_();
       if (answered_) answered_(row.service, *row.result);
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "app/mailbox.hpp"
 #include "app/verdrift_app/common/cursor.hpp"
+#include "app/verdrift_app/common/retrieved_at.hpp"
 #include "runtime/joining_thread.hpp"
 #include "services/commit_diff/commit_diff_service.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
@@ -34,6 +35,8 @@ struct OverviewRow {
 
   services::Service service;
   std::optional<Result> result;
+  // When the answer came.
+  common::WallClock::time_point retrieved_at{};
 
   [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
     return result && result->has_value() ? &**result : nullptr;
@@ -56,7 +59,8 @@ class ReleaseOverview {
   using Answered = std::function<void(const services::Service&, const OverviewRow::Result&)>;
 
   ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-                  AsyncTaskEventSender sender, Answered answered = {});
+                  AsyncTaskEventSender sender, std::function<common::WallClock::time_point()> now,
+                  Answered answered = {});
   ReleaseOverview(ReleaseOverview&&) = delete;
   ReleaseOverview& operator=(ReleaseOverview&&) = delete;
   ReleaseOverview(const ReleaseOverview&) = delete;
@@ -100,6 +104,7 @@ class ReleaseOverview {
 
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_;
   Mailbox mailbox_;
+  std::function<common::WallClock::time_point()> now_;
   Answered answered_;
   // Every service asked for since the last retrieve_again, with its answer.
   std::vector<OverviewRow> held_;

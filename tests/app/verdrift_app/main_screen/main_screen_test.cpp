@@ -95,7 +95,7 @@ TEST(MainScreen, RAsksAgainForTheShownServiceAndEveryAnswerIsMarked) {
   EXPECT_EQ(screen.marks().find("b")->pending, 2U);
 }
 
-TEST(MainScreen, AShownAgeKeepsTheLoopWakingOnlyInTheMainWindow) {
+TEST(MainScreen, AShownAgeKeepsTheLoopWaking) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing"});
   MainScreen& screen = app.main_screen();
@@ -107,6 +107,12 @@ TEST(MainScreen, AShownAgeKeepsTheLoopWakingOnlyInTheMainWindow) {
   EXPECT_TRUE(app.shows_age());
   app.manage_event(Action::Char(U'd'));
   EXPECT_FALSE(app.shows_age()) << "the wizard covers the status panel";
+  app.manage_event(Action::Esc);
+
+  app.manage_event(Action::Char(U'a'));
+  EXPECT_FALSE(app.shows_age()) << "the overview has no answer yet";
+  ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);  // port 9: the row fails at once
+  EXPECT_TRUE(app.shows_age()) << "the overview's State column shows the answer's age";
 }
 
 TEST(MainScreen, ListNavigationWrapsBothWays) {

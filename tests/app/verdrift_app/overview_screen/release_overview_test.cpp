@@ -225,7 +225,9 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
   post(app, {0, gitlab_service("beta"), rolled_back});
 
   tui::Buffer buffer(tui::Rect{0, 0, 120, 12});
-  ui::draw_release_overview(buffer, app.overview().overview(), buffer.area());
+  // The answers came at *f.now; the State column says how long ago.
+  ui::draw_release_overview(buffer, app.overview().overview(), buffer.area(),
+                            *f.now + std::chrono::minutes(3));
   const auto lines = testing::buffer_lines(buffer);
   const auto words = [&](std::size_t row) {
     std::istringstream in(lines[row]);
@@ -235,10 +237,10 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
     }
     return out;
   };
-  EXPECT_EQ(words(2),
-            (std::vector<std::string>{"alpha", "a1b2c3d4", "9f8e7d6", "1", "yes", "done"}));
+  EXPECT_EQ(words(2), (std::vector<std::string>{"alpha", "a1b2c3d4", "9f8e7d6", "1", "yes", "done",
+                                                "·", "3", "min", "ago"}));
   EXPECT_EQ(words(3), (std::vector<std::string>{"beta", "a1b2c3d", "9f8e7d6", "0", "yes", "done,",
-                                                "rollback", "2"}));
+                                                "rollback", "2", "·", "3", "min", "ago"}));
   const auto state = static_cast<std::uint16_t>(
       tui::Line(lines[3].substr(0, lines[3].find("done, rollback"))).width());
   EXPECT_EQ(buffer.at(state, 3).fg, tui::Color(tui::NamedColor::LightRed));
