@@ -28,7 +28,7 @@ void ClipboardCopier::copy(const std::string& text) {
   }
   task_pool_->spawn(
       [clipboard = clipboard_, visible = std::move(visible),
-       done = mailbox_->sender<CopyOutcome>([notices = notices_](CopyOutcome outcome) {
+       done = mailbox_->sender<CopyOutcome>([notices = notices_](const CopyOutcome& outcome) {
          show_copy_outcome(outcome, *notices);
        })] { done(clipboard->set_text(visible)); });
 }
