@@ -1,10 +1,12 @@
 // The release overview: 200 services compared at once against two hosts that take 100 ms
 // for every answer (versions on one, the repository on the other; half the services on
 // GitHub, half on GitLab, whose comparison is also asked the other way round), against the
-// same comparisons one after another; and one key press with 1,000 rows on screen.
+// same comparisons one after another; 1,000 services on one such host, timed to the first,
+// the half and the last complete row; and one key press with 1,000 rows on screen.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,6 +71,8 @@ struct SlowHosts {
         route("/api/v4/projects/7/repository/compare", json{{"commits", json::array()}}.dump());
     gitlab_reverse.query = fake_host::Pairs{{"from", qa}, {"to", prod}};
     repository_scenario.routes = {
+        route("/qa/version", json{{"version", qa}}.dump()),
+        route("/prod/version", json{{"version", prod}}.dump()),
         route("/repos/acme/billing/compare/" + prod + "..." + qa, compare.dump()),
         route("/repos/acme/billing",
               json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
@@ -128,6 +132,47 @@ BENCHMARK(BM_Overview200ServicesAt100msPerAnswer)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+
+// Versions and repository on one host answering every request after 100 ms, 1,000 GitHub
+// services of five requests each: 5,000 requests at 32 at once cannot take less than
+// 157 rounds of 100 ms (the floor). Rows should complete steadily from the start, not all
+// at the end: the times to the first, the middle and the last complete row are counters.
+void BM_Overview1000ServicesOnOneHostAt100msPerAnswer(benchmark::State& state) {
+  constexpr std::size_t kServices = 1000;
+  constexpr std::size_t kRequestsPerService = 5;
+  const SlowHosts hosts;
+  const std::string host = hosts.repository->base_url();
+  std::vector<services::Service> services;
+  for (std::size_t i = 0; i < kServices; ++i) {
+    services.push_back(services::Service{"service-" + std::to_string(i), host + "/qa/version",
+                                         host + "/prod/version",
+                                         services::GithubRepository{host, "acme", "billing"}});
+  }
+  const auto service = commit_diff_service();
+  std::vector<double> done_at;
+  for (auto _ : state) {
+    done_at.clear();
+    const auto start = Clock::now();
+    service.run_all(services, [&](std::size_t, auto&& result) {
+      if (!result) state.SkipWithError("a comparison failed");
+      done_at.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    });
+  }
+  const double rounds =
+      std::ceil(static_cast<double>(kServices * kRequestsPerService) /
+                static_cast<double>(services::commit_diff::CommitDiffService::kMaxRequestsPerHost));
+  state.counters["floor_s"] = rounds * std::chrono::duration<double>(kAnswerDelay).count();
+  if (done_at.size() == kServices) {
+    state.counters["first_row_s"] = done_at.front();
+    state.counters["half_rows_s"] = done_at[kServices / 2 - 1];
+    state.counters["all_rows_s"] = done_at.back();
+  }
+  state.counters["max_in_flight"] = static_cast<double>(hosts.repository->max_in_flight());
+}
+BENCHMARK(BM_Overview1000ServicesOnOneHostAt100msPerAnswer)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The same comparisons one after another, as pressing Enter on each service would; ten of
 // them, so the time for 200 is twenty times this.

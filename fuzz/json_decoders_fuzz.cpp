@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/github/github_decode.hpp"
+#include "client/gitlab/compare_commits_reader.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "client/service_deployed_version/version_contract.hpp"
 
@@ -17,12 +18,22 @@ void run(Decode decode, std::string_view body) {
   if (!decoded && decoded.error().empty()) __builtin_trap();  // a failure must say why
 }
 
+// A comparison read as it arrives, in pieces of 7 bytes: it is read whole or fails with a
+// reason, whatever the body.
+void read_comparison(std::string_view body) {
+  gitlab::CompareCommitsReader reader;
+  for (std::size_t at = 0; at < body.size() && reader.feed(body.substr(at, 7)); at += 7) {
+  }
+  const auto read = reader.read(verdrift::net::HttpResponse{200, "", {}, "https://gitlab.test"});
+  if (!read && !read.error().reason) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 11) {
+  switch (data[0] % 13) {
     case 0:
       run(gitlab::decode_groups, body);
       break;
@@ -52,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 9:
       run(github::decode_commits, body);
+      break;
+    case 10:
+      run(gitlab::decode_commit, body);
+      break;
+    case 11:
+      read_comparison(body);
       break;
     default:
       run(service_deployed_version::decode_version, body);

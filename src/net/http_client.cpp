@@ -220,7 +220,24 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
     std::string host;
   };
   std::unordered_map<std::size_t, Running> running;
-  std::unordered_map<std::string, std::deque<RequestQueue::Entry>> waiting;
+  // Per host, follow-ups and new work apart: follow-ups start first.
+  struct Waiting {
+    std::deque<RequestQueue::Entry> follow_ups;
+    std::deque<RequestQueue::Entry> new_work;
+
+    [[nodiscard]] bool empty() const { return follow_ups.empty() && new_work.empty(); }
+    RequestQueue::Entry& front() {
+      return follow_ups.empty() ? new_work.front() : follow_ups.front();
+    }
+    void pop_front() {
+      if (follow_ups.empty()) {
+        new_work.pop_front();
+      } else {
+        follow_ups.pop_front();
+      }
+    }
+  };
+  std::unordered_map<std::string, Waiting> waiting;
   std::unordered_map<std::string, std::size_t> in_flight;
   std::size_t waiting_count = 0;
   std::size_t next_id = 0;
@@ -239,7 +256,10 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
   };
   const auto collect = [&] {
     for (auto& entry : queue.take()) {
-      waiting[host_key(entry.request.url)].push_back(std::move(entry));
+      auto& host = waiting[host_key(entry.request.url)];
+      auto& line =
+          entry.priority == RequestQueue::Priority::FollowUp ? host.follow_ups : host.new_work;
+      line.push_back(std::move(entry));
       ++waiting_count;
     }
   };
@@ -281,8 +301,10 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
     for (collect(); !active.empty() || waiting_count > 0; collect()) {
       fail_all(active, message, finish);
       for (auto& [host, entries] : std::exchange(waiting, {})) {
-        for (auto& entry : entries) {
-          entry.on_done(tl::unexpected(HttpError{message, entry.request.url}));
+        for (auto* line : {&entries.follow_ups, &entries.new_work}) {
+          for (auto& entry : *line) {
+            entry.on_done(tl::unexpected(HttpError{message, entry.request.url}));
+          }
         }
       }
       waiting_count = 0;

@@ -34,6 +34,10 @@ struct HttpRequest {
   // Called on the calling thread as body bytes arrive: bytes so far, and the announced
   // length (0 when the answer does not say).
   std::function<void(std::size_t received, std::size_t expected)> on_progress = nullptr;
+  // When set, takes the body piece by piece as it arrives, on the calling thread, instead of
+  // HttpResponse::body (which stays empty), and max_body_bytes does not apply: the reader
+  // bounds what it keeps. Returning false ends the transfer there, as a complete answer.
+  std::function<bool(std::string_view piece)> body_reader = nullptr;
 };
 
 struct HttpResponse {
@@ -98,7 +102,8 @@ class HttpClient {
 
   // Runs the queue's requests, and those their callbacks hand in, until none is left: at
   // most `max_per_host` at once to one host (scheme, host and port), the others waiting
-  // their turn in the order handed in. A stop request fails whatever has not finished.
+  // their turn: follow-ups first, each kind in the order handed in. A stop request fails whatever
+  // has not finished.
   void run_queue(RequestQueue& queue, std::size_t max_per_host,
                  const runtime::StopToken& stop = {}) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -15,13 +16,19 @@ class RequestQueue {
  public:
   using OnDone = std::function<void(HttpResult&&)>;
 
+  // A follow-up continues work already under way (the next step of a chain) and goes ahead
+  // of every waiting request that starts new work, so that chains finish one by one
+  // instead of all together at the end.
+  enum class Priority : std::uint8_t { NewWork, FollowUp };
+
   struct Entry {
     HttpRequest request;
     OnDone on_done;
+    Priority priority = Priority::NewWork;
   };
 
-  void submit(HttpRequest request, OnDone on_done) {
-    entries_.push_back(Entry{std::move(request), std::move(on_done)});
+  void submit(HttpRequest request, OnDone on_done, Priority priority = Priority::NewWork) {
+    entries_.push_back(Entry{std::move(request), std::move(on_done), priority});
   }
 
   [[nodiscard]] bool empty() const noexcept { return entries_.empty(); }

@@ -56,6 +56,7 @@ tl::expected<std::unique_ptr<Transfer>, HttpError> Transfer::create(const HttpRe
       new Transfer(settings.max_body_bytes, settings.stall_timeout, settings.total_timeout));
   transfer->headers_ = std::move(*headers);
   transfer->on_progress_ = request.on_progress;
+  transfer->body_reader_ = request.body_reader;
   transfer->url_ = url_with_query(request.url, request.query);
   transfer->easy_.reset(curl_easy_init());
   if (!transfer->easy_ || !transfer->configure(request, config)) {
@@ -87,8 +88,10 @@ bool Transfer::configure(const HttpRequest& request, const TransferConfig& confi
   }
   set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(settings.connect_timeout.count())));
-  set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                       static_cast<curl_off_t>(settings.max_body_bytes)));
+  if (!request.body_reader) {
+    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(settings.max_body_bytes)));
+  }
   if (!config.ca_file.empty()) set(curl_easy_setopt(easy, CURLOPT_CAINFO, config.ca_file.c_str()));
   if (!config.ca_dir.empty()) set(curl_easy_setopt(easy, CURLOPT_CAPATH, config.ca_dir.c_str()));
   if (headers_) set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get()));
@@ -113,23 +116,34 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
   auto* transfer = static_cast<Transfer*>(self);
   const std::size_t bytes = size * count;
   transfer->last_activity_ = Clock::now();
-  if (bytes > transfer->max_body_bytes_ - transfer->body_.size()) {
-    transfer->body_too_large_ = true;
-    return 0;  // makes libcurl end the transfer with a write error
-  }
-  try {
-    if (transfer->body_.empty()) transfer->reserve_announced_body();
-    transfer->body_.append(data, bytes);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  if (!transfer->keep_body(std::string_view(data, bytes))) return 0;  // libcurl ends the transfer
+  transfer->received_ += bytes;
   if (transfer->on_progress_) {
     curl_off_t expected = -1;
     curl_easy_getinfo(transfer->easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    transfer->on_progress_(transfer->body_.size(),
+    transfer->on_progress_(transfer->received_,
                            expected > 0 ? static_cast<std::size_t>(expected) : 0);
   }
   return bytes;
+}
+
+// False ends the transfer: the body is too large, memory ran out, or the reader has enough.
+bool Transfer::keep_body(std::string_view piece) {
+  if (body_reader_) {
+    enough_read_ = !body_reader_(piece);
+    return !enough_read_;
+  }
+  if (piece.size() > max_body_bytes_ - body_.size()) {
+    body_too_large_ = true;
+    return false;
+  }
+  try {
+    if (body_.empty()) reserve_announced_body();
+    body_.append(piece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void Transfer::reserve_announced_body() {
@@ -172,7 +186,7 @@ HttpResult Transfer::finish(CURLcode code) {
     return tl::unexpected(
         failed(fmt::format("Response body larger than {} bytes", max_body_bytes_)));
   }
-  if (code != CURLE_OK) {
+  if (code != CURLE_OK && !(enough_read_ && code == CURLE_WRITE_ERROR)) {
     const std::string detail =
         error_buffer_[0] != '\0' ? std::string(error_buffer_.data()) : curl_easy_strerror(code);
     return tl::unexpected(failed(detail));

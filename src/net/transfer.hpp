@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tl/expected.hpp>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ class Transfer {
   bool configure(const HttpRequest& request, const TransferConfig& config);
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+  bool keep_body(std::string_view piece);
   void reserve_announced_body();
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
 
@@ -77,7 +79,10 @@ class Transfer {
   std::chrono::milliseconds stall_timeout_;
   std::chrono::milliseconds total_timeout_;
   std::function<void(std::size_t, std::size_t)> on_progress_;
+  std::function<bool(std::string_view)> body_reader_;
+  std::size_t received_ = 0;
   bool body_too_large_ = false;
+  bool enough_read_ = false;
   Clock::time_point started_{};
   Clock::time_point last_activity_{};
   std::array<char, CURL_ERROR_SIZE> error_buffer_{};

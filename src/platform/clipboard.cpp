@@ -16,6 +16,8 @@ class SystemClipboard final : public Clipboard {
   SystemClipboard(std::optional<ClipboardTool> tool, TerminalWriter terminal)
       : tool_(std::move(tool)), terminal_(std::move(terminal)) {}
 
+  [[nodiscard]] bool writes_to_terminal() const override { return !tool_; }
+
   tl::expected<CopyReceipt, std::string> set_text(std::string_view text) override {
     if (!tool_) return send_to_terminal_(text);
     const ToolCommand& copy = tool_->copy;
@@ -41,12 +43,14 @@ class SystemClipboard final : public Clipboard {
 
  private:
   tl::expected<CopyReceipt, std::string> send_to_terminal_(std::string_view text) {
-    const std::string sequence = osc52_sequence(text);
-    if (sequence.size() > kMaxOsc52Bytes) {
+    // Measured before encoding: a huge text is refused without a copy of it.
+    const std::size_t encoded = osc52_sequence_size(text.size());
+    if (encoded > kMaxOsc52Bytes) {
       return tl::unexpected("the text is too long for the terminal's clipboard (" +
-                            std::to_string(sequence.size()) + " bytes encoded, at most " +
+                            std::to_string(encoded) + " bytes encoded, at most " +
                             std::to_string(kMaxOsc52Bytes) + ")");
     }
+    const std::string sequence = osc52_sequence(text);
     if (!terminal_ || !terminal_(sequence)) {
       return tl::unexpected(
           std::string("no clipboard tool, and the terminal could not be written"));
@@ -111,13 +115,27 @@ std::optional<std::string> tmux_osc52_hint(bool inside_tmux,
   return "Inside tmux it arrives only with: tmux set -s set-clipboard on";
 }
 
+namespace {
+
+constexpr std::string_view kOsc52Start = "\x1b]52;c;";
+constexpr std::string_view kOsc52End = "\x07";
+
+}  // namespace
+
+std::size_t osc52_sequence_size(std::size_t text_bytes) {
+  // The encoded length less libsodium's terminating NUL.
+  return kOsc52Start.size() +
+         (sodium_base64_ENCODED_LEN(text_bytes, sodium_base64_VARIANT_ORIGINAL) - 1) +
+         kOsc52End.size();
+}
+
 std::string osc52_sequence(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::string encoded(sodium_base64_ENCODED_LEN(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(encoded.data(), encoded.size(), bytes, text.size(),
                     sodium_base64_VARIANT_ORIGINAL);
   encoded.pop_back();  // the terminating NUL
-  return "\x1b]52;c;" + encoded + "\x07";
+  return std::string(kOsc52Start).append(encoded).append(kOsc52End);
 }
 
 std::shared_ptr<Clipboard> make_system_clipboard(TerminalWriter terminal) {

@@ -25,11 +25,14 @@ struct CopyReceipt {
 // larger OSC 52 sequences.
 inline constexpr std::size_t kMaxOsc52Bytes = 100'000;
 
-// The system clipboard, as the screens use it. Calls run on the user-interface thread and
-// return within a couple of seconds whatever the clipboard tool does.
+// The system clipboard, as the screens use it. Calls return within a couple of seconds
+// whatever the clipboard tool does; they may run on any thread, but one at a time, except
+// where writes_to_terminal() holds: then set_text runs on the user-interface thread only.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
+  // Whether set_text writes to the terminal, which only the user-interface thread may do.
+  [[nodiscard]] virtual bool writes_to_terminal() const { return false; }
   // Puts `text` on the clipboard; the error is a description for the log.
   virtual tl::expected<CopyReceipt, std::string> set_text(std::string_view text) = 0;
   // The clipboard's text, or nothing when it cannot be read.
@@ -62,6 +65,8 @@ using TerminalWriter = std::function<bool(std::string_view)>;
 
 // The terminal escape that asks the terminal to put `text` on the clipboard (OSC 52).
 std::string osc52_sequence(std::string_view text);
+// The size of osc52_sequence for a text of `text_bytes` bytes.
+std::size_t osc52_sequence_size(std::size_t text_bytes);
 
 // Inside tmux (`inside_tmux`), what to tell the user about OSC 52: tmux passes it on only
 // with set-clipboard on; `set_clipboard` is what `tmux show -s set-clipboard` printed, or

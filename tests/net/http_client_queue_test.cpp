@@ -71,6 +71,32 @@ TEST(HttpClientQueue, CallbacksHandInFollowUpsThatJoinTheSameRun) {
   EXPECT_EQ(host.request_count(), 3U);
 }
 
+TEST(HttpClientQueue, FollowUpsGoAheadOfNewWorkWaitingOnTheSameHost) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/a", "text": "a"}, {"path": "/b",
+      "text": "b"}, {"path": "/c", "text": "c"}, {"path": "/a2", "text": "a2"},
+      {"path": "/a3", "text": "a3"}]})"));
+  const std::string base = host.base_url();
+  RequestQueue queue;
+  const auto ignore = [](HttpResult&&) {};
+  // One at a time: /b and /c wait while /a runs, and /a's follow-ups arrive after them.
+  queue.submit(get(base + "/a"), [&](HttpResult&&) {
+    queue.submit(
+        get(base + "/a2"),
+        [&](HttpResult&&) {
+          queue.submit(get(base + "/a3"), ignore, RequestQueue::Priority::FollowUp);
+        },
+        RequestQueue::Priority::FollowUp);
+  });
+  queue.submit(get(base + "/b"), ignore);
+  queue.submit(get(base + "/c"), ignore);
+
+  HttpClient().run_queue(queue, 1);
+
+  std::vector<std::string> order;
+  for (const auto& request : host.requests()) order.push_back(request.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/a", "/a2", "/a3", "/b", "/c"}));
+}
+
 TEST(HttpClientQueue, AStopFailsWhatRunsAndWhatWaitsAtOnce) {
   FakeHost host(scenario_from(R"({"routes": [{"path": "/hang", "failure": "hang"}]})"));
   RequestQueue queue;

@@ -150,6 +150,27 @@ TEST(HttpClient, BodyExactlyAtTheCapIsAccepted) {
   }
 }
 
+// The host sends half the body and then nothing: only a reader that stops in time gets it.
+TEST(HttpClient, ABodyReaderTakesTheBodyAsItArrivesAndMayEndTheTransferAsComplete) {
+  FakeHost host(
+      scenario_from(R"({"routes": [{"path": "/x", "failure": "stall", "text": "0123456789"}]})"));
+  HttpSettings settings = quick_settings();
+  settings.max_body_bytes = 2;  // the reader bounds what is kept, not the client
+  std::string seen;
+  HttpRequest request{host.base_url() + "/x", {}, {}};
+  request.body_reader = [&seen](std::string_view piece) {
+    seen += piece;
+    return seen.find('2') == std::string::npos;
+  };
+
+  const auto result = HttpClient(settings).get(request);
+
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "");
+  EXPECT_TRUE(seen.starts_with("012")) << seen;
+}
+
 // Bytes that keep coming never reset the total deadline, unlike the stall time-out.
 TEST(HttpClient, TotalTimeoutEndsATransferThatKeepsTrickling) {
   FakeHost host(scenario_from(

@@ -53,6 +53,11 @@ TEST(Osc52Sequence, EncodesTheTextInBase64) {
   EXPECT_EQ(osc52_sequence(""), "\x1b]52;c;\x07");
   // Escape sequences in the text cannot leak out of the encoding.
   EXPECT_EQ(osc52_sequence("\x1b]0;x\x07").find('\x1b', 1), std::string::npos);
+  // Its size is known before encoding, so a text too long is refused without a copy.
+  for (const std::size_t length : {0, 1, 2, 3, 4, 74'998, 75'000}) {
+    EXPECT_EQ(osc52_sequence_size(length), osc52_sequence(std::string(length, 'x')).size())
+        << length;
+  }
 }
 
 TEST(TmuxOsc52Hint, OnlySetClipboardOnLetsTheSequenceThrough) {
@@ -86,6 +91,7 @@ TEST(SystemClipboard, WithoutAToolSendsOsc52UpToItsLimit) {
     written.assign(bytes);
     return true;
   });
+  EXPECT_TRUE(clipboard->writes_to_terminal());
   auto sent = clipboard->set_text("release notes");
   ASSERT_TRUE(sent.has_value()) << sent.error();
   EXPECT_EQ(sent->route, CopyReceipt::Route::Terminal);

@@ -91,6 +91,21 @@ struct ScreenFixture {
                             terminal_size());
   }
 
+  // Runs deliveries, each waited for up to 10 s, until `done` holds; false when none came.
+  template <typename Done>
+  bool deliver_until(Done done) {
+    while (!done()) {
+      if (deliver(std::chrono::seconds(10)) == 0) return false;
+    }
+    return true;
+  }
+
+  // Waits for the notice of a copy: the clipboard tool runs off the interface.
+  bool deliver_copy_notice(const app::VerdriftApp& app) {
+    return deliver_until(
+        [&] { return app.notices().copied.shown() || app.notices().clipboard_error.shown(); });
+  }
+
   // Runs the deliveries queued so far, each handing a result to its screen; the first one
   // may wait up to `first` for a background task.
   std::size_t deliver(std::chrono::milliseconds first = std::chrono::milliseconds(0)) {

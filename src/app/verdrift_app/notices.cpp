@@ -7,7 +7,6 @@
 #include "app/verdrift_app/common/error_popup.hpp"
 #include "logging/excerpt.hpp"
 #include "logging/log.hpp"
-#include "tui/visible_text.hpp"
 
 namespace verdrift::app {
 
@@ -52,22 +51,16 @@ common::PopupBox error_box(std::string title, std::string message,
       common::ErrorPopup{std::move(title), std::move(message), std::move(reason)});
 }
 
-void copy_to_clipboard(platform::Clipboard* clipboard, const std::string& text, Notices& notices) {
-  // Pasted into a shell, a raw ESC in a title could end a bracketed paste; line feeds and tabs
-  // keep the layout, and a line feed inside a title stays one, as in the text report.
-  const std::string visible = tui::visible_text(text, tui::LineFeeds::Keep, tui::Tabs::Keep);
-  auto copied = clipboard != nullptr ? clipboard->set_text(visible)
-                                     : tl::expected<platform::CopyReceipt, std::string>(
-                                           tl::unexpect, "no clipboard");
-  if (copied) {
-    notices.copied.show(copied_box(*copied));
+void show_copy_outcome(const CopyOutcome& outcome, Notices& notices) {
+  if (outcome) {
+    notices.copied.show(copied_box(*outcome));
     return;
   }
   VERDRIFT_LOG_ERROR("app::notices", "Could not copy diff log into clipboard: {}",
-                     logging::excerpt(copied.error()));
+                     logging::excerpt(outcome.error()));
   notices.clipboard_error.show(error_box("Clipboard Error",
                                          "Could not copy the diff log into the clipboard.",
-                                         logging::visible_line(copied.error(), 200)));
+                                         logging::visible_line(outcome.error(), 200)));
 }
 
 }  // namespace verdrift::app

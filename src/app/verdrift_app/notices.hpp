@@ -53,8 +53,11 @@ struct Notices {
 common::PopupBox error_box(std::string title, std::string message,
                            std::optional<std::string> reason = std::nullopt);
 
-// Puts `text` on the clipboard made visible (no raw control characters reach a shell it is
-// pasted into) and shows "Copied to clipboard!" or the clipboard error.
-void copy_to_clipboard(platform::Clipboard* clipboard, const std::string& text, Notices& notices);
+// How a copy to the clipboard went: the receipt, or the error for the log.
+using CopyOutcome = tl::expected<platform::CopyReceipt, std::string>;
+
+// Shows "Copied to clipboard!" (or where the text went), or logs the error and shows the
+// clipboard error.
+void show_copy_outcome(const CopyOutcome& outcome, Notices& notices);
 
 }  // namespace verdrift::app

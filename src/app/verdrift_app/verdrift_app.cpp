@@ -28,8 +28,8 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
       help_(states::ScrollingPopupState(main_screen::main_screen_help_lines(), terminal_size),
             closes_help, common::draw_help_popup),
       overview_(
-          dependencies.commit_diff_service, sender, dependencies.clipboard, terminal_size,
-          navigation_, notices_,
+          dependencies.commit_diff_service, sender, dependencies.clipboard, dependencies.task_pool,
+          terminal_size, navigation_, notices_,
           [this](const services::Service& service, const main_screen::RetrievalResult* result) {
             main_screen_.show_service(service, result);
           },

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/common/compare_cap.hpp"
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
 #include "net/http_client.hpp"
@@ -17,7 +18,7 @@ namespace verdrift::client::github {
 // leave the first answer; either cut is logged and shown by cut().
 class CompareRange {
  public:
-  static constexpr std::size_t kMaxCommits = 10'000;
+  static constexpr std::size_t kMaxCommits = kMaxCompareCommits;
   static constexpr std::size_t kPageSize = 100;
 
   explicit CompareRange(net::HttpRequest compare_request);

@@ -1,5 +1,7 @@
 #include "client/gitlab/gitlab_client.hpp"
 
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "client/common/access_token.hpp"
@@ -63,12 +65,15 @@ GitlabResult<net::HttpRequest> GitlabClient::branch_request(std::string_view bas
   return session_.request(branch_url(base_url, project_id, branch_name), {});
 }
 
-GitlabResult<net::HttpRequest> GitlabClient::compare_request(std::string_view base_url,
-                                                             std::string_view project_id,
-                                                             std::string_view from,
-                                                             std::string_view to) const {
-  return session_.request(commits_compare_url(base_url, project_id),
-                          {{"from", std::string(from)}, {"to", std::string(to)}});
+GitlabResult<GitlabClient::CompareRequest> GitlabClient::compare_request(
+    std::string_view base_url, std::string_view project_id, std::string_view from,
+    std::string_view to) const {
+  auto request = session_.request(commits_compare_url(base_url, project_id),
+                                  {{"from", std::string(from)}, {"to", std::string(to)}});
+  if (!request) return tl::unexpected(std::move(request.error()));
+  auto reader = std::make_shared<CompareCommitsReader>();
+  request->body_reader = [reader](std::string_view piece) { return reader->feed(piece); };
+  return CompareRequest{std::move(*request), std::move(reader)};
 }
 
 GitlabResult<ProjectContract> GitlabClient::read_project(const net::HttpResult& answer) {
@@ -78,10 +83,6 @@ GitlabResult<ProjectContract> GitlabClient::read_project(const net::HttpResult& 
 GitlabResult<CommitContract> GitlabClient::read_branch_last_commit(const net::HttpResult& answer) {
   return read_answer<GitlabClientError>(answer, decode_branch, kTarget)
       .map([](BranchContract&& branch) { return std::move(branch.commit); });
-}
-
-GitlabResult<CommitsContract> GitlabClient::read_commits(const net::HttpResult& answer) {
-  return read_answer<GitlabClientError>(answer, decode_commits, kTarget);
 }
 
 GitlabResult<std::string> GitlabClient::default_branch_of(const ProjectContract& project) {

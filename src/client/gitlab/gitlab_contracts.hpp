@@ -48,6 +48,9 @@ struct BranchContract {
 
 struct CommitsContract {
   std::vector<CommitContract> commits;
+  // The host listed more than kMaxCompareCommits: `commits` holds the first that many, and
+  // how many there were is not known (the rest of the answer was not read).
+  bool cut = false;
 
   friend bool operator==(const CommitsContract&, const CommitsContract&) = default;
 };

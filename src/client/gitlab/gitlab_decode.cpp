@@ -131,4 +131,8 @@ Decoded<CommitsContract> decode_commits(std::string_view body) {
   });
 }
 
+Decoded<CommitContract> decode_commit(std::string_view body) {
+  return decode_json<CommitContract>(body, read_commit);
+}
+
 }  // namespace verdrift::client::gitlab

@@ -18,5 +18,7 @@ Decoded<std::vector<ProjectContract>> decode_projects(std::string_view body);
 Decoded<ProjectContract> decode_project(std::string_view body);
 Decoded<BranchContract> decode_branch(std::string_view body);
 Decoded<CommitsContract> decode_commits(std::string_view body);
+// One commit object of a comparison's list.
+Decoded<CommitContract> decode_commit(std::string_view body);
 
 }  // namespace verdrift::client::gitlab

@@ -53,6 +53,10 @@ CommitDiffRetrieval::CommitDiffRetrieval(const CommitDiffClients& clients,
       queue_(queue),
       on_result_(std::move(on_result)) {}
 
+void CommitDiffRetrieval::follow_up(net::HttpRequest request, net::RequestQueue::OnDone on_done) {
+  queue_.submit(std::move(request), std::move(on_done), net::RequestQueue::Priority::FollowUp);
+}
+
 void CommitDiffRetrieval::start() {
   queue_.submit(ServiceDeployedVersionClient::version_request(service_.qa_url),
                 [this](net::HttpResult&& answer) {
@@ -90,14 +94,16 @@ void CommitDiffRetrieval::compare_gitlab(const services::GitlabRepository& repos
   auto request =
       clients_.gitlab->compare_request(repository.repository_url, project_id, **prod_, **qa_);
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
-  queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
-    if (failed_) return;
-    auto compare = GitlabClient::read_commits(answer);
-    release_body(answer);
-    if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
-    commits_ = adapt_from_gitlab_commits_contract(std::move(*compare));
-    default_branch_gitlab(repository);
-  });
+  follow_up(std::move(request->request),
+            [this, &repository, reader = std::move(request->reader)](net::HttpResult&& answer) {
+              if (failed_) return;
+              auto compare = reader->read(answer);
+              if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
+              if (compare->cut)
+                incomplete_range_ = IncompleteRange{compare->commits.size(), std::nullopt};
+              commits_ = adapt_from_gitlab_commits_contract(std::move(*compare));
+              default_branch_gitlab(repository);
+            });
   if (**qa_ != **prod_) compare_gitlab_reverse(repository.repository_url, project_id);
 }
 
@@ -108,14 +114,14 @@ void CommitDiffRetrieval::compare_gitlab_reverse(const std::string& repository_u
   auto request = clients_.gitlab->compare_request(repository_url, project_id, **qa_, **prod_);
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
   reverse_pending_ = true;
-  queue_.submit(std::move(*request), [this](net::HttpResult&& answer) {
-    auto compare = GitlabClient::read_commits(answer);
-    release_body(answer);
-    if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
-    production_ahead_by_ = compare->commits.size();
-    reverse_pending_ = false;
-    finish_when_complete();
-  });
+  follow_up(std::move(request->request),
+            [this, reader = std::move(request->reader)](net::HttpResult&& answer) {
+              auto compare = reader->read(answer);
+              if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
+              production_ahead_by_ = compare->commits.size();
+              reverse_pending_ = false;
+              finish_when_complete();
+            });
 }
 
 void CommitDiffRetrieval::compare_github(const services::GithubRepository& repository) {
@@ -127,7 +133,7 @@ void CommitDiffRetrieval::compare_github(const services::GithubRepository& repos
 }
 
 void CommitDiffRetrieval::next_github_page() {
-  queue_.submit(*github_range_->next(), [this](net::HttpResult&& answer) {
+  follow_up(*github_range_->next(), [this](net::HttpResult&& answer) {
     auto taken = github_range_->take(answer);
     release_body(answer);
     if (!taken) return fail(CommitDiffError::github(taken.error()));
@@ -148,7 +154,7 @@ void CommitDiffRetrieval::default_branch_gitlab(const services::GitlabRepository
   const std::string project_id = std::to_string(repository.project_id);
   auto request = clients_.gitlab->project_request(repository.repository_url, project_id);
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
-  queue_.submit(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
+  follow_up(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
     auto project = GitlabClient::read_project(answer);
     if (failed_) return;
     if (!project) return fail(CommitDiffError::gitlab(project.error()));
@@ -160,7 +166,7 @@ void CommitDiffRetrieval::default_branch_gitlab(const services::GitlabRepository
     auto branch =
         clients_.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
     if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
-    queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
+    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GitlabClient::read_branch_last_commit(branch_answer);
       if (!commit) return fail(CommitDiffError::gitlab(commit.error()));
       default_branch_ = BranchHead{std::move(commit->short_id), std::move(commit->id)};
@@ -173,13 +179,13 @@ void CommitDiffRetrieval::default_branch_github(const services::GithubRepository
   auto request = clients_.github->project_request(repository.repository_url, repository.owner,
                                                   repository.project_name);
   if (!request) return fail(CommitDiffError::github(request.error()));
-  queue_.submit(std::move(*request), [this, &repository](net::HttpResult&& answer) {
+  follow_up(std::move(*request), [this, &repository](net::HttpResult&& answer) {
     auto project = GithubClient::read_project(answer);
     if (!project) return fail(CommitDiffError::github(project.error()));
     auto branch = clients_.github->branch_request(repository.repository_url, repository.owner,
                                                   repository.project_name, project->default_branch);
     if (!branch) return fail(CommitDiffError::github(branch.error()));
-    queue_.submit(std::move(*branch), [this](net::HttpResult&& branch_answer) {
+    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
       auto commit = GithubClient::read_branch_last_commit(branch_answer);
       if (!commit) return fail(CommitDiffError::github(commit.error()));
       default_branch_ = BranchHead{github_short_id(commit->sha), std::move(commit->sha)};

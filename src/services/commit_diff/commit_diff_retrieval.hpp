@@ -54,6 +54,9 @@ class CommitDiffRetrieval {
   void default_branch_github(const services::GithubRepository& repository);
   void finish_when_complete();
   void fail(CommitDiffError error);
+  // Every request after the versions continues this chain: it goes ahead of other
+  // services' first requests, so that rows complete steadily rather than all at the end.
+  void follow_up(net::HttpRequest request, net::RequestQueue::OnDone on_done);
 
   struct BranchHead {
     std::string short_id;

@@ -84,6 +84,7 @@ TEST(LayerRanks, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
   main_screen::MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved({verdrift::testing::diff_with_items(1)});
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(app.notices().copied.shown());
   screen.commit_diff_result_retrieved(
       {tl::unexpected(services::commit_diff::CommitDiffError::gitlab(

@@ -70,6 +70,7 @@ TEST(VerdriftAppRouting, EscClosesTheOverviewUnderANotice) {
   app.overview().overview().result_retrieved(
       {0, verdrift::testing::gitlab_service("billing"), verdrift::testing::diff_with_items(1)});
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(app.notices().copied.shown());
   app.manage_event(Action::Esc);
   EXPECT_EQ(app.mode(), Mode::MainWindow);

@@ -26,6 +26,18 @@ using testing::scenario_of;
 
 constexpr const char* kToken = "glpat-Zx9secretTOKEN";
 
+fake_host::Route with_failure(fake_host::Route route, fake_host::Failure failure) {
+  route.failure = failure;
+  return route;
+}
+
+// A comparison as the service asks it: the request sent, the answer read by its own reader.
+GitlabResult<CommitsContract> fetch_compare(const net::HttpClient& http,
+                                            GitlabResult<GitlabClient::CompareRequest> built) {
+  if (!built) return tl::unexpected(std::move(built.error()));
+  return built->reader->read(testing::send_queued(http, std::move(built->request)));
+}
+
 // Every operation with its request shape; `call` returns whether it succeeded. The lists are
 // the client's own calls; the others are built, sent on `http` and read as the service does.
 struct Operation {
@@ -75,8 +87,8 @@ std::vector<Operation> operations() {
        {{"from", "9f8e7d6 prod"}, {"to", "a1b2&c=d"}},
        "gitlab/compare.json",
        [](const GitlabClient& c, const net::HttpClient& http, const std::string& b) {
-         const auto compare = fetch(http, c.compare_request(b, "7", "9f8e7d6 prod", "a1b2&c=d"),
-                                    GitlabClient::read_commits);
+         const auto compare =
+             fetch_compare(http, c.compare_request(b, "7", "9f8e7d6 prod", "a1b2&c=d"));
          return compare.has_value() && !compare->commits.empty();
        }},
   };
@@ -128,9 +140,7 @@ TEST(GitlabClientRequests, MissingTokenSendsNothingAndLogsNothing) {
           .error()
           .kind,
       GitlabClientError::AccessTokenNotPresent);
-  EXPECT_EQ(fetch(*http, client.compare_request(base, "7", "a", "b"), GitlabClient::read_commits)
-                .error()
-                .kind,
+  EXPECT_EQ(fetch_compare(*http, client.compare_request(base, "7", "a", "b")).error().kind,
             GitlabClientError::AccessTokenNotPresent);
   EXPECT_EQ(host.request_count(), 0U);
   EXPECT_TRUE(logs.records().empty());
@@ -197,6 +207,49 @@ TEST(GitlabClientFailures, EachFailureIsGenericWithOneErrorLineAndNoToken) {
   }
 }
 
+// A comparison is read as it arrives, commit by commit: a bad answer still fails as a whole,
+// with one error line.
+TEST(GitlabClientFailures, ComparisonAnswersThatCannotBeReadFailWithOneErrorLine) {
+  const std::string commit = R"({"id":"a1","short_id":"a1","title":"Fix","author_name":"Dana"})";
+  struct Case {
+    const char* name;
+    fake_host::Route answer;
+    const char* said;
+  };
+  const std::string path = "/api/v4/projects/7/repository/compare";
+  const std::vector<Case> cases = {
+      {"404", route(path, R"({"message":"404 Project Not Found"})", 404), "404"},
+      {"500 html", route(path, "<html><body>We're sorry</body></html>", 500), "500"},
+      {"a commit without its title",
+       route(path,
+             R"({"commits":[)" + commit + R"(,{"id":"b2","short_id":"b2","author_name":"x"}]})"),
+       "commit 2 of the list"},
+      {"a list that is no list", route(path, R"({"commit":null,"commits":null})"), "sequence"},
+      {"no list", route(path, R"({"commit":null})"), "commits"},
+      {"cut inside the list",
+       with_failure(route(path, R"({"commits":[)" + commit + "," + commit + "]}"),
+                    fake_host::Failure::Truncate),
+       ""},
+      {"not an object", route(path, "[" + commit + "]"), "CommitsContract"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host(scenario_of({c.answer}));
+    const auto http = quick_http();
+    const GitlabClient client(kToken, http);
+    const LogCapture logs;
+    const auto result =
+        fetch_compare(*http, client.compare_request(host.base_url(), "7", "a", "b"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, GitlabClientError::Generic);
+    const auto records = logs.records();
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].level, spdlog::level::err);
+    EXPECT_NE(records[0].message.find(c.said), std::string::npos) << records[0].message;
+    EXPECT_EQ(records[0].message.find(kToken), std::string::npos);
+  }
+}
+
 TEST(GitlabClientFailures, AnErrorStatusFailsEvenWhenTheBodyDecodes) {
   FakeHost host(
       scenario_of({route("/api/v4/projects/7", read_fixture("gitlab/project.json"), 500)}));
@@ -237,9 +290,7 @@ TEST(GitlabClientSecurity, DotSegmentsAreRefusedWithoutARequest) {
           .error()
           .kind,
       GitlabClientError::Generic);
-  EXPECT_EQ(fetch(*http, client.compare_request(base, ".", "a", "b"), GitlabClient::read_commits)
-                .error()
-                .kind,
+  EXPECT_EQ(fetch_compare(*http, client.compare_request(base, ".", "a", "b")).error().kind,
             GitlabClientError::Generic);
   EXPECT_EQ(host.request_count(), 0U);
   const auto records = logs.records();

@@ -508,6 +508,42 @@ TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
   }));
 }
 
+// GitLab lists the whole range in one answer. This host sends the first half of it (well
+// past the cap) and then nothing: only a client that stops reading at the cap gets through.
+TEST(CommitDiffServiceRun, GitlabRangeBeyondTheCapIsReadOnlyThatFarAndMarkedCut) {
+  auto repository = gitlab_scenario({});
+  for (auto& r : repository.routes) {
+    if (r.path.ends_with("/compare") && r.query && r.query->front().second == kProd) {
+      r.body = gitlab_compare(long_history(20'500));
+      r.failure = fake_host::Failure::Stall;
+    }
+  }
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(repository)};
+  const testing::LogCapture logs;
+
+  const auto diff = make_service().run(gitlab_service(hosts));
+
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  // The host gives no count: the total is not known.
+  EXPECT_EQ(diff->incomplete_range, (IncompleteRange{10000, std::nullopt}));
+  EXPECT_EQ(diff->items.front().id, sha_of("c9999x"));
+  EXPECT_EQ(diff->items.back().id, sha_of("c0x"));
+  const auto records = logs.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+    return record.message == "Comparison cut after 10000 commits";
+  }));
+}
+
+TEST(CommitDiffServiceRun, GitlabRangeUpToTheCapIsWhole) {
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(gitlab_scenario(long_history(10'000)))};
+  const auto diff = make_service().run(gitlab_service(hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(diff->incomplete_range, std::nullopt);
+  EXPECT_EQ(diff->items.front().id, sha_of("c9999x"));
+}
+
 TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedCut) {
   struct Case {
     const char* name;

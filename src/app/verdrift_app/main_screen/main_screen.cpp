@@ -59,7 +59,7 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
       links_(std::move(links)),
       commit_diff_service_(dependencies.commit_diff_service),
       task_pool_(dependencies.task_pool),
-      clipboard_(dependencies.clipboard),
+      copier_(dependencies.clipboard, dependencies.task_pool, mailbox_, *links_.notices),
       open_url_(dependencies.open_url),
       load_services_(dependencies.load_services),
       now_(dependencies.now),

@@ -11,6 +11,7 @@
 #include "app/app_dependencies.hpp"
 #include "app/mailbox.hpp"
 #include "app/preferences.hpp"
+#include "app/verdrift_app/clipboard_copier.hpp"
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/layer.hpp"
 #include "app/verdrift_app/main_screen/answer_marks.hpp"
@@ -116,7 +117,7 @@ class MainScreen final : public Layer {
   MainScreenLinks links_;
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_service_;
   std::shared_ptr<runtime::TaskPool> task_pool_;
-  std::shared_ptr<platform::Clipboard> clipboard_;
+  ClipboardCopier copier_;
   std::function<tl::expected<void, std::string>(std::string_view)> open_url_;
   std::function<tl::expected<std::vector<services::Service>, config::ServicesFileFailure>()>
       load_services_;

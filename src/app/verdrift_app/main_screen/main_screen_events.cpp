@@ -82,9 +82,7 @@ void MainScreen::manage_normal_event_(const Action& action) {
       return;
     case U'c':
       if (commit_diff_) {
-        copy_to_clipboard(clipboard_.get(),
-                          services::commit_diff::build_commit_diff_log(*commit_diff_),
-                          *links_.notices);
+        copier_.copy(services::commit_diff::build_commit_diff_log(*commit_diff_));
       }
       return;
     case U'd':

@@ -77,9 +77,8 @@ void MainScreen::browser_opened(BrowserOpened opened) {
     popup.details.push_back(url.substr(start, kLinkLineBytes));
   }
   popup.keys = "y copies the link \u2500 any other key closes";
-  links_.notices->browser_error.show(common::draw_error_popup(popup), [this, url = opened.url] {
-    copy_to_clipboard(clipboard_.get(), url, *links_.notices);
-  });
+  links_.notices->browser_error.show(common::draw_error_popup(popup),
+                                     [this, url = opened.url] { copier_.copy(url); });
 }
 
 }  // namespace verdrift::app::main_screen

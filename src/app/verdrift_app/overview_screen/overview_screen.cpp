@@ -19,15 +19,15 @@ constexpr std::uint16_t kChromeRows = 9;
 
 OverviewScreen::OverviewScreen(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-    AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
-    states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
-    ShowService show_service, std::function<common::WallClock::time_point()> now,
-    ReleaseOverview::Answered answered)
-    : overview_(std::move(commit_diff), std::move(sender), now, std::move(answered)),
-      clipboard_(std::move(clipboard)),
+    const AsyncTaskEventSender& sender, std::shared_ptr<platform::Clipboard> clipboard,
+    std::shared_ptr<runtime::TaskPool> task_pool, states::TerminalSizeQuery terminal_size,
+    Navigation& navigation, Notices& notices, ShowService show_service,
+    std::function<common::WallClock::time_point()> now, ReleaseOverview::Answered answered)
+    : overview_(std::move(commit_diff), sender, now, std::move(answered)),
+      mailbox_(sender),
+      copier_(std::move(clipboard), std::move(task_pool), mailbox_, notices),
       terminal_size_(std::move(terminal_size)),
       navigation_(&navigation),
-      notices_(&notices),
       show_service_(std::move(show_service)),
       now_(std::move(now)) {}
 
@@ -98,7 +98,7 @@ void OverviewScreen::copy_logs_() {
     if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
     logs += services::commit_diff::build_commit_diff_log(*diff);
   }
-  if (!logs.empty()) copy_to_clipboard(clipboard_.get(), logs, *notices_);
+  if (!logs.empty()) copier_.copy(logs);
 }
 
 std::size_t OverviewScreen::page_() const {

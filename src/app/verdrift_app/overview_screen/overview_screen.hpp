@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/mailbox.hpp"
+#include "app/verdrift_app/clipboard_copier.hpp"
 #include "app/verdrift_app/layer.hpp"
 #include "app/verdrift_app/navigation.hpp"
 #include "app/verdrift_app/notices.hpp"
@@ -20,7 +22,8 @@ class OverviewScreen final : public Layer {
   using ShowService = std::function<void(const services::Service&, const OverviewRow::Result*)>;
 
   OverviewScreen(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-                 AsyncTaskEventSender sender, std::shared_ptr<platform::Clipboard> clipboard,
+                 const AsyncTaskEventSender& sender, std::shared_ptr<platform::Clipboard> clipboard,
+                 std::shared_ptr<runtime::TaskPool> task_pool,
                  states::TerminalSizeQuery terminal_size, Navigation& navigation, Notices& notices,
                  ShowService show_service, std::function<common::WallClock::time_point()> now,
                  ReleaseOverview::Answered answered);
@@ -41,10 +44,10 @@ class OverviewScreen final : public Layer {
   [[nodiscard]] std::size_t page_() const;
 
   ReleaseOverview overview_;
-  std::shared_ptr<platform::Clipboard> clipboard_;
+  Mailbox mailbox_;
+  ClipboardCopier copier_;
   states::TerminalSizeQuery terminal_size_;
   Navigation* navigation_;
-  Notices* notices_;
   ShowService show_service_;
   std::function<common::WallClock::time_point()> now_;
 };

@@ -201,6 +201,7 @@ TEST(MainScreen, HintLettersActWithShiftAndTheUsualAliasesWork) {
   MainScreen& screen = app.main_screen();
   show_diff(screen, 1);
   app.manage_event(Action::Char('C'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().copied.shown());
   app.manage_event(Action::Char('x'));
   app.manage_event(Action::Char('F'));
@@ -378,6 +379,7 @@ TEST(MainScreen, CopyPutsTheExactLogOnTheClipboard) {
 
   show_diff(screen, 2);
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().copied.shown());
   EXPECT_EQ(f.clipboard->copied, services::commit_diff::build_commit_diff_log(diff_with_items(2)));
   app.manage_event(Action::Char('d'));  // only closes the notice
@@ -394,6 +396,7 @@ TEST(MainScreen, CopiedLogShowsWhatHostTextWouldHideOrDo) {
   diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\nsecond line";
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\nsecond line ("),
             std::string::npos)
@@ -409,6 +412,7 @@ TEST(MainScreen, AFailedCopyIsLoggedAndShown) {
   f.clipboard->fail = true;
   verdrift::testing::LogCapture log;
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().clipboard_error.shown());
   EXPECT_FALSE(app.notices().copied.shown());
   const auto errors = log.at_level(spdlog::level::err);
@@ -479,6 +483,7 @@ TEST(MainScreen, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
   EXPECT_EQ(shown, long_url) << "wrapped, never cut";
   app.manage_event(Action::Char('y'));
   EXPECT_FALSE(popup.shown());
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_EQ(f.clipboard->copied, long_url);
   EXPECT_TRUE(app.notices().copied.shown());
 }

@@ -246,6 +246,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
   const tui::Buffer copied = draw(app, 60, 12);
   EXPECT_LINES(copied,
                {

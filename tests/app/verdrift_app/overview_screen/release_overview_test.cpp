@@ -199,6 +199,7 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
   app.manage_event(Action::Char('s'));  // most pending first: gamma, alpha, beta
 
   app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
 
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_EQ(*f.clipboard->copied,
