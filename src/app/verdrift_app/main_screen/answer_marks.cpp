@@ -5,11 +5,10 @@
 
 namespace verdrift::app::main_screen {
 
-void AnswerMarks::record(
-    const std::string& service_name,
-    const tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>&
-        result,
-    common::WallClock::time_point at) {
+void AnswerMarks::record(const std::string& service_name,
+                         const tl::expected<services::commit_diff::CommitDiff,
+                                            services::commit_diff::CommitDiffError>& result,
+                         common::WallClock::time_point at) {
   AnswerMark mark;
   mark.retrieved_at = at;
   if (!result) {
@@ -37,8 +36,8 @@ std::vector<tui::Span> mark_spans(const AnswerMark& mark) {
   }
   std::string count = " " + std::to_string(mark.pending);
   if (mark.more) count += "+";
-  spans.emplace_back(std::move(count), common::fg(mark.pending > 0 ? NamedColor::LightGreen
-                                                                   : NamedColor::DarkGray));
+  spans.emplace_back(std::move(count),
+                     common::fg(mark.pending > 0 ? NamedColor::LightGreen : NamedColor::DarkGray));
   if (mark.behind_main) spans.emplace_back(" \u26A0", common::bold(NamedColor::LightYellow));
   if (mark.rollback) spans.emplace_back(" \u21BA", common::bold(NamedColor::LightRed));
   return spans;

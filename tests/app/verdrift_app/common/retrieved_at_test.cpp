@@ -15,9 +15,11 @@ TEST(RetrievedAt, AgesAreCoarseAndNeverNegative) {
     WallClock::duration elapsed;
     const char* text;
   } cases[] = {
-      {0s, "just now"},        {59s, "just now"},      {60s, "1 min ago"},
-      {59min + 59s, "59 min ago"}, {60min, "1 h ago"},  {23h + 59min, "23 h ago"},
-      {24h, "1 d ago"},        {24h * 9, "9 d ago"},   {-5min, "just now"},
+      {0s, "just now"},    {59s, "just now"},
+      {60s, "1 min ago"},  {59min + 59s, "59 min ago"},
+      {60min, "1 h ago"},  {23h + 59min, "23 h ago"},
+      {24h, "1 d ago"},    {24h * 9, "9 d ago"},
+      {-5min, "just now"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(age_text(at, at + c.elapsed), c.text)
