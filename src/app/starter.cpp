@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/app_dependencies.hpp"
+#include "app/color_mode.hpp"
 #include "app/key_mapping.hpp"
 #include "app/verdrift_app/ui.hpp"
 #include "config/services_file_error.hpp"
@@ -109,7 +110,7 @@ tl::expected<void, base::ErrorChain> run_verdrift(AppDependencies dependencies) 
   // background task holds the exit up waiting on the network.
   const CancelOnExit cancel_requests(dependencies.http);
 
-  auto taken = tui::PosixTerminal::take_over();
+  auto taken = tui::PosixTerminal::take_over(color_mode_from_environment());
   if (!taken) return tl::unexpected(base::ErrorChain(std::string(tui::to_string(taken.error()))));
   std::unique_ptr<tui::PosixTerminal> posix = std::move(*taken);
   TerminalGuard guard(*posix);

@@ -1,5 +1,6 @@
 #include "tui/ansi_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -13,6 +14,10 @@ namespace {
 constexpr std::array<std::uint8_t, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 constexpr std::uint8_t kCubeStart = 16;
 constexpr std::uint8_t kGreyStart = 232;
+// Below this spread between the strongest and weakest channel a colour reads as a grey.
+constexpr int kGreyChroma = 48;
+// From this strongest channel on a colour takes the Light variant of its hue.
+constexpr int kBrightLevel = 224;
 
 void append_number(unsigned value, std::string& out) {
   std::array<char, 8> digits{};
@@ -46,10 +51,15 @@ constexpr std::array<unsigned, 9> kModifierCodes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 }  // namespace
 
-ColorMode color_mode_from_colorterm(std::optional<std::string_view> colorterm) {
-  if (colorterm && (*colorterm == "truecolor" || *colorterm == "24bit"))
+ColorMode color_mode_from_environment(const ColorEnvironment& environment) {
+  const std::string_view term = environment.term.value_or("");
+  if (environment.no_color.value_or("") != "" || term == "dumb") return ColorMode::NoColor;
+  const std::string_view colorterm = environment.colorterm.value_or("");
+  if (colorterm == "truecolor" || colorterm == "24bit" || term.ends_with("-direct")) {
     return ColorMode::TrueColor;
-  return ColorMode::Palette256;
+  }
+  if (term.find("256color") != std::string_view::npos) return ColorMode::Palette256;
+  return ColorMode::Palette16;
 }
 
 std::uint8_t nearest_palette_index(Rgb rgb) {
@@ -68,6 +78,25 @@ std::uint8_t nearest_palette_index(Rgb rgb) {
     }
   }
   return best;
+}
+
+NamedColor nearest_named_color(Rgb rgb) {
+  const int high = std::max({int{rgb.r}, int{rgb.g}, int{rgb.b}});
+  const int low = std::min({int{rgb.r}, int{rgb.g}, int{rgb.b}});
+  if (high - low < kGreyChroma) {
+    // Thresholds halfway between the usual greys of the palette: 0, 127, 229 and 255.
+    const int lightness = (high + low) / 2;
+    if (lightness < 64) return NamedColor::Black;
+    if (lightness < 178) return NamedColor::DarkGray;
+    if (lightness < 242) return NamedColor::Gray;
+    return NamedColor::White;
+  }
+  // A channel takes part in the hue when it stands in the upper half of the spread.
+  const int middle = (high + low + 1) / 2;
+  const unsigned hue =
+      (rgb.r >= middle ? 1U : 0U) | (rgb.g >= middle ? 2U : 0U) | (rgb.b >= middle ? 4U : 0U);
+  const unsigned bright = high >= kBrightLevel ? 8U : 0U;
+  return static_cast<NamedColor>(hue | bright);
 }
 
 void AnsiWriter::begin_frame_() {
@@ -100,6 +129,10 @@ void AnsiWriter::append_color_(const Color& color, bool foreground, std::string&
     append_number(base + index % 8, out);
   } else {
     const Rgb rgb = color.rgb();
+    if (mode_ == ColorMode::Palette16) {
+      append_color_(nearest_named_color(rgb), foreground, out);
+      return;
+    }
     out += foreground ? "38;" : "48;";
     if (mode_ == ColorMode::TrueColor) {
       out += "2;";
@@ -160,10 +193,14 @@ void AnsiWriter::write_cell_(const CellUpdate& update, std::string& out) {
   const bool disputed = update.width > 1 && !is_single_code_point(cell.symbol);
   const Position first = disputed ? Position{static_cast<std::uint16_t>(at.x + 1), at.y} : at;
   if (!cursor_ || *cursor_ != first) write_move_(first, out);
-  write_style(pen_, cell, out);
-  pen_.fg = cell.fg;
-  pen_.bg = cell.bg;
-  pen_.modifier = cell.modifier;
+  // Without colour only the modifiers are sent: reverse video and bold keep highlights.
+  const bool coloured = mode_ != ColorMode::NoColor;
+  Cell look;
+  look.fg = coloured ? cell.fg : colors::kReset;
+  look.bg = coloured ? cell.bg : colors::kReset;
+  look.modifier = cell.modifier;
+  write_style(pen_, look, out);
+  pen_ = look;
   if (disputed) {
     out += ' ';
     cursor_ = Position{static_cast<std::uint16_t>(at.x + 2), at.y};

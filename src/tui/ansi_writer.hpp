@@ -10,20 +10,37 @@
 
 namespace verdrift::tui {
 
-// How RGB colours are sent. Named colours are always sent by name (SGR 30-37, 90-97 and
-// 40-47, 100-107) so that they follow the user's terminal theme.
+// How colours are sent. Named colours are sent by name (SGR 30-37, 90-97 and 40-47,
+// 100-107) so that they follow the user's terminal theme; RGB ones as the mode allows.
 enum class ColorMode : std::uint8_t {
   TrueColor,   // 24-bit SGR
   Palette256,  // nearest entry of the 256-colour palette
+  Palette16,   // the named colour of the same hue and lightness
+  NoColor,     // no colour at all; bold, reverse, underline and the rest still sent
 };
 
-// TrueColor when the COLORTERM value announces it ("truecolor" or "24bit"), else Palette256.
-ColorMode color_mode_from_colorterm(std::optional<std::string_view> colorterm);
+// The variables of the environment that say what the terminal can show.
+struct ColorEnvironment {
+  std::optional<std::string_view> no_color;   // NO_COLOR
+  std::optional<std::string_view> term;       // TERM
+  std::optional<std::string_view> colorterm;  // COLORTERM
+};
+
+// NoColor when NO_COLOR is set to anything but the empty text, or TERM is "dumb"; TrueColor
+// when COLORTERM says "truecolor" or "24bit" or TERM ends in "-direct"; Palette256 when TERM
+// names "256color"; else Palette16, which every colour terminal shows.
+ColorMode color_mode_from_environment(const ColorEnvironment& environment);
 
 // The palette index (16..255) closest to an RGB colour: the 6x6x6 cube and the grey ramp,
 // by squared RGB distance, the lower index on a tie. Entries 0-15 are left out because
 // every theme paints them differently.
 std::uint8_t nearest_palette_index(Rgb rgb);
+
+// The named colour that stands for an RGB one on a 16-colour terminal: a grey by its
+// lightness (Black, DarkGray, Gray, White) when the channels are close, else the hue's
+// colour, the Light one when it is bright. Matched by hue rather than by distance to some
+// theme's values, which would turn every muted green into grey.
+NamedColor nearest_named_color(Rgb rgb);
 
 // Turns the changed cells of a frame into escape output: a cursor move only where a cell
 // does not follow the previous one, an SGR sequence only where the look changes, and an SGR

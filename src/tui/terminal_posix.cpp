@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -97,7 +96,8 @@ void emergency_restore() noexcept {
   (void)write_all(kOutput, kLeave);
 }
 
-tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> PosixTerminal::take_over() {
+tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> PosixTerminal::take_over(
+    ColorMode color_mode) {
   if (g_saved.active.load()) throw std::logic_error("the terminal is already taken over");
   if (::isatty(kInput) == 0 || ::isatty(kOutput) == 0)
     return tl::unexpected(TerminalError::NotATerminal);
@@ -110,9 +110,7 @@ tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> PosixTerminal::take_
   g_saved.active.store(true);
 
   TerminalOptions options;
-  const char* colorterm = std::getenv("COLORTERM");  // read once, at start-up
-  options.color_mode = color_mode_from_colorterm(
-      colorterm != nullptr ? std::optional<std::string_view>(colorterm) : std::nullopt);
+  options.color_mode = color_mode;
   std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(options));
   if (!write_all(kOutput, std::string(kEnter) + std::string(kTakeOverQueries))) {
     (void)terminal->restore();

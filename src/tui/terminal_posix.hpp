@@ -27,8 +27,9 @@ class PosixTerminal final : public TerminalOutput {
  public:
   // Switches to raw mode (no line buffering, no echo, no signal keys), enters the alternate
   // screen, hides the cursor and asks whether frames can be synchronized, consuming the
-  // answers (at most ~100 ms for a terminal that stays silent).
-  static tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> take_over();
+  // answers (at most ~100 ms for a terminal that stays silent). Frames use `color_mode`.
+  static tl::expected<std::unique_ptr<PosixTerminal>, TerminalError> take_over(
+      ColorMode color_mode);
 
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -41,7 +42,7 @@ class PosixTerminal final : public TerminalOutput {
   // Safe to call twice; the second call does nothing.
   tl::expected<void, TerminalError> restore();
 
-  // Options for `Terminal`: colours after COLORTERM, synchronized output if answered.
+  // Options for `Terminal`: the colour mode taken over with, synchronized output if answered.
   TerminalOptions options() const { return options_; }
 
  private:

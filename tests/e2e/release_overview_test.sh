@@ -483,10 +483,10 @@ wait_gone "Release overview"
 escape_quits_at_once
 
 # ---- a page move goes one screenful ------------------------------------------------------
-# Too short for every row: the application's frame takes 6 rows, the overview's borders and
-# header 3 more.
+# Too short for every row: the application's top line takes 1 row (no title below 30 rows),
+# the overview's borders and header 3 more.
 height=25
-shown=$((height - 9))
+shown=$((height - 4))
 start "$height"
 keys a
 wait_for "Release overview ─ "

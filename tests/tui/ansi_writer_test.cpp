@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verdrift::tui {
@@ -42,12 +44,57 @@ TEST(AnsiWriterColors, ApproximatesRgbWithThePaletteCubeOrGreyRamp) {
   }
 }
 
-TEST(AnsiWriterColors, PicksTheModeFromColorterm) {
-  EXPECT_EQ(color_mode_from_colorterm("truecolor"), ColorMode::TrueColor);
-  EXPECT_EQ(color_mode_from_colorterm("24bit"), ColorMode::TrueColor);
-  EXPECT_EQ(color_mode_from_colorterm("yes"), ColorMode::Palette256);
-  EXPECT_EQ(color_mode_from_colorterm(""), ColorMode::Palette256);
-  EXPECT_EQ(color_mode_from_colorterm(std::nullopt), ColorMode::Palette256);
+TEST(AnsiWriterColors, PicksTheModeFromTheEnvironment) {
+  struct Case {
+    ColorEnvironment environment;
+    ColorMode mode;
+  };
+  const std::optional<std::string_view> unset;
+  // NO_COLOR, TERM, COLORTERM.
+  const std::vector<Case> cases = {
+      {{"1", "xterm-256color", "truecolor"}, ColorMode::NoColor},
+      {{"", "xterm-256color", unset}, ColorMode::Palette256},  // empty: not set
+      {{unset, "dumb", unset}, ColorMode::NoColor},
+      {{unset, "xterm", "truecolor"}, ColorMode::TrueColor},
+      {{unset, "screen", "24bit"}, ColorMode::TrueColor},
+      {{unset, "xterm-direct", unset}, ColorMode::TrueColor},
+      {{unset, "tmux-256color", "yes"}, ColorMode::Palette256},
+      {{unset, "xterm", unset}, ColorMode::Palette16},
+      {{unset, "linux", unset}, ColorMode::Palette16},
+      {{unset, unset, unset}, ColorMode::Palette16},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(color_mode_from_environment(c.environment), c.mode)
+        << c.environment.term.value_or("(no TERM)") << " "
+        << c.environment.colorterm.value_or("(no COLORTERM)");
+  }
+}
+
+TEST(AnsiWriterColors, SixteenColoursKeepHueAndLightness) {
+  struct Case {
+    Rgb rgb;
+    NamedColor named;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 0}, NamedColor::Black},
+      {{66, 66, 66}, NamedColor::DarkGray},
+      {{97, 97, 97}, NamedColor::DarkGray},
+      {{229, 229, 229}, NamedColor::Gray},
+      {{255, 255, 255}, NamedColor::White},
+      {{76, 175, 80}, NamedColor::Green},
+      {{102, 187, 106}, NamedColor::Green},
+      {{129, 199, 132}, NamedColor::Green},
+      {{0, 255, 0}, NamedColor::LightGreen},
+      {{200, 30, 30}, NamedColor::Red},
+      {{255, 80, 80}, NamedColor::LightRed},
+      {{30, 30, 200}, NamedColor::Blue},
+      {{220, 200, 40}, NamedColor::Yellow},
+      {{40, 200, 200}, NamedColor::Cyan},
+      {{250, 100, 250}, NamedColor::LightMagenta},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nearest_named_color(c.rgb), c.named) << to_string(Color{c.rgb});
+  }
 }
 
 TEST(AnsiWriterStyle, SendsOnlyWhatChanges) {
@@ -68,6 +115,10 @@ TEST(AnsiWriterStyle, SendsOnlyWhatChanges) {
       {"24-bit", plain, look(colors::rgb(76, 175, 80), std::nullopt), "\x1b[38;2;76;175;80m"},
       {"palette", plain, look(colors::rgb(76, 175, 80), colors::rgb(0, 0, 0)),
        "\x1b[38;5;71;48;5;16m", ColorMode::Palette256},
+      {"16 colours by name", plain, look(colors::rgb(76, 175, 80), colors::rgb(0, 0, 0)),
+       "\x1b[32;40m", ColorMode::Palette16},
+      {"16 colours keep named ones", plain, look(NamedColor::LightRed, std::nullopt), "\x1b[91m",
+       ColorMode::Palette16},
       {"back to default colour", look(NamedColor::Red, std::nullopt), plain, "\x1b[39m"},
       {"modifiers added", plain,
        look(std::nullopt, std::nullopt, Modifier::Bold | Modifier::Italic), "\x1b[1;3m"},
@@ -89,6 +140,20 @@ TEST(AnsiWriterFrame, MovesTheCursorOnlyBetweenSeparateCells) {
   next.set_string(0, 2, "e", Style{}.add(Modifier::Bold));
   EXPECT_EQ(frame(previous, next), "\x1b[1;3Hab\x1b[2Cc\x1b[1;19Hd\x1b[3;1H\x1b[1me\x1b[0m");
   EXPECT_EQ(frame(next, next), "");
+}
+
+TEST(AnsiWriterFrame, WithoutColourOnlyTheModifiersAreSent) {
+  const Buffer previous(Rect{0, 0, 6, 1});
+  Buffer next = previous;
+  next.set_string(0, 0, "ab", Style{}.set_fg(colors::rgb(229, 229, 229)).set_bg(NamedColor::Black));
+  next.set_string(2, 0, "cd",
+                  Style{}
+                      .set_fg(colors::rgb(97, 97, 97))
+                      .set_bg(colors::rgb(129, 199, 132))
+                      .add(Modifier::Bold | Modifier::Reversed));
+  next.set_string(4, 0, "ef", Style{}.set_fg(NamedColor::LightRed));
+  // The plain text takes the terminal's own colours, the highlight is reverse video.
+  EXPECT_EQ(frame(previous, next, ColorMode::NoColor), "\x1b[1;1Hab\x1b[1;7mcd\x1b[0mef\x1b[0m");
 }
 
 TEST(AnsiWriterFrame, WideGraphemesAdvanceTwoColumnsUnlessTheirWidthIsDisputed) {

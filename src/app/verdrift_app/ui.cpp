@@ -31,30 +31,14 @@ void draw_too_small(tui::Frame& frame) {
   frame.render_widget(tui::widgets::Paragraph(tui::Text(tui::Line(text).centered())), line);
 }
 
-}  // namespace
-
-void draw(tui::Frame& frame, const VerdriftApp& app) {
-  const tui::Rect area = frame.area();
-  frame.render_widget(Block().style(tui::Style{}.set_bg(common::kScreenBackground)), area);
-  if (area.width < kMinimumSize.width || area.height < kMinimumSize.height) {
-    draw_too_small(frame);
-    return;
-  }
-
-  const auto rows =
-      Layout::vertical({Constraint::length(1), Constraint::length(5), Constraint::percentage(100)})
-          .split(area);
-  const tui::Rect top_line = rows[0];
-  const tui::Rect header = rows[1];
-  const tui::Rect body = rows[2];
-
-  const auto columns =
-      Layout::horizontal({Constraint::min(0), Constraint::min(120), Constraint::min(0)})
-          .split(header);
+// The window frame's sides along the header, the big title centred between them.
+void draw_header(tui::Frame& frame, const tui::Rect& header) {
+  const auto columns = Layout::horizontal({Constraint::min(0), Constraint::min(kTitledSize.width),
+                                           Constraint::min(0)})
+                           .split(header);
   const auto title_rows =
       Layout::vertical({Constraint::length(1), Constraint::percentage(100)}).split(columns[1]);
 
-  frame.render_widget(Block().borders(Borders::Top | Borders::Left | Borders::Right), top_line);
   frame.render_widget(Block().borders(Borders::Left), columns[0]);
   frame.render_widget(tui::widgets::BigText({tui::Line(kTitle)})
                           .style(tui::Style{}.set_fg(common::kTitleGreen))
@@ -62,8 +46,33 @@ void draw(tui::Frame& frame, const VerdriftApp& app) {
                           .alignment(tui::Alignment::Center),
                       title_rows[1]);
   frame.render_widget(Block().borders(Borders::Right), columns[2]);
+}
 
-  app.draw(frame.buffer(), body);
+}  // namespace
+
+void draw(tui::Frame& frame, const VerdriftApp& app) {
+  const tui::Rect area = frame.area();
+  // Plain text gets a light colour of its own: the terminal's default may be dark (a light
+  // theme), which would not read on the black.
+  frame.render_widget(
+      Block().style(
+          tui::Style{}.set_fg(common::kScreenForeground).set_bg(common::kScreenBackground)),
+      area);
+  if (area.width < kMinimumSize.width || area.height < kMinimumSize.height) {
+    draw_too_small(frame);
+    return;
+  }
+
+  const tui::Size size{area.width, area.height};
+  // The top line, the title's header (none on a small terminal), then the screens.
+  const auto rows =
+      Layout::vertical({Constraint::length(1),
+                        Constraint::length(static_cast<std::uint16_t>(window_frame_rows(size) - 1)),
+                        Constraint::percentage(100)})
+          .split(area);
+  frame.render_widget(Block().borders(Borders::Top | Borders::Left | Borders::Right), rows[0]);
+  if (shows_title(size)) draw_header(frame, rows[1]);
+  app.draw(frame.buffer(), rows[2]);
 }
 
 }  // namespace verdrift::app::ui

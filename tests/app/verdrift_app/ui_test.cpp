@@ -22,11 +22,12 @@ tui::Buffer draw_at(std::uint16_t width, std::uint16_t height) {
 
 constexpr tui::Rgb kGreen{76, 175, 80};
 constexpr tui::Rgb kBlack{0, 0, 0};
+constexpr tui::Rgb kLightGrey{229, 229, 229};
 
 TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
-  const tui::Buffer buffer = draw_at(120, 16);
+  const tui::Buffer buffer = draw_at(120, 30);
   const auto lines = testing::buffer_lines(buffer);
-  ASSERT_EQ(lines.size(), 16U);
+  ASSERT_EQ(lines.size(), 30U);
   EXPECT_EQ(
       lines[0], "┌" + [] {
         std::string s;
@@ -52,8 +53,17 @@ TEST(VerdriftUi, FrameAndTitleAtFullWidth) {
   EXPECT_TRUE(t_has_ink);
 }
 
-TEST(VerdriftUi, TitleColourAndBlackBackground) {
-  const tui::Buffer buffer = draw_at(120, 16);
+TEST(VerdriftUi, ShorterOrNarrowerTerminalsLeaveTheTitleOut) {
+  for (const auto& [width, height] :
+       {std::pair<std::uint16_t, std::uint16_t>{120, 29}, {119, 40}}) {
+    const auto lines = testing::buffer_lines(draw_at(width, height));
+    EXPECT_TRUE(lines[0].starts_with("┌─")) << lines[0];
+    EXPECT_NE(lines[1].find("Search"), std::string::npos) << "the body follows the top line";
+  }
+}
+
+TEST(VerdriftUi, TitleColourAndLightTextOnBlack) {
+  const tui::Buffer buffer = draw_at(120, 30);
   for (std::uint16_t y = 2; y < 6; ++y) {
     for (std::uint16_t x = 0; x < 120; ++x) {
       const tui::Cell& cell = buffer.at(x, y);
@@ -62,12 +72,14 @@ TEST(VerdriftUi, TitleColourAndBlackBackground) {
       EXPECT_EQ(cell.modifier, tui::Modifier::None);
     }
   }
-  EXPECT_EQ(buffer.at(0, 0).fg, tui::Color(tui::colors::kReset)) << "frame in default colours";
+  // Plain text and frames are light on the black, whatever the terminal's own colours.
+  EXPECT_EQ(buffer.at(0, 0).fg, tui::Color(kLightGrey)) << "frame";
+  EXPECT_EQ(buffer.at(0, 0).bg, tui::Color(kBlack));
   EXPECT_EQ(buffer.at(5, 7).bg, tui::Color(kBlack));
 }
 
 TEST(VerdriftUi, WiderTerminalFramesTheHeaderAndKeepsTheTitleCentred) {
-  const tui::Buffer buffer = draw_at(160, 16);
+  const tui::Buffer buffer = draw_at(160, 30);
   const auto lines = testing::buffer_lines(buffer);
   for (std::size_t row = 1; row < 6; ++row) {
     EXPECT_EQ(buffer.at(0, static_cast<std::uint16_t>(row)).symbol, "│") << row;

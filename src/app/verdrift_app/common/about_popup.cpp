@@ -30,14 +30,13 @@ std::vector<tui::Line> about_popup_lines() {
   };
 }
 
-tui::Line about_popup_footer() {
-  return tui::Line{tui::Span(" "),
-                   tui::Span("\u2191/\u2193", accent_style()),
-                   tui::Span(" scroll \u2500 "),
-                   tui::Span("PgUp/PgDn", accent_style()),
-                   tui::Span(" jump \u2500 "),
-                   tui::Span("F1/Esc", accent_style()),
-                   tui::Span(" close ")};
+std::span<const KeyHint> about_popup_footer() {
+  static constexpr std::array<KeyHint, 3> kHints{{
+      {"\u2191/\u2193", "scroll"},
+      {"PgUp/PgDn", "jump"},
+      {"F1/Esc", "close"},
+  }};
+  return kHints;
 }
 
 void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action) {

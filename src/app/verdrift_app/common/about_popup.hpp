@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "app/action.hpp"
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "tui/buffer.hpp"
 #include "tui/text.hpp"
@@ -14,7 +16,7 @@ namespace verdrift::app::common {
 std::vector<tui::Line> about_popup_lines();
 
 // " ↑/↓ scroll ─ PgUp/PgDn jump ─ F1/Esc close ".
-tui::Line about_popup_footer();
+std::span<const KeyHint> about_popup_footer();
 
 // The About popup over the whole frame: 56 % wide, 48 % high, centred.
 // Keys while the About popup is open: scrolling, and F1 or Esc to close it.

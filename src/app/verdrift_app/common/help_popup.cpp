@@ -1,5 +1,7 @@
 #include "app/verdrift_app/common/help_popup.hpp"
 
+#include <array>
+
 #include "app/verdrift_app/common/scrolling_popup.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 
@@ -9,14 +11,13 @@ namespace {
 constexpr std::uint16_t kWidthPercent = 62;
 }  // namespace
 
-tui::Line help_popup_footer() {
-  return tui::Line{tui::Span(" "),
-                   tui::Span("\u2191/\u2193", accent_style()),
-                   tui::Span(" scroll \u2500 "),
-                   tui::Span("PgUp/PgDn", accent_style()),
-                   tui::Span(" jump \u2500 "),
-                   tui::Span("H/Esc", accent_style()),
-                   tui::Span(" close ")};
+std::span<const KeyHint> help_popup_footer() {
+  static constexpr std::array<KeyHint, 3> kHints{{
+      {"\u2191/\u2193", "scroll"},
+      {"PgUp/PgDn", "jump"},
+      {"H/Esc", "close"},
+  }};
+  return kHints;
 }
 
 void draw_help_popup(tui::Buffer& frame, const states::ScrollingPopupState& state) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "tui/buffer.hpp"
 #include "tui/text.hpp"
@@ -7,7 +10,7 @@
 namespace verdrift::app::common {
 
 // " ↑/↓ scroll ─ PgUp/PgDn jump ─ H/Esc close ".
-tui::Line help_popup_footer();
+std::span<const KeyHint> help_popup_footer();
 
 // A help popup over the whole frame: 62 % wide, 64 % high, centred, titled "Help".
 void draw_help_popup(tui::Buffer& frame, const states::ScrollingPopupState& state);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "tui/buffer.hpp"
 #include "tui/text.hpp"
@@ -11,9 +13,10 @@ namespace verdrift::app::common {
 
 // Draws a scrollable popup centred over the whole frame: `height_percent` of its rows and
 // `width_percent` of its columns, cleared, framed in LightCyan with " title " at the top left
-// and `footer` at the bottom left, the state's lines wrapped inside and scrolled by its offset.
+// and the `footer` hints at the bottom left (keys in green, shortened to the popup's width),
+// the state's lines wrapped inside and scrolled by its offset.
 void scrolling_popup(tui::Buffer& frame, std::string_view title,
-                     const states::ScrollingPopupState& state, const tui::Line& footer,
+                     const states::ScrollingPopupState& state, std::span<const KeyHint> footer,
                      std::uint16_t height_percent, std::uint16_t width_percent);
 
 }  // namespace verdrift::app::common

@@ -10,10 +10,15 @@
 namespace verdrift::app::common {
 
 tui::Style VerdriftSingleSelectList::highlight_style(bool focused) {
-  return tui::Style{}
-      .set_fg(kHighlightGreen)
-      .set_bg(focused ? kFocusedGrey : kUnfocusedGrey)
-      .add(tui::Modifier::Bold);
+  // The focused row is green on grey shown through reverse video, so that it stays marked
+  // where colours are dropped; the other list's row keeps its bold and its "> ".
+  if (focused) {
+    return tui::Style{}
+        .set_fg(kFocusedGrey)
+        .set_bg(kHighlightGreen)
+        .add(tui::Modifier::Bold | tui::Modifier::Reversed);
+  }
+  return tui::Style{}.set_fg(kHighlightGreen).set_bg(kUnfocusedGrey).add(tui::Modifier::Bold);
 }
 
 VerdriftSingleSelectList::VerdriftSingleSelectList(tui::widgets::Block block,

@@ -40,11 +40,11 @@ std::vector<tui::Line> info_lines(const DiscoveryScreen& screen) {
 }  // namespace
 
 void draw_config_step(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& area) {
-  const tui::Rect inner = draw_step_frame(
-      frame, area, "Step 1: Configure repository",
-      instruction_line(
-          {{"<Tab>/<S-Tab>", " Next/Prev"}, {"<Enter>", " Interact"}, {"<Esc>", " Back"}}),
-      info_lines(screen));
+  const tui::Rect inner =
+      draw_step_frame(frame, area, "Step 1: Configure repository",
+
+                      {{"<Tab>/<S-Tab>", "Next/Prev"}, {"<Enter>", "Interact"}, {"<Esc>", "Back"}},
+                      info_lines(screen));
   const auto rows = tui::Layout::vertical({tui::Constraint::length(3), tui::Constraint::length(3),
                                            tui::Constraint::length(3), tui::Constraint::length(2)})
                         .split(inner);

@@ -37,10 +37,10 @@ std::vector<tui::Line> info_lines(const DiscoveryScreen& screen) {
 void draw_groups_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
                                 const tui::Rect& area) {
   const tui::Rect inner = draw_step_frame(frame, area, "Step 2: Select groups",
-                                          instruction_line({{"<\u2191>/<\u2193>", " Navigate"},
-                                                            {"<Tab>/<S-Tab>", " Next/Prev focus"},
-                                                            {"<Enter>", " Interact"},
-                                                            {"<Esc>", " Close"}}),
+                                          {{"<\u2191>/<\u2193>", "Navigate"},
+                                           {"<Tab>/<S-Tab>", "Next/Prev focus"},
+                                           {"<Enter>", "Interact"},
+                                           {"<Esc>", "Close"}},
                                           info_lines(screen));
   const auto rows =
       tui::Layout::vertical({tui::Constraint::min(5), tui::Constraint::length(3)}).split(inner);

@@ -67,10 +67,10 @@ std::optional<std::string> template_hint(const DiscoveryScreen& screen) {
 void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
                               const tui::Rect& area) {
   const tui::Rect inner = draw_step_frame(frame, area, "Configure and save",
-                                          instruction_line({{"<Tab>/<S-Tab>", " Next/Prev focus"},
-                                                            {"<\u2190>/<\u2192>", " Move cursor"},
-                                                            {"<Enter>", " Interact"},
-                                                            {"<Esc>", " Close"}}),
+                                          {{"<Tab>/<S-Tab>", "Next/Prev focus"},
+                                           {"<\u2190>/<\u2192>", "Move cursor"},
+                                           {"<Enter>", "Interact"},
+                                           {"<Esc>", "Close"}},
                                           info_lines(screen));
   const auto rows = tui::Layout::vertical({tui::Constraint::length(3), tui::Constraint::length(3),
                                            tui::Constraint::length(3), tui::Constraint::length(3),

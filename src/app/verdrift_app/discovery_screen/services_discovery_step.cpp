@@ -35,10 +35,10 @@ void draw_services_discovery_step(tui::Buffer& frame, const DiscoveryScreen& scr
                                   const tui::Rect& area) {
   const ListStepFocus focus = screen.services_focus();
   const tui::Rect inner = draw_step_frame(frame, area, "Step 3: Select services",
-                                          instruction_line({{"<\u2191>/<\u2193>", " Navigate"},
-                                                            {"<Tab>/<S-Tab>", " Next/Prev focus"},
-                                                            {"<Enter>", " Interact"},
-                                                            {"<Esc>", " Close"}}),
+                                          {{"<\u2191>/<\u2193>", "Navigate"},
+                                           {"<Tab>/<S-Tab>", "Next/Prev focus"},
+                                           {"<Enter>", "Interact"},
+                                           {"<Esc>", "Close"}},
                                           info_lines(focus));
   const auto rows = tui::Layout::vertical({tui::Constraint::min(5), tui::Constraint::length(3),
                                            tui::Constraint::length(2)})

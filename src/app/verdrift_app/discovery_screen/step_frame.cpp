@@ -14,18 +14,6 @@ using tui::Layout;
 
 }  // namespace
 
-tui::Line instruction_line(std::initializer_list<KeyHint> hints) {
-  const tui::Style description =
-      tui::Style{}.set_fg(tui::NamedColor::Blue).add(tui::Modifier::Bold);
-  std::vector<tui::Span> spans;
-  for (const KeyHint& hint : hints) {
-    if (!spans.empty()) spans.emplace_back(" \u2500 ");
-    spans.emplace_back(std::string(hint.key));
-    spans.emplace_back(std::string(hint.description), description);
-  }
-  return tui::Line(std::move(spans));
-}
-
 tui::Line warning_line(std::string_view text) {
   return tui::Line::styled(std::string(text), tui::Style{}.set_fg(tui::NamedColor::LightRed));
 }
@@ -40,12 +28,17 @@ void append_error_lines(std::vector<tui::Line>& info, std::string_view prefix,
 }
 
 tui::Rect draw_step_frame(tui::Buffer& frame, const tui::Rect& area, std::string_view title,
-                          tui::Line instruction, std::vector<tui::Line> info) {
+                          std::initializer_list<common::KeyHint> hints,
+                          std::vector<tui::Line> info) {
   const auto columns =
       Layout::horizontal({Constraint::percentage(60), Constraint::percentage(40)}).split(area);
-  const auto block = tui::widgets::Block::bordered()
-                         .title(tui::Line(title))
-                         .title_bottom(std::move(instruction).centered());
+  const auto block =
+      tui::widgets::Block::bordered()
+          .title(tui::Line(title))
+          .title_bottom(
+              common::key_hint_line(std::span<const common::KeyHint>(hints.begin(), hints.size()),
+                                    common::title_width(columns[0]), common::screen_hint_look())
+                  .centered());
   block.render(columns[0], frame);
   common::InfoBlock(std::move(info)).render(columns[1], frame);
   return block.inner(columns[0]);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/common/list_window.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_multiple_select_list.hpp"
@@ -19,15 +20,6 @@
 
 namespace verdrift::app::discovery_screen {
 
-// A key and what it does in the current step, as the step's instruction line shows it.
-struct KeyHint {
-  std::string_view key;
-  std::string_view description;
-};
-
-// "<key> description ─ <key> description ...": keys plain, descriptions blue and bold.
-tui::Line instruction_line(std::initializer_list<KeyHint> hints);
-
 // One line in light red, for what blocks a step and for errors.
 tui::Line warning_line(std::string_view text);
 
@@ -36,10 +28,12 @@ tui::Line warning_line(std::string_view text);
 void append_error_lines(std::vector<tui::Line>& info, std::string_view prefix,
                         const services::discovery_service::DiscoveryError& error);
 
-// Draws the step's frame on the left 60 % of `area` (title top left, instruction line
-// centred at the bottom) and the info panel on the right 40 %; returns the frame's inside.
+// Draws the step's frame on the left 60 % of `area` (title top left, the hints as its
+// instruction line centred at the bottom, shortened to the frame's width) and the info panel
+// on the right 40 %; returns the frame's inside.
 tui::Rect draw_step_frame(tui::Buffer& frame, const tui::Rect& area, std::string_view title,
-                          tui::Line instruction, std::vector<tui::Line> info);
+                          std::initializer_list<common::KeyHint> hints,
+                          std::vector<tui::Line> info);
 
 // A step's selection list: "[x] name" rows with the cursor's row highlighted, or the empty
 // message. Its border is green while the list has the focus. Only the rows in view are

@@ -42,10 +42,9 @@ void draw(tui::Buffer& frame, const DiscoveryScreen& screen, const tui::Rect& ar
       .borders(tui::widgets::Borders::Top)
       .title(tui::Line("Services discovery").centered())
       .render(bands[0], frame);
-  const auto columns = Layout::horizontal({Constraint::percentage(20), Constraint::min(85),
-                                           Constraint::percentage(20)})
-                           .split(bands[1]);
-  draw_step(frame, screen, columns[1]);
+  // The step takes the band's whole width, so that its instruction line and info panel
+  // are shortened only when the terminal is narrow.
+  draw_step(frame, screen, bands[1]);
 
   if (screen.busy()) {
     common::build_waiting_popup(screen.animation_frame()).render(frame.area(), frame);

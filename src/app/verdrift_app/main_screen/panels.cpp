@@ -1,8 +1,11 @@
 #include "app/verdrift_app/main_screen/panels.hpp"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/common/retrieved_at.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
@@ -30,6 +33,10 @@ constexpr std::string_view kNothingToRelease =
 constexpr std::string_view kWarningSign = "\u26A0\uFE0F ";
 constexpr std::string_view kQaWarning =
     " \u26A0\uFE0F Service deployed in QA is not the latest version in Main/Master \u26A0\uFE0F";
+// The warning's forms, longest first: a narrower status panel takes the first that fits, and
+// the sign alone when none does.
+constexpr std::array<std::string_view, 3> kQaWarnings = {kQaWarning, " \u26A0\uFE0F QA behind main",
+                                                         " \u26A0\uFE0F"};
 // The top border and four lines: the panel has no bottom border.
 constexpr std::uint16_t kStatusHeight = 5;
 constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
@@ -51,13 +58,15 @@ tui::Line labelled(std::string_view label, const std::string& value, NamedColor 
   return tui::Line{Span(std::string(label), fg(NamedColor::Cyan)), Span(value, bold(color))};
 }
 
-tui::Line git_panel_hints() {
-  const Style word = bold(NamedColor::Blue);
-  return tui::Line{Span("< \u2B05 >"),         Span(" To services list", word),
-                   Span(" \u2500 < \u2B95 >"), Span(" To diff item details", word),
-                   Span(" \u2500 < D >"),      Span(" Discovery", word),
-                   Span(" \u2500 < C >"),      Span(" Copy diff log into clipboard", word),
-                   Span(" \u2500 < F1 >"),     Span(" About", word)}
+tui::Line git_panel_hints(std::size_t width) {
+  static constexpr std::array<common::KeyHint, 5> kHints{{
+      {"< \u2B05 >", "To services list"},
+      {"< \u2B95 >", "To diff item details"},
+      {"< D >", "Discovery"},
+      {"< C >", "Copy diff log into clipboard"},
+      {"< F1 >", "About"},
+  }};
+  return common::key_hint_line(kHints, width, common::screen_hint_look())
       .aligned(tui::Alignment::Center);
 }
 
@@ -74,19 +83,29 @@ std::optional<std::string> retrieved_line(const MainScreen& screen) {
   return common::retrieved_text(mark->retrieved_at, screen.now());
 }
 
+// The default branch's line, with the warning when QA does not run its last commit, in the
+// longest form that fits in `width` columns.
+tui::Line main_branch_line(const services::commit_diff::CommitDiff& diff, std::size_t width) {
+  tui::Line line = labelled("Main/Master: ", diff.default_branch_hash, NamedColor::LightYellow);
+  if (services::commit_diff::qa_is_newest(diff)) return line;
+  const std::size_t room = width > line.width() ? width - line.width() : 0;
+  const auto fitting = std::find_if(
+      kQaWarnings.begin(), kQaWarnings.end() - 1,
+      [room](std::string_view warning) { return tui::display_width(warning) <= room; });
+  line.spans.emplace_back(std::string(*fitting), bold(NamedColor::LightRed));
+  return line;
+}
+
 std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff,
-                                    const std::optional<std::string>& retrieved) {
+                                    const std::optional<std::string>& retrieved,
+                                    std::size_t width) {
   std::vector<tui::Line> lines;
   if (!diff) {
     lines.push_back(no_service_selected());
     return lines;
   }
   lines.push_back(labelled("Service: ", diff->service_name, NamedColor::LightGreen));
-  tui::Line main = labelled("Main/Master: ", diff->default_branch_hash, NamedColor::LightYellow);
-  if (!services::commit_diff::qa_is_newest(*diff)) {
-    main.spans.emplace_back(std::string(kQaWarning), bold(NamedColor::LightRed));
-  }
-  lines.push_back(std::move(main));
+  lines.push_back(main_branch_line(*diff, width));
   lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
   lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
   if (diff->production_ahead_by > 0) {
@@ -127,11 +146,12 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
       {
           .search_block =
               Block().borders(Borders::Top | Borders::Left).title(centred_title("Search")),
-          .list_block = Block()
-                            .borders(Borders::Top | Borders::Bottom | Borders::Left)
-                            .title(centred_title("Services"))
-                            .title_bottom(common::bottom_generic_instruction().aligned(
-                                tui::Alignment::Center)),
+          .list_block =
+              Block()
+                  .borders(Borders::Top | Borders::Bottom | Borders::Left)
+                  .title(centred_title("Services"))
+                  .title_bottom(common::bottom_generic_instruction(common::title_width(area, 1))
+                                    .aligned(tui::Alignment::Center)),
           .search_text = screen.search_query(),
           .matching_rows =
               common::VerdriftSingleSelectListWithSearch::MatchingRows{
@@ -153,7 +173,8 @@ std::uint16_t StatusPanel::height() const {
 
 void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   tui::Text text;
-  text.lines = status_lines(screen_->commit_diff(), retrieved_line(*screen_));
+  text.lines =
+      status_lines(screen_->commit_diff(), retrieved_line(*screen_), common::title_width(area));
   tui::widgets::Paragraph(std::move(text))
       .block(Block()
                  .borders(Borders::Top | Borders::Right | Borders::Left)
@@ -166,7 +187,7 @@ void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const Block block = Block::bordered()
                           .border_set(kGitBorders)
                           .title(centred_title(git_title(screen_->commit_diff())))
-                          .title_bottom(git_panel_hints());
+                          .title_bottom(git_panel_hints(common::title_width(area)));
   const auto& diff = screen_->commit_diff();
   if (!diff) {
     tui::widgets::Paragraph(tui::Text(no_service_selected())).block(block).render(area, buffer);

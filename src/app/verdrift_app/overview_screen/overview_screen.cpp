@@ -5,15 +5,15 @@
 
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
+#include "app/verdrift_app/window_frame.hpp"
 #include "services/commit_diff/diff_log.hpp"
 
 namespace verdrift::app::overview_screen {
 
 namespace {
 
-// Rows of the terminal the overview does not list services on: the application's frame,
-// the overview's borders and its header line.
-constexpr std::uint16_t kChromeRows = 9;
+// Rows of the overview itself that list no service: its borders and its header line.
+constexpr std::uint16_t kOverviewChromeRows = 3;
 
 }  // namespace
 
@@ -103,8 +103,9 @@ void OverviewScreen::copy_logs_() {
 
 std::size_t OverviewScreen::page_() const {
   const auto size = terminal_size_ ? terminal_size_() : std::nullopt;
-  if (!size || size->height <= kChromeRows) return 1;
-  return size->height - kChromeRows;
+  if (!size) return 1;
+  const std::size_t chrome = window_frame_rows(*size) + kOverviewChromeRows;
+  return size->height > chrome ? size->height - chrome : 1;
 }
 
 }  // namespace verdrift::app::overview_screen

@@ -1,8 +1,10 @@
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "app/verdrift_app/common/key_hints.hpp"
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "services/commit_diff/diff_log.hpp"
@@ -124,13 +126,16 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns,
   return tui::Line(std::move(spans));
 }
 
-// Short enough for an 80-column terminal; the arrows need no hint.
-tui::Line hints() {
-  const Style word = bold(NamedColor::Blue);
-  return tui::Line{Span("< Enter >"),     Span(" Show", word),   Span(" \u2500 < S >"),
-                   Span(" Order", word),  Span(" \u2500 < R >"), Span(" Refresh", word),
-                   Span(" \u2500 < C >"), Span(" Copy", word),   Span(" \u2500 < Esc >"),
-                   Span(" Close", word)}
+// The arrows need no hint.
+tui::Line hints(std::size_t width) {
+  static constexpr std::array<common::KeyHint, 5> kHints{{
+      {"< Enter >", "Show"},
+      {"< S >", "Order"},
+      {"< R >", "Refresh"},
+      {"< C >", "Copy"},
+      {"< Esc >", "Close"},
+  }};
+  return common::key_hint_line(kHints, width, common::screen_hint_look())
       .aligned(tui::Alignment::Center);
 }
 
@@ -174,7 +179,7 @@ void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
                            std::to_string(overview.row_count()) + " answered \u2500 order: " +
                            order_name(overview.order()) + requests_left(overview) + " ")
                      .aligned(tui::Alignment::Center))
-          .title_bottom(hints());
+          .title_bottom(hints(common::title_width(area)));
   block.render(area, frame);
   const tui::Rect inner = block.inner(area);
   if (inner.height == 0 || inner.width <= 2) return;

@@ -89,10 +89,10 @@ TEST(ScrollingPopup, HelpPopupShowsABandOfItsLinesWithTheFooter) {
   EXPECT_FALSE(contains(buffer.at(21, 15).modifier, tui::Modifier::Bold));
 }
 
-TEST(ScrollingPopup, WrapsLongLinesWithoutTrimmingIndentation) {
+TEST(ScrollingPopup, WrapsLongLinesWithoutTrimmingIndentationAndShortensTheFooter) {
   ScrollingPopupState state({tui::Line("  first second third fourth")}, rows(10));
   tui::Buffer buffer(tui::Rect(0, 0, 20, 10));
-  scrolling_popup(buffer, "T", state, tui::Line("f"), 50, 80);
+  scrolling_popup(buffer, "T", state, help_popup_footer(), 50, 80);
   // 16 x 5 at (2, 2).
   EXPECT_LINES(buffer, {
                            repeat(" ", 20),
@@ -101,7 +101,7 @@ TEST(ScrollingPopup, WrapsLongLinesWithoutTrimmingIndentation) {
                            "  │  first second│  ",
                            "  │third fourth  │  ",
                            "  │              │  ",
-                           "  └f─────────────┘  ",
+                           "  └ ↑/↓ ─────────┘  ",
                            repeat(" ", 20),
                            repeat(" ", 20),
                            repeat(" ", 20),

@@ -68,8 +68,10 @@ TEST(SelectWidget, OpenDropsTheOptionsOverWhatLiesBelow) {
                            "....................",
                        });
   EXPECT_EQ(buffer.at(1, 1).fg, kFocusGreen);
-  EXPECT_EQ(buffer.at(4, 3).fg, kHighlightGreen);
-  EXPECT_EQ(buffer.at(4, 3).bg, kFocusedGrey);
+  // Green on grey, through reverse video.
+  EXPECT_EQ(buffer.at(4, 3).fg, kFocusedGrey);
+  EXPECT_EQ(buffer.at(4, 3).bg, kHighlightGreen);
+  EXPECT_TRUE(contains(buffer.at(4, 3).modifier, tui::Modifier::Reversed));
   EXPECT_EQ(buffer.at(4, 2).bg, tui::Color{tui::colors::kReset});
 }
 

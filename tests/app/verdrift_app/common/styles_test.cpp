@@ -9,22 +9,20 @@ namespace verdrift::app::common {
 namespace {
 
 TEST(Styles, BottomGenericInstructionHighlightsTheWords) {
-  const tui::Line line = bottom_generic_instruction();
+  const tui::Line line = bottom_generic_instruction(47);
   const tui::Style word = tui::Style{}.set_fg(tui::NamedColor::Blue).add(tui::Modifier::Bold);
-  const std::vector<std::pair<std::string, tui::Style>> expected = {
-      {"<\u2191>", {}},        {" Up", word},     {" \u2500 <\u2193>", {}}, {" Down", word},
-      {" \u2500 <Enter>", {}}, {" Select", word}, {" \u2500 <Esc>", {}},    {" Quit", word},
-  };
-  ASSERT_EQ(line.spans.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(line.spans[i].content, expected[i].first) << i;
-    EXPECT_EQ(line.spans[i].style, expected[i].second) << i;
+  for (const tui::Span& span : line.spans) {
+    const bool is_word = span.content == " Up" || span.content == " Down" ||
+                         span.content == " Select" || span.content == " Quit";
+    EXPECT_EQ(span.style, is_word ? word : tui::Style{}) << span.content;
   }
   EXPECT_EQ(line.plain(), "<↑> Up ─ <↓> Down ─ <Enter> Select ─ <Esc> Quit");
+  EXPECT_EQ(bottom_generic_instruction(46).plain(), "<↑> Up ─ <↓> Down ─ <Enter> Select ─ <Esc>");
 }
 
-TEST(Styles, FocusBorderIsGreenOnlyWithTheFocus) {
-  EXPECT_EQ(focus_border_style(true), tui::Style{}.set_fg(tui::Rgb{102, 187, 106}));
+TEST(Styles, FocusBorderIsGreenAndBoldOnlyWithTheFocus) {
+  EXPECT_EQ(focus_border_style(true),
+            tui::Style{}.set_fg(tui::Rgb{102, 187, 106}).add(tui::Modifier::Bold));
   EXPECT_EQ(focus_border_style(false), tui::Style{});
 }
 

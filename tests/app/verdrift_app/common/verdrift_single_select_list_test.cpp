@@ -38,9 +38,10 @@ TEST(VerdriftSingleSelectList, ScrollsJustFarEnoughToShowTheHighlight) {
                        });
   for (std::uint16_t x = 1; x <= 10; ++x) {
     const auto& cell = buffer.at(x, 4);
-    EXPECT_EQ(cell.fg, kHighlightGreen) << x;
-    EXPECT_EQ(cell.bg, kFocusedGrey) << x;
-    EXPECT_TRUE(contains(cell.modifier, tui::Modifier::Bold)) << x;
+    // Green on grey through reverse video, which stays when colours are dropped.
+    EXPECT_EQ(cell.fg, kFocusedGrey) << x;
+    EXPECT_EQ(cell.bg, kHighlightGreen) << x;
+    EXPECT_EQ(cell.modifier, tui::Modifier::Bold | tui::Modifier::Reversed) << x;
     EXPECT_EQ(buffer.at(x, 3).bg, tui::Color{tui::colors::kReset}) << x;  // a plain row
     EXPECT_EQ(buffer.at(x, 3).modifier, tui::Modifier::None) << x;
   }
@@ -59,6 +60,7 @@ TEST(VerdriftSingleSelectList, HighlightStartsAtTheTopWhenItFits) {
                        });
   EXPECT_EQ(buffer.at(3, 2).bg, kUnfocusedGrey);
   EXPECT_EQ(buffer.at(3, 2).fg, kHighlightGreen);
+  EXPECT_EQ(buffer.at(3, 2).modifier, tui::Modifier::Bold) << "only the focused list's reverses";
 }
 
 TEST(VerdriftSingleSelectList, HighlightPastTheEndMarksTheLastRow) {
@@ -71,7 +73,7 @@ TEST(VerdriftSingleSelectList, HighlightPastTheEndMarksTheLastRow) {
                            "│> row 2 │",
                            "└────────┘",
                        });
-  EXPECT_EQ(buffer.at(4, 3).bg, kFocusedGrey);
+  EXPECT_EQ(buffer.at(4, 3).fg, kFocusedGrey);
 
   Buffer far(Rect(0, 0, 10, 4));
   render(VerdriftSingleSelectList(tui::widgets::Block::bordered(), rows(3), 1000, true), far);

@@ -77,8 +77,8 @@ TEST(VerdriftSingleSelectListWithSearch, ActiveSearchShowsItsTextOverTheMatching
                        });
   EXPECT_EQ(buffer.at(5, 2).fg, kHighlightGreen);
   EXPECT_FALSE(contains(buffer.at(5, 2).modifier, tui::Modifier::Dim));
-  EXPECT_EQ(buffer.at(3, 5).fg, kHighlightGreen);
-  EXPECT_EQ(buffer.at(3, 5).bg, kFocusedGrey);
+  EXPECT_EQ(buffer.at(3, 5).fg, kFocusedGrey);  // green on grey, in reverse video
+  EXPECT_EQ(buffer.at(3, 5).bg, kHighlightGreen);
 }
 
 TEST(VerdriftSingleSelectListWithSearch, SelectionCountsMatchingRows) {

@@ -64,7 +64,7 @@ TEST(MainScreenUi, BeforeAnyRetrieval) {
           "│                                       │                                                          │",
           "│                                       │                                                          │",
           "│                                       │                                                          │",
-          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴─< ⬅ > To services list ─ < ⮕ > ─ < D > ─ < C > ─ < F1 >──┘",
       });
 }
 
@@ -248,21 +248,22 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   app.manage_event(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   const tui::Buffer copied = draw(app, 60, 12);
-  EXPECT_LINES(copied,
-               {
-                   "┌────────────────Search─────────────────┬──────Status──────┤",
-                   "│                                       │Service: payments │",
-                   "│ 🔍 Press \\ to search...               │Main/Master: x ⚠️ │",
-                   "│                                       │QA: a1b2c3d       │",
-                   "┌──────────────┌Copied to clipboard!───────┐duction: 9f8e7d│",
-                   "│> payments    │ Press any key to continue │────Git────────┤",
-                   "│              └───────────────────────────┘build-bot] - Fi│",
-                   "│                                       │  [release-team] -│",
-                   "│                                       │                  │",
-                   "│                                       │                  │",
-                   "│                                       │                  │",
-                   "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
-               });
+  EXPECT_LINES(
+      copied,
+      {
+          "┌────────Search─────────┬──────────────Status──────────────┤",
+          "│                       │Service: payments                 │",
+          "│ 🔍 Press \\ to search..│Main/Master: x ⚠️ QA behind main  │",
+          "│                       │QA: a1b2c3d                       │",
+          "┌───────Service┌Copied to clipboard!───────┐               │",
+          "│> payments    │ Press any key to continue │───────────────┤",
+          "│              └───────────────────────────┘ rounding (a1b2│",
+          "│                       │  [release-team] - Add refunds (77│",
+          "│                       │                                  │",
+          "│                       │                                  │",
+          "│                       │                                  │",
+          "└──<↑> ─ <↓> ─ <Enter>──┴──< ⬅ > ─ < ⮕ > ─ < D > ─ < C >───┘",
+      });
   EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
   EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
 
@@ -271,20 +272,22 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
       CommitDiffResultRetrieved{tl::unexpected(services::commit_diff::CommitDiffError::github(
           client::github::GithubClientError::AccessTokenNotPresent))});
   const tui::Buffer error = draw(app, 60, 12);
-  EXPECT_LINES(error, {
-                          "┌────────────────Search─────────────────┬──────Status──────┤",
-                          "│                                       │No service selecte│",
-                          "│ 🔍 Press \\ to search...               │                  │",
-                          "│            ┌   Error   ────────────────────┐             │",
-                          "┌────────────│ GITHUB_ACCESS_TOKEN not found │             │",
-                          "│> payments  │                               │──Git────────┤",
-                          "│            │ Press any key to continue...  │rvice selecte│",
-                          "│            └───────────────────────────────┘             │",
-                          "│                                       │                  │",
-                          "│                                       │                  │",
-                          "│                                       │                  │",
-                          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services ┘",
-                      });
+  EXPECT_LINES(
+      error,
+      {
+          "┌────────Search─────────┬──────────────Status──────────────┤",
+          "│                       │       No service selected        │",
+          "│ 🔍 Press \\ to search..│                                  │",
+          "│            ┌   Error   ────────────────────┐             │",
+          "┌───────Servi│ GITHUB_ACCESS_TOKEN not found │             │",
+          "│> payments  │                               │─────────────┤",
+          "│            │ Press any key to continue...  │ected        │",
+          "│            └───────────────────────────────┘             │",
+          "│                       │                                  │",
+          "│                       │                                  │",
+          "│                       │                                  │",
+          "└──<↑> ─ <↓> ─ <Enter>──┴──< ⬅ > ─ < ⮕ > ─ < D > ─ < C >───┘",
+      });
   EXPECT_EQ(error.at(15, 4).fg, Color(NamedColor::LightRed));
   EXPECT_EQ(error.at(15, 4).bg, Color(NamedColor::Black));
   EXPECT_EQ(error.at(15, 4).modifier, Modifier::Underlined);
@@ -323,7 +326,7 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
           "│                     │                                                      │                     │",
           "│                     └──────────────────────────────────────────────────────┘                     │",
           "│                                       │                                                          │",
-          "└<↑> Up ─ <↓> Down ─ <Enter> Select ─ <E┴< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D ┘",
+          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴─< ⬅ > To services list ─ < ⮕ > ─ < D > ─ < C > ─ < F1 >──┘",
       });
   const std::uint16_t left = 22;
   EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));

@@ -99,21 +99,23 @@ TEST(ReleaseOverview, OpensOnTheListedServicesAndOrdersKeepTheHighlightOnItsServ
 
 TEST(ReleaseOverview, MovesWrapAndPagesStopAtTheEnds) {
   ScreenFixture f;
-  f.terminal_rows = 13;  // four rows a page
+  // Too short for the title: the top line and the overview's borders and header leave 16
+  // rows a page.
+  f.terminal_rows = 20;
   std::vector<std::string> names;
-  for (char c = 'a'; c <= 'j'; ++c) names.emplace_back(1, c);
+  for (char c = 'a'; c <= 't'; ++c) names.emplace_back(1, c);
   VerdriftApp app = f.app(names);
   app.manage_event(Action::Char('a'));
   app.manage_event(Action::Up);
-  EXPECT_EQ(highlighted(app), "j");
+  EXPECT_EQ(highlighted(app), "t");
   app.manage_event(Action::Down);
   EXPECT_EQ(highlighted(app), "a");
   app.manage_event(Action::PageDown);
-  EXPECT_EQ(highlighted(app), "e");
+  EXPECT_EQ(highlighted(app), "q");
   for (int i = 0; i < 3; ++i) app.manage_event(Action::PageDown);
-  EXPECT_EQ(highlighted(app), "j");
+  EXPECT_EQ(highlighted(app), "t");
   app.manage_event(Action::PageUp);
-  EXPECT_EQ(highlighted(app), "f");
+  EXPECT_EQ(highlighted(app), "d");
 }
 
 TEST(ReleaseOverview, EnterShowsTheRowsOwnAnswerWithoutRetrievingAndNeverAnotherServices) {
