@@ -98,7 +98,7 @@ int run_interface() {
 }  // namespace
 
 // An exception that escapes reaches the panic hook, which restores the terminal and reports it.
-int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
+int main(int argc, char** argv) {
   namespace cli = verdrift::cli;
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
   auto command = cli::parse_command_line(arguments);

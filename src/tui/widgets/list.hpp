@@ -19,10 +19,10 @@ struct ListItem {
   Text content;
   Style style;
 
-  ListItem(Text text) : content(std::move(text)) {}         // implicit by design
-  ListItem(const char* text) : content(text) {}             // implicit by design
-  ListItem(std::string text) : content(std::move(text)) {}  // implicit by design
-  ListItem(Line line) : content(std::move(line)) {}         // implicit by design
+  ListItem(Text text) : content(std::move(text)) {}     // implicit by design
+  ListItem(const char* text) : content(text) {}         // implicit by design
+  ListItem(const std::string& text) : content(text) {}  // implicit by design
+  ListItem(Line line) : content(std::move(line)) {}     // implicit by design
   ListItem& with_style(Style s) & {
     style = s;
     return *this;
