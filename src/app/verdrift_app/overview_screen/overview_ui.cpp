@@ -80,8 +80,12 @@ tui::Line header(const Columns& columns) {
 
 tui::Line row_line(const OverviewRow& row, const Columns& columns,
                    common::WallClock::time_point now) {
-  const std::string age =
-      row.result ? " \u00B7 " + common::age_text(row.retrieved_at, now) : std::string();
+  // The age follows the state where the column has room for both; the state comes first.
+  const auto aged = [&](std::string state) {
+    if (!row.result) return state;
+    std::string with_age = state + " \u00B7 " + common::age_text(row.retrieved_at, now);
+    return tui::Line(with_age).width() <= columns.state ? with_age : state;
+  };
   std::vector<Span> spans;
   spans.emplace_back(fit_to_width(row.service.name, columns.service) + " ");
   const auto* diff = row.diff();
@@ -94,7 +98,7 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns,
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(services::commit_diff::commit_diff_error_summary(row.result->error()) + age,
+          fit_to_width(aged(services::commit_diff::commit_diff_error_summary(row.result->error())),
                        columns.state),
           fg(NamedColor::LightRed));
     }
@@ -116,12 +120,12 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns,
   if (diff->production_ahead_by > 0) {
     const std::string state =
         "done, rollback " + std::to_string(diff->production_ahead_by) + (cut ? ", range cut" : "");
-    spans.emplace_back(fit_to_width(state + age, columns.state), fg(NamedColor::LightRed));
+    spans.emplace_back(fit_to_width(aged(state), columns.state), fg(NamedColor::LightRed));
   } else if (cut) {
-    spans.emplace_back(fit_to_width("done, range cut" + age, columns.state),
+    spans.emplace_back(fit_to_width(aged("done, range cut"), columns.state),
                        fg(NamedColor::LightYellow));
   } else {
-    spans.emplace_back(fit_to_width("done" + age, columns.state), fg(NamedColor::LightGreen));
+    spans.emplace_back(fit_to_width(aged("done"), columns.state), fg(NamedColor::LightGreen));
   }
   return tui::Line(std::move(spans));
 }

@@ -247,6 +247,15 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
   const auto state = static_cast<std::uint16_t>(
       tui::Line(lines[3].substr(0, lines[3].find("done, rollback"))).width());
   EXPECT_EQ(buffer.at(state, 3).fg, tui::Color(tui::NamedColor::LightRed));
+
+  // Where the column has no room for the age, the state stands whole without it.
+  tui::Buffer narrow(tui::Rect{0, 0, 80, 12});
+  ui::draw_release_overview(narrow, app.overview().overview(), narrow.area(),
+                            *f.now + std::chrono::minutes(3));
+  const auto narrow_lines = testing::buffer_lines(narrow);
+  EXPECT_NE(narrow_lines[3].find("done, rollback 2 "), std::string::npos) << narrow_lines[3];
+  EXPECT_EQ(narrow_lines[3].find("\u2026"), std::string::npos)
+      << "nothing cut: " << narrow_lines[3];
 }
 
 TEST(ReleaseOverviewUi, CellsAreCutWithAnEllipsisPaddedAndControlsShownInert) {
