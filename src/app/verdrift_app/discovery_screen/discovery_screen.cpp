@@ -121,7 +121,8 @@ void DiscoveryScreen::manage_config_step_event(const Action& action) {
       }
       break;
     case ConfigStepFocus::BaseUrlField:
-      manage_text_field_event(fields_.repository_base_url, action, *dependencies_.clipboard);
+      manage_text_field_event(fields_.repository_base_url, action,
+                              [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case ConfigStepFocus::StartButton:
       if (action == Action::Enter && config_is_complete()) spawn_load_groups_task();

@@ -149,6 +149,8 @@ class DiscoveryScreen final : public Layer {
   void spawn_load_groups_task();
   void spawn_discover_services_task();
   void spawn_sink_task();
+  // Reads the clipboard off the loop (its tool may take a while) into `field`.
+  void paste_into_(states::TextAreaState& field);
 
   // What a reset keeps.
   struct Dependencies {

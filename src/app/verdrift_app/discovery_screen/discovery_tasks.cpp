@@ -48,6 +48,19 @@ void DiscoveryScreen::spawn_discover_services_task() {
       });
 }
 
+// The text lands in the field that had the focus when the paste was asked for; a reset in
+// between starts a new life, whose mailbox drops it.
+void DiscoveryScreen::paste_into_(states::TextAreaState& field) {
+  struct ClipboardText {
+    std::optional<std::string> text;
+  };
+  dependencies_.task_pool->spawn(
+      [clipboard = dependencies_.clipboard,
+       deliver = mailbox_.sender<ClipboardText>([&field](ClipboardText pasted) {
+         if (pasted.text) field.paste(*pasted.text);
+       })] { deliver(ClipboardText{clipboard->get_text()}); });
+}
+
 void DiscoveryScreen::spawn_sink_task() {
   fields_.busy = true;
   fields_.save_error.reset();

@@ -6,12 +6,8 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
 
-std::optional<std::string> get_copied_text(platform::Clipboard& clipboard) {
-  return clipboard.get_text();
-}
-
 bool manage_text_field_event(states::TextAreaState& field, const Action& action,
-                             platform::Clipboard& clipboard) {
+                             const std::function<void(states::TextAreaState&)>& paste) {
   switch (action.kind) {
     case ActionKind::Left:
       field.move_cursor_left();
@@ -35,7 +31,7 @@ bool manage_text_field_event(states::TextAreaState& field, const Action& action,
       field.delete_char();
       return true;
     case ActionKind::Paste:
-      if (auto text = get_copied_text(clipboard)) field.paste(*text);
+      paste(field);
       return true;
     case ActionKind::Char:
       field.add_char(action.ch);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,20 +8,17 @@
 #include "app/action.hpp"
 #include "app/verdrift_app/states/select_widget_state.hpp"
 #include "app/verdrift_app/states/text_area_state.hpp"
-#include "platform/clipboard.hpp"
 
 namespace verdrift::app::discovery_screen {
 
 // Nothing but white space (or nothing at all).
 bool is_blank(std::string_view text);
 
-// The clipboard's text; nothing when it cannot be read.
-std::optional<std::string> get_copied_text(platform::Clipboard& clipboard);
-
-// Applies an editing action (cursor moves, deletions, paste, a typed character) to the
-// focused text field; false when the action is not one of them.
+// Applies an editing action (cursor moves, deletions, a typed character) to the focused text
+// field and hands a paste to `paste`, which fetches the clipboard's text for that field;
+// false when the action is none of them.
 bool manage_text_field_event(states::TextAreaState& field, const Action& action,
-                             platform::Clipboard& clipboard);
+                             const std::function<void(states::TextAreaState&)>& paste);
 
 // Up, Down and Enter on a focused dropdown. True when Enter confirmed the highlighted option.
 template <states::SelectOption T>

@@ -48,10 +48,12 @@ void DiscoveryScreen::manage_save_step_event(const Action& action) {
   }
   switch (fields_.save_focus) {
     case SaveStepFocus::QaTemplateField:
-      manage_text_field_event(fields_.qa_url_template, action, *dependencies_.clipboard);
+      manage_text_field_event(fields_.qa_url_template, action,
+                              [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case SaveStepFocus::ProdTemplateField:
-      manage_text_field_event(fields_.prod_url_template, action, *dependencies_.clipboard);
+      manage_text_field_event(fields_.prod_url_template, action,
+                              [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case SaveStepFocus::SaveAsSelect:
       manage_dropdown_event(fields_.save_as_select, action);

@@ -190,6 +190,9 @@ TEST(DiscoveryScreenEditing, PasteInsertsTheClipboardAndAnUnreadableClipboardDoe
   Wizard wizard(std::string("/api"));
   wizard.press(
       {Action::Tab, Action::Left, Action::Left, Action::Left, Action::Left, Action::Paste});
+  // The clipboard tool runs off the loop: the text arrives as a delivery.
+  EXPECT_EQ(wizard.screen.repository_base_url().get_value(), kGitlabDefaultBaseUrl);
+  ASSERT_TRUE(wizard.deliver_next());
   EXPECT_EQ(wizard.screen.repository_base_url().get_value(), "https://gitlab/api.com");
   wizard.press({Action::Char('!')});
   EXPECT_EQ(wizard.screen.repository_base_url().get_value(), "https://gitlab/api.com!")
@@ -197,7 +200,15 @@ TEST(DiscoveryScreenEditing, PasteInsertsTheClipboardAndAnUnreadableClipboardDoe
 
   Wizard unreadable;
   unreadable.press({Action::Tab, Action::Paste});
+  ASSERT_TRUE(unreadable.deliver_next());
   EXPECT_EQ(unreadable.screen.repository_base_url().get_value(), kGitlabDefaultBaseUrl);
+
+  // A paste that arrives after a reset finds the wizard in a new life and is dropped.
+  Wizard reset(std::string("/late"));
+  reset.press({Action::Tab, Action::Paste});
+  reset.screen.reset();
+  reset.deliver_next();
+  EXPECT_EQ(reset.screen.repository_base_url().get_value(), kGitlabDefaultBaseUrl);
 }
 
 TEST(DiscoveryScreenReset, EverythingBackToItsInitialValue) {
