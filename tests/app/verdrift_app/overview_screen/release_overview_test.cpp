@@ -248,8 +248,9 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
       tui::Line(lines[3].substr(0, lines[3].find("done, rollback"))).width());
   EXPECT_EQ(buffer.at(state, 3).fg, tui::Color(tui::NamedColor::LightRed));
 
-  // Where the column has no room for the age, the state stands whole without it.
-  tui::Buffer narrow(tui::Rect{0, 0, 80, 12});
+  // Where the column has room for the state (17 columns at 86) but not for the age too, the
+  // state stands whole without it.
+  tui::Buffer narrow(tui::Rect{0, 0, 86, 12});
   ui::draw_release_overview(narrow, app.overview().overview(), narrow.area(),
                             *f.now + std::chrono::minutes(3));
   const auto narrow_lines = testing::buffer_lines(narrow);
