@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,7 +55,8 @@ TEST(Osc52Sequence, EncodesTheTextInBase64) {
   // Escape sequences in the text cannot leak out of the encoding.
   EXPECT_EQ(osc52_sequence("\x1b]0;x\x07").find('\x1b', 1), std::string::npos);
   // Its size is known before encoding, so a text too long is refused without a copy.
-  for (const std::size_t length : {0, 1, 2, 3, 4, 74'998, 75'000}) {
+  for (const std::size_t length :
+       std::initializer_list<std::size_t>{0, 1, 2, 3, 4, 74'998, 75'000}) {
     EXPECT_EQ(osc52_sequence_size(length), osc52_sequence(std::string(length, 'x')).size())
         << length;
   }
