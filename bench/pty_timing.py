@@ -157,14 +157,19 @@ def retrieval(build, delay_ms=100, runs=10):
           f"(min {min(ours):.0f}, max {max(ours):.0f}, {runs} runs)")
     print(f"six sequential curl calls: median {c:.0f} ms; ratio {o / c:.2f}")
 
+def home_with_one_service(work):
+    """A home folder under `work` whose configuration lists one GitLab service."""
+    home = os.path.join(work, "home")
+    os.makedirs(os.path.join(home, ".verdrift"))
+    with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
+        f.write("services:\n" + gitlab_entry("billing", "https://gitlab.example.com", 1))
+    return home
+
 def keys(build, presses=40):
     binary = os.path.abspath(os.path.join(build, "verdrift"))
     waits = []
     with tempfile.TemporaryDirectory() as work:
-        home = os.path.join(work, "home")
-        os.makedirs(os.path.join(home, ".verdrift"))
-        with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
-            f.write("services:\n" + gitlab_entry("billing", "https://gitlab.example.com", 1))
+        home = home_with_one_service(work)
         pid, fd = spawn(binary, home, work)
         read_until(fd, b"Services")
         time.sleep(0.3)
@@ -187,10 +192,7 @@ def resize(build, resizes=40):
     binary = os.path.abspath(os.path.join(build, "verdrift"))
     waits = []
     with tempfile.TemporaryDirectory() as work:
-        home = os.path.join(work, "home")
-        os.makedirs(os.path.join(home, ".verdrift"))
-        with open(os.path.join(home, ".verdrift", "verdrift.yaml"), "w") as f:
-            f.write("services:\n" + gitlab_entry("billing", "https://gitlab.example.com", 1))
+        home = home_with_one_service(work)
         pid, fd = spawn(binary, home, work)
         read_until(fd, b"Services")
         drain(fd)
