@@ -6,24 +6,26 @@
 
 namespace verdrift::config {
 
+services::Service to_service(ServiceConfigContract entry) {
+  services::Repository repository = std::visit(
+      base::Overloaded{
+          [](GitlabRepositoryConfigContract& gitlab) -> services::Repository {
+            return services::GitlabRepository{std::move(gitlab.repository_url), gitlab.project_id};
+          },
+          [](GithubRepositoryConfigContract& github) -> services::Repository {
+            return services::GithubRepository{std::move(github.repository_url),
+                                              std::move(github.owner),
+                                              std::move(github.project_name)};
+          }},
+      entry.repository);
+  return services::Service{std::move(entry.name), std::move(entry.qa_url),
+                           std::move(entry.prod_url), std::move(repository)};
+}
+
 std::vector<services::Service> to_services(ServicesConfigContract config) {
   std::vector<services::Service> services;
   services.reserve(config.services.size());
-  for (auto& entry : config.services) {
-    services::Repository repository = std::visit(
-        base::Overloaded{[](GitlabRepositoryConfigContract& gitlab) -> services::Repository {
-                           return services::GitlabRepository{std::move(gitlab.repository_url),
-                                                             gitlab.project_id};
-                         },
-                         [](GithubRepositoryConfigContract& github) -> services::Repository {
-                           return services::GithubRepository{std::move(github.repository_url),
-                                                             std::move(github.owner),
-                                                             std::move(github.project_name)};
-                         }},
-        entry.repository);
-    services.push_back(services::Service{std::move(entry.name), std::move(entry.qa_url),
-                                         std::move(entry.prod_url), std::move(repository)});
-  }
+  for (auto& entry : config.services) services.push_back(to_service(std::move(entry)));
   return services;
 }
 

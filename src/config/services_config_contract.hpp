@@ -42,6 +42,7 @@ struct ServicesConfigContract {
 };
 
 // One to one, in list order, both ways.
+services::Service to_service(ServiceConfigContract entry);
 std::vector<services::Service> to_services(ServicesConfigContract config);
 ServicesConfigContract to_services_config(const std::vector<services::Service>& services);
 

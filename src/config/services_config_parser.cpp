@@ -175,7 +175,7 @@ struct KnownKeys {
 
 class Decoder {
  public:
-  explicit Decoder(YamlEventStream& events) : events_(events) {}
+  Decoder(YamlEventStream& events, const ServiceEntrySink& take) : events_(events), take_(take) {}
 
   // The first event of the next node, aliases followed.
   YamlEvent node() {
@@ -267,12 +267,12 @@ class Decoder {
     });
   }
 
-  Result<ServicesConfigContract> root(const YamlEvent& start) {
+  Result<void> root(const YamlEvent& start) {
     const Place place = Place::outside_entries("configuration");
     if (start.kind != YamlEventKind::MappingStart) {
       return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
     }
-    std::optional<Result<std::vector<ServiceConfigContract>>> services;
+    std::optional<Result<void>> services;
     const auto repeated = pairs(place, [&](std::string_view key, const YamlEvent& value) {
       if (key == "services") {
         services = service_list(value);
@@ -282,17 +282,16 @@ class Decoder {
     });
     if (repeated) return tl::unexpected(*repeated);
     if (!services) return failure(place, "missing key `services`", start.mark);
-    if (!*services) return tl::unexpected(services->error());
-    return ServicesConfigContract{std::move(**services)};
+    return *services;
   }
 
  private:
-  Result<std::vector<ServiceConfigContract>> service_list(const YamlEvent& start) {
+  // Each entry goes to `take_` once read; after a failure, the entries taken are void.
+  Result<void> service_list(const YamlEvent& start) {
     if (start.kind != YamlEventKind::SequenceStart) {
       return failure(Place::outside_entries("services"),
                      "expected a sequence, found " + kind_of(capture(start)), start.mark);
     }
-    std::vector<ServiceConfigContract> entries;
     std::optional<std::string> broken;
     for (std::size_t index = 0;; ++index) {
       const YamlEvent entry = node();
@@ -305,13 +304,13 @@ class Decoder {
       }
       auto read = service_entry(entry, index);
       if (read) {
-        entries.push_back(std::move(*read));
+        take_(std::move(*read));
       } else {
         broken = std::move(read.error());
       }
     }
     if (broken) return tl::unexpected(std::move(*broken));
-    return entries;
+    return {};
   }
 
   Result<ServiceConfigContract> service_entry(const YamlEvent& start, std::size_t index) {
@@ -390,15 +389,13 @@ class Decoder {
   }
 
   YamlEventStream& events_;
+  const ServiceEntrySink& take_;
 };
 
-}  // namespace
-
-tl::expected<ServicesConfigContract, std::string> parse_services_config(std::string_view text) {
-  YamlEventStream events(text);
-  Decoder decoder(events);
+tl::expected<void, std::string> parse(YamlEventStream& events, const ServiceEntrySink& take) {
+  Decoder decoder(events, take);
   std::size_t documents = 0;
-  std::optional<Result<ServicesConfigContract>> config;
+  std::optional<Result<void>> config;
   for (YamlEvent event = events.next(); event.kind != YamlEventKind::StreamEnd;
        event = events.next()) {
     if (event.kind != YamlEventKind::DocumentStart) continue;
@@ -414,7 +411,24 @@ tl::expected<ServicesConfigContract, std::string> parse_services_config(std::str
   if (documents != 1) {
     return tl::unexpected("expected exactly one YAML document, found " + std::to_string(documents));
   }
-  return std::move(*config);
+  return *config;
+}
+
+}  // namespace
+
+tl::expected<ServicesConfigContract, std::string> parse_services_config(std::string_view text) {
+  YamlEventStream events(text);
+  ServicesConfigContract config;
+  auto parsed = parse(
+      events, [&](ServiceConfigContract entry) { config.services.push_back(std::move(entry)); });
+  if (!parsed) return tl::unexpected(std::move(parsed.error()));
+  return config;
+}
+
+tl::expected<void, std::string> parse_services_config(YamlSource source,
+                                                      const ServiceEntrySink& take) {
+  YamlEventStream events(std::move(source));
+  return parse(events, take);
 }
 
 }  // namespace verdrift::config

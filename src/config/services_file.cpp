@@ -1,5 +1,9 @@
 #include "config/services_file.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "config/services_config_parser.hpp"
@@ -39,31 +43,82 @@ WriteResult write_to(const ServicesConfigContract& config, PathOf path_of) {
   return {};
 }
 
+// The line and column of a byte of the file, read again: only an error asks for it.
+YamlMark place_in_file(const std::filesystem::path& path, std::size_t offset) {
+  YamlMark mark{1, 1};
+  auto reader = platform::FileReader::open(path);
+  if (!reader) return mark;
+  char chunk[4096];
+  std::size_t position = 0;
+  while (position < offset) {
+    auto count = reader->read(chunk, std::min(sizeof chunk, offset - position));
+    if (!count || *count == 0) break;
+    for (const char byte : std::string_view(chunk, *count)) {
+      if (byte == '\n') {
+        ++mark.line;
+        mark.column = 1;
+      } else {
+        ++mark.column;
+      }
+    }
+    position += *count;
+  }
+  return mark;
+}
+
+// Reads the file piece by piece, so a long list of services is never held twice (as text and
+// as records), handing each entry to `take`. False when there is no file.
+tl::expected<bool, ServicesFileFailure> read_entries(const std::filesystem::path& path,
+                                                     const ServiceEntrySink& take) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return false;
+
+  const auto reading_failure = [&](const std::string& reason) {
+    log_failure("Failure when reading services config:", reason);
+    return tl::unexpected(ServicesFileFailure{ServicesFileError::ReadingError, reason});
+  };
+  auto reader = platform::FileReader::open(path);
+  if (!reader) return reading_failure(reader.error());
+
+  std::optional<std::string> read_failure;
+  unicode::Utf8Checker utf8;
+  YamlSource source{
+      [&](char* buffer, std::size_t size, std::size_t& filled) {
+        auto count = reader->read(buffer, size);
+        if (!count) {
+          read_failure = std::move(count.error());
+          return false;
+        }
+        filled = *count;
+        if (!utf8.add(std::string_view(buffer, filled)) || (filled == 0 && !utf8.valid_whole())) {
+          read_failure = path.string() + ": stream did not contain valid UTF-8";
+          return false;
+        }
+        return true;
+      },
+      reader->size(), [&](std::size_t offset) { return place_in_file(path, offset); }};
+  auto parsed = parse_services_config(std::move(source), take);
+  if (read_failure) return reading_failure(*read_failure);
+  if (!parsed) {
+    log_failure("Failure when parsing services config:", parsed.error());
+    return tl::unexpected(ServicesFileFailure{ServicesFileError::ParsingError,
+                                              path.string() + ": " + parsed.error()});
+  }
+  return true;
+}
+
 }  // namespace
 
 RetrieveResult retrieve_services_config() { return retrieve_services_config(config_path()); }
 
 DetailedRetrieveResult read_services_config(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-
-  auto text = platform::read_file(path);
-  if (text && !unicode::is_valid_utf8(*text)) {
-    text = tl::unexpected(path.string() + ": stream did not contain valid UTF-8");
-  }
-  if (!text) {
-    log_failure("Failure when reading services config:", text.error());
-    return tl::unexpected(ServicesFileFailure{ServicesFileError::ReadingError, text.error()});
-  }
-
-  auto config = parse_services_config(*text);
-  if (!config) {
-    log_failure("Failure when parsing services config:", config.error());
-    return tl::unexpected(ServicesFileFailure{ServicesFileError::ParsingError,
-                                              path.string() + ": " + config.error()});
-  }
-  return std::move(*config);
+  ServicesConfigContract config;
+  auto found = read_entries(
+      path, [&](ServiceConfigContract entry) { config.services.push_back(std::move(entry)); });
+  if (!found) return tl::unexpected(std::move(found.error()));
+  if (!*found) return std::nullopt;
+  return config;
 }
 
 RetrieveResult retrieve_services_config(const std::filesystem::path& path) {
@@ -82,10 +137,13 @@ WriteResult write_services_config(const ServicesConfigContract& config,
 }
 
 tl::expected<std::vector<services::Service>, ServicesFileFailure> load_services() {
-  auto config = read_services_config(config_path());
-  if (!config) return tl::unexpected(std::move(config.error()));
-  if (!config->has_value()) return std::vector<services::Service>{};
-  return to_services(std::move(**config));
+  // Each entry becomes a service as soon as it is read: the records are never all held twice.
+  std::vector<services::Service> services;
+  auto found = read_entries(config_path(), [&](ServiceConfigContract entry) {
+    services.push_back(to_service(std::move(entry)));
+  });
+  if (!found) return tl::unexpected(std::move(found.error()));
+  return services;
 }
 
 }  // namespace verdrift::config

@@ -20,30 +20,32 @@ constexpr std::size_t kMaxNesting = 256;
 
 YamlMark mark_of(const yaml_mark_t& mark) { return {mark.line + 1, mark.column + 1}; }
 
-std::string at(const yaml_mark_t& mark) {
-  return " at line " + std::to_string(mark.line + 1) + ", column " +
-         std::to_string(mark.column + 1);
-}
-
 std::string_view text_of(const yaml_char_t* text) {
   return text == nullptr ? std::string_view()
                          : std::string_view(reinterpret_cast<const char*>(text));
 }
 
 // The reader (bad characters) reports a byte offset rather than a place.
-yaml_mark_t mark_at(std::string_view text, std::size_t offset) {
-  yaml_mark_t mark{};
+YamlMark mark_at(std::string_view text, std::size_t offset) {
   const std::string_view before = text.substr(0, std::min(offset, text.size()));
   const std::size_t line_start = before.rfind('\n');
-  mark.line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  mark.column =
+  const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t column =
       line_start == std::string_view::npos ? before.size() : before.size() - line_start - 1;
-  return mark;
+  return {line + 1, column + 1};
 }
 
-std::string syntax_error(const yaml_parser_t& parser, std::string_view text) {
+std::string at(const YamlMark& mark) {
+  return " at line " + std::to_string(mark.line) + ", column " + std::to_string(mark.column);
+}
+
+std::string at(const yaml_mark_t& mark) { return at(mark_of(mark)); }
+
+std::string syntax_error(const yaml_parser_t& parser, const YamlSource& source) {
   std::string message = parser.problem != nullptr ? parser.problem : "unreadable YAML";
-  if (parser.error == YAML_READER_ERROR) return message + at(mark_at(text, parser.problem_offset));
+  if (parser.error == YAML_READER_ERROR) {
+    return message + at(source.locate(parser.problem_offset));
+  }
   message += at(parser.problem_mark);
   if (parser.context != nullptr) {
     message += " (" + std::string(parser.context) + at(parser.context_mark) + ")";
@@ -51,14 +53,24 @@ std::string syntax_error(const yaml_parser_t& parser, std::string_view text) {
   return message;
 }
 
+YamlSource source_over(std::string_view text) {
+  return {
+      [text, offset = std::size_t{0}](char* buffer, std::size_t size, std::size_t& filled) mutable {
+        filled = std::min(size, text.size() - offset);
+        std::copy_n(text.data() + offset, filled, buffer);
+        offset += filled;
+        return true;
+      },
+      text.size(), [text](std::size_t offset) { return mark_at(text, offset); }};
+}
+
 }  // namespace
 
 struct YamlEventStream::Parser {
-  explicit Parser(std::string_view text) {
+  explicit Parser(YamlSource& source) {
     yaml_parser_initialize(&parser);
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
-                                 text.size());
+    yaml_parser_set_input(&parser, &Parser::read, &source);
   }
   ~Parser() {
     if (holds_event) yaml_event_delete(&event);
@@ -74,15 +86,22 @@ struct YamlEventStream::Parser {
     return holds_event ? &event : nullptr;
   }
 
+  static int read(void* data, unsigned char* buffer, std::size_t size, std::size_t* size_read) {
+    auto& source = *static_cast<YamlSource*>(data);
+    return source.read(reinterpret_cast<char*>(buffer), size, *size_read) ? 1 : 0;
+  }
+
   yaml_parser_t parser{};
   yaml_event_t event{};
   bool holds_event = false;
 };
 
-YamlEventStream::YamlEventStream(std::string_view text)
-    : text_(text),
-      parser_(std::make_unique<Parser>(text)),
-      replay_budget_(text.size() + kReplaySlack) {}
+YamlEventStream::YamlEventStream(std::string_view text) : YamlEventStream(source_over(text)) {}
+
+YamlEventStream::YamlEventStream(YamlSource source)
+    : source_(std::move(source)),
+      parser_(std::make_unique<Parser>(source_)),
+      replay_budget_(source_.size + kReplaySlack) {}
 
 YamlEventStream::~YamlEventStream() = default;
 
@@ -118,7 +137,7 @@ YamlEvent YamlEventStream::parse() {
   for (;;) {
     const yaml_event_t* event = parser_->parse();
     if (event == nullptr) {
-      fail(syntax_error(parser_->parser, text_));
+      fail(syntax_error(parser_->parser, source_));
       return {};
     }
     YamlEvent out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,17 @@ struct YamlMark {
   std::size_t column = 0;
 };
 
+// A YAML text read piece by piece, so that it is never held whole.
+struct YamlSource {
+  // Fills `buffer` with up to `size` bytes and sets `filled` (0 at the end); false when the
+  // reading failed, which ends the stream. The reason is the source's to keep.
+  std::function<bool(char* buffer, std::size_t size, std::size_t& filled)> read;
+  // About the text's size: aliases may replay this much.
+  std::size_t size = 0;
+  // The place of a byte offset, for errors in the text's characters.
+  std::function<YamlMark(std::size_t offset)> locate;
+};
+
 // The recorded events of one anchored node.
 struct YamlAnchoredNode {
   std::size_t begin = 0;
@@ -48,6 +60,7 @@ struct YamlEvent {
 class YamlEventStream {
  public:
   explicit YamlEventStream(std::string_view text);
+  explicit YamlEventStream(YamlSource source);
   ~YamlEventStream();
   YamlEventStream(const YamlEventStream&) = delete;
   YamlEventStream& operator=(const YamlEventStream&) = delete;
@@ -87,7 +100,7 @@ class YamlEventStream {
   void record(const YamlEvent& event, std::string_view anchor);
   void fail(std::string message);
 
-  std::string_view text_;
+  YamlSource source_;
   std::unique_ptr<Parser> parser_;
   std::string error_;
   std::vector<Recorded> recorded_;

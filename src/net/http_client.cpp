@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -130,20 +131,34 @@ void fail_all(ActiveTransfers& active, const char* message, const DoneCallback& 
 }  // namespace
 
 struct HttpClient::Impl {
-  CurlShare share;
+ private:
+  // First, so that it outlives every handle below that may have used it.
+  std::once_flag network_ready;
+  std::optional<CurlShare> share;
   TransferConfig config;
+
+ public:
   MultiPool pool{kMaxIdleMultis};
   std::atomic<bool> cancelled{false};
   RateLimits limits;
 
-  explicit Impl(const HttpSettings& settings) : limits(settings.clock) {}
+  explicit Impl(const HttpSettings& settings) : limits(settings.clock) {
+    config.settings = settings;
+    read_ca_variables(config);
+  }
+
+  // Setting up libcurl and its TLS library takes several MiB, so a run that never goes on
+  // the network (or not yet) does not pay for it.
+  const TransferConfig& transfer_config() {
+    std::call_once(network_ready, [this] {
+      share.emplace();
+      config.share = share->get();
+    });
+    return config;
+  }
 };
 
-HttpClient::HttpClient(const HttpSettings& settings) : impl_(std::make_unique<Impl>(settings)) {
-  impl_->config.settings = settings;
-  impl_->config.share = impl_->share.get();
-  read_ca_variables(impl_->config);
-}
+HttpClient::HttpClient(const HttpSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -163,7 +178,7 @@ void HttpClient::perform_all(std::span<const HttpRequest> requests,
       if (!on_done(i, tl::unexpected(std::move(*refused)))) return;
       continue;
     }
-    auto transfer = Transfer::create(requests[i], impl_->config);
+    auto transfer = Transfer::create(requests[i], impl_->transfer_config());
     if (transfer) {
       transfers[i] = std::move(*transfer);
     } else if (!on_done(i, tl::unexpected(std::move(transfer.error())))) {
@@ -277,7 +292,7 @@ void HttpClient::run_queue(RequestQueue& queue, std::size_t max_per_host,
             refused.emplace_back(std::move(entry.on_done), std::move(*limited));
             continue;
           }
-          auto transfer = Transfer::create(entry.request, impl_->config);
+          auto transfer = Transfer::create(entry.request, impl_->transfer_config());
           if (!transfer) {
             refused.emplace_back(std::move(entry.on_done), std::move(transfer.error()));
             continue;

@@ -15,8 +15,33 @@ namespace verdrift::platform {
 // Local files are small; anything larger is not one of ours (or a device posing as one).
 inline constexpr std::size_t kMaxReadBytes = std::size_t{32} * 1024 * 1024;
 
-// Reads a whole regular file as bytes. Anything else at the path (a folder, a device, a FIFO)
-// and a file over kMaxReadBytes are errors; the file is not changed.
+// A regular file read piece by piece, so that a large one is never held whole. Anything else
+// at the path (a folder, a device, a FIFO) is refused at opening, and reading more than
+// kMaxReadBytes (a file that grows while it is read included) is an error.
+class FileReader {
+ public:
+  static tl::expected<FileReader, std::string> open(const std::filesystem::path& path);
+  ~FileReader();
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Fills `buffer` with up to `size` bytes; 0 at the end of the file.
+  tl::expected<std::size_t, std::string> read(char* buffer, std::size_t size);
+  // The size when the file was opened.
+  std::size_t size() const { return size_; }
+
+ private:
+  FileReader(int fd, std::filesystem::path path, std::size_t size);
+
+  int fd_;
+  std::filesystem::path path_;
+  std::size_t size_;
+  std::size_t read_ = 0;
+};
+
+// Reads a whole regular file as bytes, under FileReader's rules; the file is not changed.
 tl::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 
 // Replaces the file's contents so that readers only ever see the old or the new bytes:

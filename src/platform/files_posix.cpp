@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.hpp"
 
@@ -41,6 +42,8 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
   int get() const { return fd_; }
+  // Hands the descriptor over; it is no longer closed here.
+  int release() { return std::exchange(fd_, -1); }
   // Closes now and reports the result: close can be the first to see a failed write.
   int close() {
     const int result = ::close(fd_);
@@ -156,7 +159,16 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
   if (auto target = target_of(path)) remove_stale_temporaries_of(*target);
 }
 
-tl::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+namespace {
+
+std::string too_large(const std::filesystem::path& path) {
+  return "cannot read " + path.string() + ": larger than " +
+         std::to_string(kMaxReadBytes / (std::size_t{1024} * 1024)) + " MiB";
+}
+
+}  // namespace
+
+tl::expected<FileReader, std::string> FileReader::open(const std::filesystem::path& path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused below anyway.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return tl::unexpected(describe("cannot open " + path.string(), errno));
@@ -170,26 +182,63 @@ tl::expected<std::string, std::string> read_file(const std::filesystem::path& pa
   if (!S_ISREG(info.st_mode)) {
     return tl::unexpected("cannot read " + path.string() + ": not a regular file");
   }
-  const auto too_large = [&] {
-    return tl::unexpected("cannot read " + path.string() + ": larger than " +
-                          std::to_string(kMaxReadBytes / (std::size_t{1024} * 1024)) + " MiB");
-  };
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) return too_large();
-  std::string contents;
-  contents.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) {
+    return tl::unexpected(too_large(path));
+  }
+  return FileReader(fd.release(), path, static_cast<std::size_t>(info.st_size));
+}
+
+FileReader::FileReader(int fd, std::filesystem::path path, std::size_t size)
+    : fd_(fd), path_(std::move(path)), size_(size) {}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      size_(other.size_),
+      read_(other.read_) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    size_ = other.size_;
+    read_ = other.read_;
+  }
+  return *this;
+}
+
+tl::expected<std::size_t, std::string> FileReader::read(char* buffer, std::size_t size) {
   while (true) {
-    const ssize_t count = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t count = ::read(fd_, buffer, size);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return tl::unexpected(describe("cannot read " + path.string(), errno));
+      return tl::unexpected(describe("cannot read " + path_.string(), errno));
     }
-    if (count == 0) break;
+    const auto taken = static_cast<std::size_t>(count);
     // A file that grows while it is read, or reports no size at all, is held to the same cap.
-    if (contents.size() + static_cast<std::size_t>(count) > kMaxReadBytes) return too_large();
-    contents.append(chunk, static_cast<std::size_t>(count));
+    if (read_ + taken > kMaxReadBytes) return tl::unexpected(too_large(path_));
+    read_ += taken;
+    return taken;
   }
-  return contents;
+}
+
+tl::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  auto reader = FileReader::open(path);
+  if (!reader) return tl::unexpected(std::move(reader.error()));
+  std::string contents;
+  contents.reserve(reader->size());
+  char chunk[65536];
+  while (true) {
+    auto count = reader->read(chunk, sizeof chunk);
+    if (!count) return tl::unexpected(std::move(count.error()));
+    if (*count == 0) return contents;
+    contents.append(chunk, *count);
+  }
 }
 
 tl::expected<FileHandle, std::string> create_private_file(const std::filesystem::path& path) {

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 namespace verdrift::unicode {
 
 namespace {
@@ -22,6 +24,35 @@ bool is_valid_utf8(std::string_view text) {
     }
     const Decoded d = decode(text, pos);
     if (d.status != DecodeStatus::Valid) return false;
+    pos += d.length;
+  }
+  return true;
+}
+
+bool Utf8Checker::add(std::string_view piece) {
+  if (!valid_) return false;
+  std::size_t pos = 0;
+  if (!carried_.empty()) {
+    const std::size_t missing =
+        sequence_length(static_cast<unsigned char>(carried_[0])) - carried_.size();
+    pos = std::min(missing, piece.size());
+    carried_.append(piece.substr(0, pos));
+    const Decoded d = decode(carried_, 0);
+    if (d.status == DecodeStatus::Invalid) return valid_ = false;
+    if (d.status == DecodeStatus::Truncated) return true;
+    carried_.clear();
+  }
+  while (pos < piece.size()) {
+    if (is_ascii(piece[pos])) {
+      ++pos;
+      continue;
+    }
+    const Decoded d = decode(piece, pos);
+    if (d.status == DecodeStatus::Invalid) return valid_ = false;
+    if (d.status == DecodeStatus::Truncated) {
+      carried_ = piece.substr(pos);
+      return true;
+    }
     pos += d.length;
   }
   return true;

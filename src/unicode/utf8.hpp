@@ -74,6 +74,19 @@ constexpr bool is_scalar_value(char32_t code_point) {
 
 bool is_valid_utf8(std::string_view text);
 
+// is_valid_utf8 for text that arrives in pieces, where a character may be split between two.
+class Utf8Checker {
+ public:
+  // False once an ill-formed sequence has been seen, in this piece or an earlier one.
+  bool add(std::string_view piece);
+  // Whether everything added is valid UTF-8, its last character complete.
+  bool valid_whole() const { return valid_ && carried_.empty(); }
+
+ private:
+  std::string carried_;  // the start of a character the last piece cut
+  bool valid_ = true;
+};
+
 // Replaces every ill-formed sequence with U+FFFD, one per maximal subpart.
 std::string to_utf8_lossy(std::string_view bytes);
 

@@ -383,6 +383,54 @@ TEST_F(ServiceConfigClientTest, AFailedWriteIsAWritingErrorAndKeepsThePreviousFi
   EXPECT_TRUE(fs::is_directory(blocked / "inside"));
 }
 
+// The file is read in pieces, so a long one puts characters, errors and the end of the text
+// across the pieces' borders.
+TEST_F(ServiceConfigClientTest, LongFilesReadInPiecesKeepTextsAndPlacesOfErrors) {
+  std::string text = "services:\n";
+  std::vector<services::Service> expected;
+  for (int i = 0; i < 3000; ++i) {
+    // Two-, three- and four-byte characters at every offset against a piece's border.
+    const std::string name = "caf\xC3\xA9-\xE2\x82\xAC-\xF0\x9F\x98\x80-" + std::to_string(i);
+    text +=
+        "  - name: " + name + "\n    qa_url: q\n    prod_url: p\n" +
+        "    repository: {type: gitlab, repository_url: u, project_id: " + std::to_string(i + 1) +
+        "}\n";
+    expected.push_back({name, "q", "p", services::GitlabRepository{"u", std::uint64_t(i) + 1}});
+  }
+  ASSERT_GT(text.size(), std::size_t{200'000});
+  fs::create_directories(folder());
+  write_text(file(), text);
+  const auto loaded = load_services();
+  ASSERT_TRUE(loaded) << loaded.error().detail;
+  expect_same_services(*loaded, expected);
+  const auto read = retrieve_services_config();
+  ASSERT_TRUE(read && *read);
+  expect_same_services(to_services(**read), expected);
+
+  const std::size_t lines = 4 * 3000 + 1;
+  struct Case {
+    const char* label;
+    std::string tail;
+    ServicesFileError error;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"a control character far in", "# x\x01\n", ServicesFileError::ParsingError,
+       "control characters are not allowed at line " + std::to_string(lines + 1) + ", column 4"},
+      {"a byte that is not UTF-8 far in", "# x\xFF\n", ServicesFileError::ReadingError,
+       "valid UTF-8"},
+      {"the text ends inside a character", "# \xE2\x82", ServicesFileError::ReadingError,
+       "valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    write_text(file(), text + c.tail);
+    const auto failed = load_services();
+    ASSERT_FALSE(failed) << c.label;
+    EXPECT_EQ(failed.error().error, c.error) << c.label;
+    EXPECT_THAT(failed.error().detail, HasSubstr(c.cause)) << c.label;
+  }
+}
+
 TEST_F(ServiceConfigClientTest, ConversionKeepsEveryFieldAndTheOrder) {
   const std::vector<services::Service> services = {
       {"b", "qb", "pb", services::GithubRepository{"https://api.github.com", "o", "p"}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verdrift::unicode {
@@ -134,6 +135,18 @@ TEST(Utf8, ValidatesAndReplacesIllFormedSequences) {
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.label;
     EXPECT_EQ(to_utf8_lossy(c.bytes), c.lossy) << c.label;
+    // Read in three pieces cut anywhere (empty pieces included), the verdict is the same.
+    const std::string_view bytes = c.bytes;
+    for (std::size_t first = 0; first <= bytes.size(); ++first) {
+      for (std::size_t second = first; second <= bytes.size(); ++second) {
+        Utf8Checker checker;
+        checker.add(bytes.substr(0, first));
+        checker.add(bytes.substr(first, second - first));
+        checker.add(bytes.substr(second));
+        EXPECT_EQ(checker.valid_whole(), c.valid)
+            << c.label << " cut at " << first << ", " << second;
+      }
+    }
   }
 }
 
