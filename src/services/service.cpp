@@ -15,4 +15,9 @@ bool equals(const Service& a, const Service& b) {
          github.project_name == other.project_name;
 }
 
+std::vector<Environment> pipeline_of(const Service& service) {
+  if (!service.environments.empty()) return service.environments;
+  return {{kQaName, service.qa_url}, {kProductionName, service.prod_url}};
+}
+
 }  // namespace verdrift::services

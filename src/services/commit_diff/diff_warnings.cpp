@@ -1,5 +1,7 @@
 #include "services/commit_diff/diff_warnings.hpp"
 
+#include "services/service.hpp"
+
 namespace verdrift::services::commit_diff {
 
 std::string commits_listed_text(const IncompleteRange& range) {
@@ -9,9 +11,19 @@ std::string commits_listed_text(const IncompleteRange& range) {
 }
 
 std::string rollback_text(std::uint64_t production_ahead_by) {
-  const bool one = production_ahead_by == 1;
-  return "Production has " + std::to_string(production_ahead_by) + (one ? " commit" : " commits") +
-         " that QA lacks: releasing QA would roll " + (one ? "it" : "them") + " back";
+  return rollback_text(production_ahead_by, kQaName, kProductionName);
+}
+
+std::string rollback_text(std::uint64_t to_ahead_by, std::string_view from, std::string_view to) {
+  const bool one = to_ahead_by == 1;
+  std::string text(to);
+  text += " has " + std::to_string(to_ahead_by) + (one ? " commit" : " commits") + " that ";
+  text += from;
+  text += " lacks: releasing ";
+  text += from;
+  text += " would roll ";
+  text += one ? "it back" : "them back";
+  return text;
 }
 
 }  // namespace verdrift::services::commit_diff

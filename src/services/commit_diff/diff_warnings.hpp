@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "services/commit_diff/commit_diff.hpp"
 
@@ -12,5 +13,7 @@ std::string commits_listed_text(const IncompleteRange& range);
 
 // "Production has 3 commits that QA lacks: releasing QA would roll them back".
 std::string rollback_text(std::uint64_t production_ahead_by);
+// The same for any step: "staging has 3 commits that qa lacks: releasing qa would roll them back".
+std::string rollback_text(std::uint64_t to_ahead_by, std::string_view from, std::string_view to);
 
 }  // namespace verdrift::services::commit_diff

@@ -30,11 +30,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 bool qa_is_newest(const CommitDiff& diff) {
-  if (looks_like_commit_id(diff.qa_hash) &&
-      starts_with_ignoring_case(diff.default_branch_id, diff.qa_hash)) {
+  const std::string_view earliest = earliest_version(diff);
+  if (looks_like_commit_id(earliest) &&
+      starts_with_ignoring_case(diff.default_branch_id, earliest)) {
     return true;
   }
-  return diff.qa_hash == diff.default_branch_hash;
+  return earliest == diff.default_branch_hash;
 }
 
 }  // namespace verdrift::services::commit_diff
