@@ -18,8 +18,14 @@ services::Service to_service(ServiceConfigContract entry) {
                                               std::move(github.project_name)};
           }},
       entry.repository);
+  std::vector<services::Environment> environments;
+  environments.reserve(entry.environments.size());
+  for (auto& environment : entry.environments) {
+    environments.push_back({std::move(environment.name), std::move(environment.url)});
+  }
   return services::Service{std::move(entry.name), std::move(entry.qa_url),
-                           std::move(entry.prod_url), std::move(repository)};
+                           std::move(entry.prod_url), std::move(repository),
+                           std::move(environments)};
 }
 
 std::vector<services::Service> to_services(ServicesConfigContract config) {
@@ -43,8 +49,14 @@ ServicesConfigContract to_services_config(const std::vector<services::Service>& 
                                                     github.project_name};
             }},
         service.repository);
+    std::vector<EnvironmentConfigContract> environments;
+    environments.reserve(service.environments.size());
+    for (const auto& environment : service.environments) {
+      environments.push_back({environment.name, environment.url});
+    }
     config.services.push_back(ServiceConfigContract{service.name, service.qa_url, service.prod_url,
-                                                    std::move(repository)});
+                                                    std::move(repository),
+                                                    std::move(environments)});
   }
   return config;
 }

@@ -28,11 +28,20 @@ struct GithubRepositoryConfigContract {
 using RepositoryConfigContract =
     std::variant<GitlabRepositoryConfigContract, GithubRepositoryConfigContract>;
 
+struct EnvironmentConfigContract {
+  std::string name;
+  std::string url;
+  bool operator==(const EnvironmentConfigContract&) const = default;
+};
+
+// With `environments`, `qa_url` and `prod_url` are optional (empty when absent) and, when
+// given, name the url of one of the environments: they are there for older readers.
 struct ServiceConfigContract {
   std::string name;
   std::string qa_url;
   std::string prod_url;
   RepositoryConfigContract repository;
+  std::vector<EnvironmentConfigContract> environments{};
   bool operator==(const ServiceConfigContract&) const = default;
 };
 

@@ -31,21 +31,26 @@ std::string at(YamlMark mark) {
 
 // Where a node stands ("services[3].repository.type"), spelled out only for an error.
 struct Place {
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
   std::string_view outside;  // "configuration" or "services", outside any entry
   std::size_t entry = 0;
-  std::string_view inner;  // within the entry: "" or ".repository"
+  std::string_view inner;  // within the entry: "", ".repository" or ".environments"
+  std::size_t inner_index = kNoIndex;
   std::string_view key;
 
-  static Place outside_entries(std::string_view name) { return {name, 0, {}, {}}; }
-  static Place of_entry(std::size_t index, std::string_view inner = {}) {
-    return {{}, index, inner, {}};
+  static Place outside_entries(std::string_view name) { return {name, 0, {}, kNoIndex, {}}; }
+  static Place of_entry(std::size_t index, std::string_view inner = {},
+                        std::size_t inner_index = kNoIndex) {
+    return {{}, index, inner, inner_index, {}};
   }
-  Place at_key(std::string_view name) const { return {outside, entry, inner, name}; }
+  Place at_key(std::string_view name) const { return {outside, entry, inner, inner_index, name}; }
 
   std::string text() const {
     std::string out = !outside.empty()
                           ? std::string(outside)
                           : "services[" + std::to_string(entry) + "]" + std::string(inner);
+    if (inner_index != kNoIndex) out += "[" + std::to_string(inner_index) + "]";
     if (!key.empty()) out += "." + std::string(key);
     return out;
   }
@@ -314,33 +319,116 @@ class Decoder {
   }
 
   Result<ServiceConfigContract> service_entry(const YamlEvent& start, std::size_t index) {
+    const Place place = Place::of_entry(index);
     if (start.kind != YamlEventKind::MappingStart) {
-      return failure(Place::of_entry(index), "expected a mapping, found " + kind_of(capture(start)),
-                     start.mark);
+      return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
     }
+    enum Key : std::size_t { kName, kQaUrl, kProdUrl };
     KnownKeys<3> keys{{"name", "qa_url", "prod_url"}, {}};
     std::optional<Result<RepositoryConfigContract>> repo;
-    const auto repeated =
-        pairs(Place::of_entry(index), [&](std::string_view key, const YamlEvent& value) {
-          if (key == "repository") {
-            repo = repository(value, index);
-          } else if (const auto known = keys.index_of(key)) {
-            keys.values[*known] = capture(value);
-          } else {
-            skip(value);
-          }
-        });
+    std::optional<Result<std::vector<EnvironmentConfigContract>>> environments;
+    const auto repeated = pairs(place, [&](std::string_view key, const YamlEvent& value) {
+      if (key == "repository") {
+        repo = repository(value, index);
+      } else if (key == "environments") {
+        environments = environment_list(value, index);
+      } else if (const auto known = keys.index_of(key)) {
+        keys.values[*known] = capture(value);
+      } else {
+        skip(value);
+      }
+    });
     if (repeated) return tl::unexpected(*repeated);
-    std::array<std::string, 3> texts;
-    for (std::size_t i = 0; i < 3; ++i) {
-      auto read = required_text(keys, i, Place::of_entry(index), start.mark);
+    auto name = required_text(keys, kName, place, start.mark);
+    if (!name) return tl::unexpected(std::move(name.error()));
+    if (environments && !*environments) return tl::unexpected(std::move(environments->error()));
+    // Beside a pipeline the two urls may be left out.
+    std::array<std::string, 2> urls;
+    for (const Key key : {kQaUrl, kProdUrl}) {
+      if (environments && !keys.values[key]) continue;
+      auto read = required_text(keys, key, place, start.mark);
       if (!read) return tl::unexpected(std::move(read.error()));
-      texts[i] = std::move(*read);
+      urls[key - kQaUrl] = std::move(*read);
     }
-    if (!repo) return failure(Place::of_entry(index), "missing key `repository`", start.mark);
+    if (!repo) return failure(place, "missing key `repository`", start.mark);
     if (!*repo) return tl::unexpected(std::move(repo->error()));
-    return ServiceConfigContract{std::move(texts[0]), std::move(texts[1]), std::move(texts[2]),
-                                 std::move(**repo)};
+    ServiceConfigContract entry{std::move(*name), std::move(urls[0]), std::move(urls[1]),
+                                std::move(**repo)};
+    if (environments) {
+      entry.environments = std::move(**environments);
+      for (const Key key : {kQaUrl, kProdUrl}) {
+        if (!keys.values[key]) continue;
+        const std::string& url = key == kQaUrl ? entry.qa_url : entry.prod_url;
+        const bool matches =
+            std::any_of(entry.environments.begin(), entry.environments.end(),
+                        [&](const EnvironmentConfigContract& e) { return e.url == url; });
+        if (!matches) {
+          return failure(place.at_key(keys.names[key]),
+                         "service `" + logging::excerpt(entry.name) +
+                             "`: not the url of any of its environments",
+                         keys.values[key]->mark);
+        }
+      }
+    }
+    return entry;
+  }
+
+  // At least two, in promotion order, each name once.
+  Result<std::vector<EnvironmentConfigContract>> environment_list(const YamlEvent& start,
+                                                                  std::size_t index) {
+    const Place place = Place::of_entry(index).at_key("environments");
+    if (start.kind != YamlEventKind::SequenceStart) {
+      return failure(place, "expected a sequence, found " + kind_of(capture(start)), start.mark);
+    }
+    std::vector<EnvironmentConfigContract> environments;
+    std::optional<std::string> broken;
+    for (std::size_t position = 0;; ++position) {
+      const YamlEvent entry = node();
+      if (entry.kind == YamlEventKind::SequenceEnd || entry.kind == YamlEventKind::StreamEnd) {
+        break;
+      }
+      if (broken) {
+        skip(entry);
+        continue;
+      }
+      auto read = environment(entry, index, position);
+      if (!read) {
+        broken = std::move(read.error());
+        continue;
+      }
+      const bool repeated =
+          std::any_of(environments.begin(), environments.end(),
+                      [&](const EnvironmentConfigContract& e) { return e.name == read->name; });
+      if (repeated) {
+        broken = describe(Place::of_entry(index, ".environments", position).at_key("name"),
+                          "duplicate environment name `" + logging::excerpt(read->name) + "`",
+                          entry.mark);
+        continue;
+      }
+      environments.push_back(std::move(*read));
+    }
+    if (broken) return tl::unexpected(std::move(*broken));
+    if (environments.size() < 2) {
+      return failure(
+          place, "expected at least two environments, found " + std::to_string(environments.size()),
+          start.mark);
+    }
+    return environments;
+  }
+
+  Result<EnvironmentConfigContract> environment(const YamlEvent& start, std::size_t index,
+                                                std::size_t position) {
+    const Place place = Place::of_entry(index, ".environments", position);
+    if (start.kind != YamlEventKind::MappingStart) {
+      return failure(place, "expected a mapping, found " + kind_of(capture(start)), start.mark);
+    }
+    KnownKeys<2> keys{{"name", "url"}, {}};
+    if (auto repeated = read_known(place, keys)) return tl::unexpected(std::move(*repeated));
+    auto name = required_text(keys, 0, place, start.mark);
+    if (!name) return tl::unexpected(std::move(name.error()));
+    auto url = required_text(keys, 1, place, start.mark);
+    if (!url) return tl::unexpected(std::move(url.error()));
+    return EnvironmentConfigContract{std::move(*name), std::move(*url)};
   }
 
   Result<RepositoryConfigContract> repository(const YamlEvent& start, std::size_t index) {

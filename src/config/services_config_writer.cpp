@@ -151,8 +151,24 @@ class Writer {
 
 bool write_entry(Writer& writer, const ServiceConfigContract& entry, const std::string& where) {
   if (!writer.field("  - ", "name", entry.name, where)) return false;
-  if (!writer.field("    ", "qa_url", entry.qa_url, where)) return false;
-  if (!writer.field("    ", "prod_url", entry.prod_url, where)) return false;
+  // Beside a pipeline, the two urls are only there for older readers, when they were.
+  const bool pipeline = !entry.environments.empty();
+  if ((!pipeline || !entry.qa_url.empty()) &&
+      !writer.field("    ", "qa_url", entry.qa_url, where)) {
+    return false;
+  }
+  if ((!pipeline || !entry.prod_url.empty()) &&
+      !writer.field("    ", "prod_url", entry.prod_url, where)) {
+    return false;
+  }
+  if (pipeline) writer.raw("    environments:\n");
+  for (std::size_t i = 0; i < entry.environments.size(); ++i) {
+    const std::string environment = where + ".environments[" + std::to_string(i) + "]";
+    if (!writer.field("      - ", "name", entry.environments[i].name, environment) ||
+        !writer.field("        ", "url", entry.environments[i].url, environment)) {
+      return false;
+    }
+  }
   writer.raw("    repository:\n");
   const std::string repository = where + ".repository";
   if (const auto* gitlab = std::get_if<GitlabRepositoryConfigContract>(&entry.repository)) {

@@ -118,6 +118,25 @@ TEST_F(YamlSinkFile, MergesIntoTheFileAndDropsUnknownKeys) {
   EXPECT_EQ(testing::read_text(config_path()).find("comment"), std::string::npos);
 }
 
+TEST_F(YamlSinkFile, MergingKeepsAPipelineAndItsOrder) {
+  write_config(
+      "services:\n"
+      "  - name: a\n"
+      "    environments:\n"
+      "      - {name: dev, url: https://dev/a}\n"
+      "      - {name: staging, url: https://staging/a}\n"
+      "      - {name: production, url: https://prod/a}\n"
+      "    repository: {type: gitlab, repository_url: https://gitlab.example.com, project_id: 1}\n");
+  ASSERT_TRUE(YamlSink().write({gitlab("c", 3)}));
+  const auto services = read_back();
+  ASSERT_EQ(services.size(), 2u);
+  EXPECT_EQ(services[0].environments,
+            (std::vector<services::Environment>{{"dev", "https://dev/a"},
+                                                {"staging", "https://staging/a"},
+                                                {"production", "https://prod/a"}}));
+  EXPECT_TRUE(services[1].environments.empty());
+}
+
 TEST_F(YamlSinkFile, UnparsableOrUnreadableFileFailsAndStaysByteForByte) {
   const std::string broken = "services:\n  - name: a\n    qa_url: [unclosed\n";
   write_config(broken);
