@@ -20,17 +20,18 @@ using verdrift::testing::ScreenFixture;
 // notices but lies under every notice, and the first-time popup is drawn over the errors it
 // only takes keys after.
 // The browser error takes Esc before it can quit: it holds a link the user may still want.
+// The commit popup lies under the notices its y and o raise, and takes keys after them.
 const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,      LayerId::Help,         LayerId::Wizard,    LayerId::BrowserError,
-    LayerId::GlobalKeys, LayerId::Loading,      LayerId::Copied,    LayerId::ClipboardError,
-    LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError, LayerId::Overview,
-    LayerId::MainWindow,
+    LayerId::About,         LayerId::Help,       LayerId::Wizard,       LayerId::BrowserError,
+    LayerId::GlobalKeys,    LayerId::Loading,    LayerId::Copied,       LayerId::ClipboardError,
+    LayerId::CommitDetails, LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError,
+    LayerId::Overview,      LayerId::MainWindow,
 };
 const std::vector<LayerId> kDrawnBottomUp = {
-    LayerId::MainWindow,     LayerId::Overview,     LayerId::Loading,      LayerId::Copied,
-    LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError, LayerId::DiffError,
-    LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,         LayerId::GlobalKeys,
-    LayerId::About,
+    LayerId::MainWindow, LayerId::Overview,       LayerId::Loading,      LayerId::CommitDetails,
+    LayerId::Copied,     LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError,
+    LayerId::DiffError,  LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,
+    LayerId::GlobalKeys, LayerId::About,
 };
 
 std::size_t position(const std::vector<LayerId>& order, LayerId id) {
