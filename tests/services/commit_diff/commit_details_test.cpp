@@ -96,8 +96,8 @@ TEST(CommitDetails, UnsafePagesAreDroppedAndUnreadableDatesKeepTheirText) {
   json body = json::parse(read_fixture("gitlab/commit.json"));
   body["web_url"] = "javascript:alert(1)";
   body["authored_date"] = "yesterday";
-  const auto details = adapt_from_gitlab_commit_details(
-      client::gitlab::decode_commit_details(body.dump()).value());
+  const auto details =
+      adapt_from_gitlab_commit_details(client::gitlab::decode_commit_details(body.dump()).value());
   EXPECT_EQ(details.web_url, "");
   EXPECT_EQ(details.date, "yesterday");
   EXPECT_EQ(details.authored_at, std::nullopt);
@@ -105,11 +105,10 @@ TEST(CommitDetails, UnsafePagesAreDroppedAndUnreadableDatesKeepTheirText) {
 
 // Every failure is the host's error with its reason; without a token nothing is sent.
 TEST(CommitDetails, FailuresNameTheHostAndTheReason) {
-  FakeHost host(scenario_of(
-      {route("/api/v4/projects/7/repository/commits/" + kGitlabId,
-             R"({"message":"404 Commit Not Found"})", 404),
-       route("/repos/acme-payments/billing/commits/" + kGithubId, R"({"message":"Bad credentials"})",
-             401)}));
+  FakeHost host(scenario_of({route("/api/v4/projects/7/repository/commits/" + kGitlabId,
+                                   R"({"message":"404 Commit Not Found"})", 404),
+                             route("/repos/acme-payments/billing/commits/" + kGithubId,
+                                   R"({"message":"Bad credentials"})", 401)}));
   const auto gitlab = make_service().commit_details(gitlab_service(host), kGitlabId);
   ASSERT_FALSE(gitlab.has_value());
   EXPECT_EQ(gitlab.error().detail, CommitDiffError::Detail(GitlabClientError::Generic));

@@ -52,8 +52,8 @@ std::string date_text(const CommitDetails& details, common::WallClock::time_poin
   if (!details.authored_at) return logging::visible_line(details.date, kMaxReasonBytes);
   const std::string_view date = details.date;
   std::string_view zone = date.substr(19);
-  if (zone.starts_with('.')) zone.remove_prefix(std::min(zone.find_first_not_of("0123456789", 1),
-                                                         zone.size()));
+  if (zone.starts_with('.'))
+    zone.remove_prefix(std::min(zone.find_first_not_of("0123456789", 1), zone.size()));
   std::string text(date.substr(0, 10));
   text.append(" ").append(date.substr(11, 8));
   text.append(zone == "Z" || zone == "z" ? " UTC" : " " + std::string(zone));
@@ -85,10 +85,10 @@ void CommitDetailsPopup::details_retrieved(CommitDetailsRetrieved retrieved) {
     return;
   }
   const auto& error = retrieved.result.error();
-  content_ = Failed{std::string(services::commit_diff::commit_diff_error_message(error)),
-                    error.reason ? std::optional(logging::visible_line(error.reason->line(),
-                                                                       kMaxReasonBytes))
-                                 : std::nullopt};
+  content_ = Failed{
+      std::string(services::commit_diff::commit_diff_error_message(error)),
+      error.reason ? std::optional(logging::visible_line(error.reason->line(), kMaxReasonBytes))
+                   : std::nullopt};
 }
 
 void CommitDetailsPopup::cannot_ask(std::string why) {

@@ -33,16 +33,15 @@ struct DetailsFixture {
 
   std::unique_ptr<VerdriftApp> app() {
     AppDependencies dependencies = f.dependencies();
-    dependencies.open_url = [opened = opened,
-                             fails = browser_fails](std::string_view url)
-        -> tl::expected<void, std::string> {
+    dependencies.open_url = [opened = opened, fails = browser_fails](
+                                std::string_view url) -> tl::expected<void, std::string> {
       if (*fails) return tl::unexpected(std::string("no browser"));
       opened->emplace_back(url);
       return {};
     };
-    auto built = std::make_unique<VerdriftApp>(
-        dependencies, verdrift::testing::services_named({"billing"}), AsyncTaskEventSender(f.queue),
-        f.terminal_size());
+    auto built =
+        std::make_unique<VerdriftApp>(dependencies, verdrift::testing::services_named({"billing"}),
+                                      AsyncTaskEventSender(f.queue), f.terminal_size());
     services::commit_diff::CommitDiff diff{"billing", "c3d4e5f6", "9f8e7d6c", "c3d4e5f6", "", {}};
     diff.items = {{kOtherId, "Add refunds", "Lee Park", "77aa88bb", {}},
                   {kId, "Add VAT rounding rules", "Dana Ruiz", "c3d4e5f6", {}}};
@@ -54,8 +53,9 @@ struct DetailsFixture {
 
 CommitDetails vat_commit(std::string message) {
   const std::string date = "2026-12-10T08:31:02.000+01:00";
-  return CommitDetails{kId,  std::move(message), "Dana Ruiz",
-                       date, services::commit_diff::parse_timestamp(date), kPage};
+  return CommitDetails{
+      kId,  std::move(message), "Dana Ruiz", date, services::commit_diff::parse_timestamp(date),
+      kPage};
 }
 
 // Enter on the git panel's second commit.
@@ -95,25 +95,26 @@ TEST(CommitDetailsPopup, WaitsThenShowsTheWholeCommitAtTheSmallestSize) {
   app.main_screen().commit_details_retrieved(
       {kId, vat_commit("Add VAT rounding rules\n\nRound half cents to even.\r\n")});
   const tui::Buffer buffer = draw(app, 60, 16);
-  EXPECT_LINES(buffer,
-               {
-                   "┌────────Search─────────┬──────────────Status──────────────┤",
-                   "│                       │Service: billing                  │",
-                   "│ 🔍 P┌ Commit c3d4e5f6 ─────────────────────────────┐     │",
-                   "│     │Author: Dana Ruiz                             │     │",
-                   "┌─────│Date: 2026-12-10 08:31:02 +01:00 (7 d ago)    │     │",
-                   "│> bil│Id: c3d4e5f60718293a4b5c6d7e8f90123456789012  │─────┤",
-                   "│     │Page: https://gitlab.acme.test/payments/billin│7aa88│",
-                   "│     │g/-/commit/c3d4e5f60718293a4b5c6d7e8f901234567│ing r│",
-                   "│     │89012                                         │     │",
-                   "│     │                                              │     │",
-                   "│     │Add VAT rounding rules                        │     │",
-                   "│     │                                              │     │",
-                   "│     │Round half cents to even.                     │     │",
-                   "│     └ ↑/↓ scroll ─ Y copy id ─ O open page ─ Esc ──┘     │",
-                   "│                       │                                  │",
-                   "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
-               });
+  EXPECT_LINES(
+      buffer,
+      {
+          "┌────────Search─────────┬──────────────Status──────────────┤",
+          "│                       │Service: billing                  │",
+          "│ 🔍 P┌ Commit c3d4e5f6 ─────────────────────────────┐     │",
+          "│     │Author: Dana Ruiz                             │     │",
+          "┌─────│Date: 2026-12-10 08:31:02 +01:00 (7 d ago)    │     │",
+          "│> bil│Id: c3d4e5f60718293a4b5c6d7e8f90123456789012  │─────┤",
+          "│     │Page: https://gitlab.acme.test/payments/billin│7aa88│",
+          "│     │g/-/commit/c3d4e5f60718293a4b5c6d7e8f901234567│ing r│",
+          "│     │89012                                         │     │",
+          "│     │                                              │     │",
+          "│     │Add VAT rounding rules                        │     │",
+          "│     │                                              │     │",
+          "│     │Round half cents to even.                     │     │",
+          "│     └ ↑/↓ scroll ─ Y copy id ─ O open page ─ Esc ──┘     │",
+          "│                       │                                  │",
+          "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
+      });
   // Labels in cyan, as in the status panel.
   EXPECT_EQ(buffer.at(7, 3).fg, tui::Color(tui::NamedColor::Cyan));
 }
@@ -128,8 +129,9 @@ TEST(CommitDetailsPopup, AFailureShowsTheReasonAndKeepsTheId) {
   app.main_screen().commit_details_retrieved(
       {kId, tl::unexpected(CommitDiffError::gitlab(client::gitlab::GitlabFailure{
                 client::gitlab::GitlabClientError::Generic,
-                client::FailureReason{"", "HTTP 404 from https://gitlab.acme.test/api/v4/projects"
-                                          "/7/repository/commits/c3d4: 404 Commit Not Found"}}))});
+                client::FailureReason{"",
+                                      "HTTP 404 from https://gitlab.acme.test/api/v4/projects"
+                                      "/7/repository/commits/c3d4: 404 Commit Not Found"}}))});
   EXPECT_TRUE(shows(app, "Error when calling Gitlab!"));
   EXPECT_TRUE(shows(app, "HTTP 404 from https://gitlab.acme.test/api/v4/projects/7/repository/"));
   EXPECT_TRUE(shows(app, "Id: " + kId));
