@@ -24,25 +24,34 @@ constexpr std::uint16_t kHeightPercent = 75;
 constexpr std::uint16_t kPageLines = 8;
 // A reason is one line of host text; the cap keeps a hostile one readable.
 constexpr std::size_t kMaxReasonBytes = 300;
+// Far beyond any real message; a hostile one is not laid out whole on every frame.
+constexpr std::size_t kMaxMessageBytes = std::size_t{64} * 1024;
 
 tui::Line labelled(std::string_view label, std::string value) {
   return tui::Line{tui::Span(std::string(label), common::fg(tui::NamedColor::Cyan)),
                    tui::Span(std::move(value))};
 }
 
-// The message line by line, made inert; the line feeds that end it add nothing.
-void append_message(std::vector<tui::Line>& lines, std::string_view message) {
+// The message's lines, made inert (a CR before a line feed goes with it); the line feeds
+// that end it add nothing. A message past kMaxMessageBytes is cut, and says so.
+std::vector<tui::Line> message_lines(std::string_view message) {
+  const bool cut = message.size() > kMaxMessageBytes;
+  if (cut) message = message.substr(0, kMaxMessageBytes);
   while (message.ends_with('\n') || message.ends_with('\r')) message.remove_suffix(1);
-  const std::string shown = tui::visible_text(message, tui::LineFeeds::Keep, tui::Tabs::Show);
-  std::string_view rest = shown;
+  std::vector<tui::Line> lines;
   for (;;) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
+    const std::size_t end = message.find('\n');
+    std::string_view line = message.substr(0, end);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(std::string(line));
+    lines.emplace_back(tui::visible_text(line, tui::LineFeeds::Show, tui::Tabs::Show));
     if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+    message.remove_prefix(end + 1);
   }
+  if (cut) {
+    lines.push_back(tui::Line::styled("\u2026 the rest of the message is left out",
+                                      common::fg(tui::NamedColor::DarkGray)));
+  }
+  return lines;
 }
 
 // A date that was read, "2026-12-10T08:31:02.000+01:00", as "2026-12-10 08:31:02 +01:00"
@@ -74,13 +83,17 @@ CommitDetailsPopup::CommitDetailsPopup(const Navigation& navigation,
 void CommitDetailsPopup::open(services::commit_diff::CommitDiffItem item) {
   item_ = std::move(item);
   content_ = Loading{};
+  message_.clear();
   scroll_offset_ = 0;
+  scroll_limit_.reset();
 }
 
 void CommitDetailsPopup::details_retrieved(CommitDetailsRetrieved retrieved) {
   if (!item_ || item_->id != retrieved.commit_id || !std::holds_alternative<Loading>(content_))
     return;
+  scroll_limit_.reset();
   if (retrieved.result) {
+    message_ = message_lines(retrieved.result->message);
     content_ = std::move(*retrieved.result);
     return;
   }
@@ -93,6 +106,7 @@ void CommitDetailsPopup::details_retrieved(CommitDetailsRetrieved retrieved) {
 
 void CommitDetailsPopup::cannot_ask(std::string why) {
   content_ = Failed{std::move(why), std::nullopt};
+  scroll_limit_.reset();
 }
 
 bool CommitDetailsPopup::shows_age() const {
@@ -110,8 +124,7 @@ std::string CommitDetailsPopup::page_() const {
 }
 
 Handled CommitDetailsPopup::handle(const Action& action) {
-  // Ctrl-C still quits and F1 still opens About over the popup.
-  if (action == Action::Interrupt || action == Action::F1) return Handled::No;
+  // Ctrl-C and F1 never come here: the global keys take them first.
   if (action == Action::Esc) {
     item_.reset();
   } else if (action.is_char(U'y') || action.is_char(U'Y')) {
@@ -125,11 +138,6 @@ Handled CommitDetailsPopup::handle(const Action& action) {
 }
 
 void CommitDetailsPopup::scroll_(const Action& action) {
-  const std::optional<tui::Size> size = terminal_size_ ? terminal_size_() : std::nullopt;
-  const std::uint16_t max =
-      size ? common::scrolling_popup_max_offset(tui::Rect{0, 0, size->width, size->height},
-                                                lines_(), kHeightPercent, kWidthPercent)
-           : 0;
   std::uint32_t offset = scroll_offset_;
   switch (action.kind) {
     case ActionKind::Up:
@@ -147,7 +155,16 @@ void CommitDetailsPopup::scroll_(const Action& action) {
     default:
       return;
   }
-  scroll_offset_ = static_cast<std::uint16_t>(std::min<std::uint32_t>(offset, max));
+  const std::optional<tui::Size> size = terminal_size_ ? terminal_size_() : std::nullopt;
+  if (!size) return;
+  // Laying a long message out is not free: once per size and content, not once per key.
+  if (!scroll_limit_ || scroll_limit_->size != *size) {
+    scroll_limit_ = ScrollLimit{
+        *size, common::scrolling_popup_max_offset(tui::Rect{0, 0, size->width, size->height},
+                                                  lines_(), kHeightPercent, kWidthPercent)};
+  }
+  scroll_offset_ =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(offset, scroll_limit_->max_offset));
 }
 
 std::vector<tui::Line> CommitDetailsPopup::lines_() const {
@@ -160,7 +177,7 @@ std::vector<tui::Line> CommitDetailsPopup::lines_() const {
     lines.push_back(labelled(
         "Page: ", details->web_url.empty() ? "none known for this commit" : details->web_url));
     lines.emplace_back();
-    append_message(lines, details->message);
+    lines.insert(lines.end(), message_.begin(), message_.end());
     return lines;
   }
   lines.push_back(labelled("Author: ", item_->author_name));

@@ -59,6 +59,11 @@ class CommitDetailsPopup final : public Layer {
     std::optional<std::string> reason;
   };
   using Content = std::variant<Loading, services::commit_diff::CommitDetails, Failed>;
+  // How far the content scrolls in a terminal of `size`.
+  struct ScrollLimit {
+    tui::Size size;
+    std::uint16_t max_offset;
+  };
 
   [[nodiscard]] std::vector<tui::Line> lines_() const;
   [[nodiscard]] std::string page_() const;
@@ -70,7 +75,10 @@ class CommitDetailsPopup final : public Layer {
   Requests requests_;
   std::optional<services::commit_diff::CommitDiffItem> item_;
   Content content_;
+  // The message as shown, laid out once when it arrives.
+  std::vector<tui::Line> message_;
   std::uint16_t scroll_offset_ = 0;
+  std::optional<ScrollLimit> scroll_limit_;
 };
 
 }  // namespace verdrift::app::main_screen

@@ -93,7 +93,7 @@ TEST(CommitDetailsPopup, WaitsThenShowsTheWholeCommitAtTheSmallestSize) {
   EXPECT_NE(waiting[6].find("│Loading…"), std::string::npos) << waiting[6];
 
   app.main_screen().commit_details_retrieved(
-      {kId, vat_commit("Add VAT rounding rules\n\nRound half cents to even.\r\n")});
+      {kId, vat_commit("Add VAT rounding rules\r\n\r\nRound half cents to even.\r\n")});
   const tui::Buffer buffer = draw(app, 60, 16);
   EXPECT_LINES(
       buffer,
@@ -190,6 +190,23 @@ TEST(CommitDetailsPopup, KeysScrollCopyOpenAndClose) {
   EXPECT_TRUE(app.main_screen().diff_panel_focused());
   app.manage_event(Action::Esc);
   EXPECT_TRUE(app.should_quit());
+}
+
+// A message far longer than any real one is cut, and the popup says so at its end.
+TEST(CommitDetailsPopup, AHugeMessageIsCutAndSaysSo) {
+  DetailsFixture d;
+  d.f.terminal_rows = 16;
+  const auto shown = d.app();
+  VerdriftApp& app = *shown;
+  open_vat_commit(app);
+  std::string message;
+  for (int line = 0; line < 10'000; ++line) message += "line " + std::to_string(line) + "\n";
+  app.main_screen().commit_details_retrieved({kId, vat_commit(message)});
+  for (int page = 0; page < 1'000; ++page) app.manage_event(Action::PageDown);
+  const auto rows = buffer_lines(draw(app, 120, 16));
+  EXPECT_NE(rows[12].find("│… the rest of the message is left out "), std::string::npos)
+      << rows[12];
+  EXPECT_FALSE(shows(app, "line 9999"));
 }
 
 // Only the answer for the commit the popup waits on is shown: one for a commit left behind
