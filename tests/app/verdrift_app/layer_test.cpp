@@ -39,6 +39,9 @@ std::size_t position(const std::vector<LayerId>& order, LayerId id) {
 }
 
 TEST(LayerRanks, EveryPairTakesKeysAndIsDrawnInItsOrder) {
+  // A layer missing from the lists above would have no order checked.
+  ASSERT_EQ(kTakesKeys.size(), kLayerCount);
+  ASSERT_EQ(kDrawnBottomUp.size(), kLayerCount);
   const auto keys = key_order();
   const auto drawn = draw_order();
   const std::vector<LayerId> key_list(keys.begin(), keys.end());

@@ -51,7 +51,7 @@ void MainScreen::show_result_(RetrievalResult result) {
   commit_diff_ = std::move(*result);
 }
 
-// Asked by the host for the commit the git panel highlights; the popup waits for it.
+// Asks the host for the commit the git panel highlights; the popup waits for the answer.
 void MainScreen::open_commit_details_() {
   if (!commit_diff_ || selected_commit_ >= commit_diff_->items.size()) return;
   const auto& item = commit_diff_->items[selected_commit_];
