@@ -33,7 +33,7 @@ void read_comparison(std::string_view body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 13) {
+  switch (data[0] % 15) {
     case 0:
       run(gitlab::decode_groups, body);
       break;
@@ -69,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 11:
       read_comparison(body);
+      break;
+    case 12:
+      run(gitlab::decode_commit_details, body);
+      break;
+    case 13:
+      run(github::decode_commit_details, body);
       break;
     default:
       run(service_deployed_version::decode_version, body);

@@ -41,6 +41,7 @@ enum class LayerId : std::uint8_t {
   Copied,
   ClipboardError,
   BrowserError,
+  CommitDetails,
   RefreshError,
   DiffError,
   FirstTime,
@@ -49,7 +50,7 @@ enum class LayerId : std::uint8_t {
   GlobalKeys,  // Esc and F1 where nothing above took them; draws nothing
   About,
 };
-inline constexpr std::size_t kLayerCount = 13;
+inline constexpr std::size_t kLayerCount = 14;
 
 struct LayerRank {
   LayerId id;
@@ -59,19 +60,20 @@ struct LayerRank {
 };
 
 inline constexpr std::array<LayerRank, kLayerCount> kLayerRanks{{
-    {LayerId::About, 0, 12, false},
-    {LayerId::Help, 1, 10, false},
-    {LayerId::Wizard, 2, 9, true},
-    {LayerId::BrowserError, 3, 5, false},
-    {LayerId::GlobalKeys, 4, 11, false},
+    {LayerId::About, 0, 13, false},
+    {LayerId::Help, 1, 11, false},
+    {LayerId::Wizard, 2, 10, true},
+    {LayerId::BrowserError, 3, 6, false},
+    {LayerId::GlobalKeys, 4, 12, false},
     {LayerId::Loading, 5, 2, false},
-    {LayerId::Copied, 6, 3, false},
-    {LayerId::ClipboardError, 7, 4, false},
-    {LayerId::FirstTime, 8, 8, false},
-    {LayerId::RefreshError, 9, 6, false},
-    {LayerId::DiffError, 10, 7, false},
-    {LayerId::Overview, 11, 1, false},
-    {LayerId::MainWindow, 12, 0, true},
+    {LayerId::Copied, 6, 4, false},
+    {LayerId::ClipboardError, 7, 5, false},
+    {LayerId::CommitDetails, 8, 3, false},
+    {LayerId::FirstTime, 9, 9, false},
+    {LayerId::RefreshError, 10, 7, false},
+    {LayerId::DiffError, 11, 8, false},
+    {LayerId::Overview, 12, 1, false},
+    {LayerId::MainWindow, 13, 0, true},
 }};
 
 // The layers in the order they are offered a key, and in the order they are drawn.

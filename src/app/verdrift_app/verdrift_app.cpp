@@ -41,7 +41,8 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
           dependencies, std::move(services), sender,
           main_screen::MainScreenLinks{
               &navigation_, &notices_, &help_,
-              [this](const std::vector<services::Service>& listed) { overview_.open(listed); }}),
+              [this](const std::vector<services::Service>& listed) { overview_.open(listed); },
+              terminal_size}),
       loading_(main_screen_, animation_frame_),
       first_time_(main_screen_, navigation_),
       wizard_(
@@ -61,8 +62,12 @@ Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
   } else if (action != Action::Esc && action != Action::Interrupt) {
     return Handled::No;
   } else if (navigation.mode() == Mode::MainWindow) {
-    // The search box is a text field: Esc closes it, Ctrl-C does nothing there.
+    // The search box is a text field: Esc closes it, Ctrl-C does nothing there. Esc closes
+    // the commit popup (under the copy notices, so it never takes their key) too.
     if (app_->main_screen_.search_mode()) return Handled::No;
+    if (action == Action::Esc && app_->main_screen_.commit_details().is_open()) {
+      return Handled::No;
+    }
     navigation.quit();
   } else if (action == Action::Interrupt ||
              (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup())) {
@@ -84,6 +89,7 @@ bool VerdriftApp::shows_age() const {
     return overview.awaited() < overview.row_count();
   }
   const auto& shown = main_screen_.shown_service();
+  if (main_screen_.commit_details().shows_age()) return true;
   return navigation_.mode() == Mode::MainWindow && main_screen_.commit_diff() && shown &&
          main_screen_.marks().find(shown->name) != nullptr;
 }
@@ -106,6 +112,8 @@ const Layer& VerdriftApp::layer(LayerId id) const {
       return notices_.clipboard_error;
     case LayerId::BrowserError:
       return notices_.browser_error;
+    case LayerId::CommitDetails:
+      return main_screen_.commit_details();
     case LayerId::RefreshError:
       return notices_.refresh_error;
     case LayerId::DiffError:

@@ -69,6 +69,15 @@ GithubResult<net::HttpRequest> GithubClient::branch_request(std::string_view bas
   return session_.request(branch_url(base_url, owner, repository, branch_name), {});
 }
 
+GithubResult<net::HttpRequest> GithubClient::commit_request(std::string_view base_url,
+                                                            std::string_view owner,
+                                                            std::string_view repository,
+                                                            std::string_view commit_id) const {
+  // A commit's answer lists its changed files, 300 to a page with their patches: the
+  // files are paged too, and one per page keeps the answer small.
+  return session_.request(commit_url(base_url, owner, repository, commit_id), {{"per_page", "1"}});
+}
+
 GithubResult<net::HttpRequest> GithubClient::compare_request(std::string_view base_url,
                                                              std::string_view owner,
                                                              std::string_view repository,
@@ -84,6 +93,11 @@ GithubResult<ProjectContract> GithubClient::read_project(const net::HttpResult& 
 GithubResult<CommitContract> GithubClient::read_branch_last_commit(const net::HttpResult& answer) {
   return read_answer<GithubClientError>(answer, decode_branch, kTarget)
       .map([](BranchContract&& branch) { return std::move(branch.commit); });
+}
+
+GithubResult<CommitDetailsContract> GithubClient::read_commit_details(
+    const net::HttpResult& answer) {
+  return read_answer<GithubClientError>(answer, decode_commit_details, kTarget);
 }
 
 }  // namespace verdrift::client::github

@@ -51,12 +51,17 @@ class GithubClient {
   GithubResult<net::HttpRequest> branch_request(std::string_view base_url, std::string_view owner,
                                                 std::string_view repository,
                                                 std::string_view branch_name) const;
+  // The file list of the answer is cut to one entry: only the commit itself is read.
+  GithubResult<net::HttpRequest> commit_request(std::string_view base_url, std::string_view owner,
+                                                std::string_view repository,
+                                                std::string_view commit_id) const;
   GithubResult<net::HttpRequest> compare_request(std::string_view base_url, std::string_view owner,
                                                  std::string_view repository,
                                                  std::string_view base_ref,
                                                  std::string_view head_ref) const;
   static GithubResult<ProjectContract> read_project(const net::HttpResult& answer);
   static GithubResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
+  static GithubResult<CommitDetailsContract> read_commit_details(const net::HttpResult& answer);
 
  private:
   ApiSession<GithubClientError> session_;

@@ -57,6 +57,18 @@ struct CommitContract {
   friend bool operator==(const CommitContract&, const CommitContract&) = default;
 };
 
+// One commit asked by its id: its whole message, its git author (null when the host has
+// none: no name then) and the author's date, and its page (optional: older hosts).
+struct CommitDetailsContract {
+  std::string sha;
+  std::string message;
+  std::string author_name;
+  std::optional<std::string> authored_date{};
+  std::optional<std::string> html_url{};
+
+  friend bool operator==(const CommitDetailsContract&, const CommitDetailsContract&) = default;
+};
+
 struct BranchContract {
   CommitContract commit;
 

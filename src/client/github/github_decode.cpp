@@ -103,6 +103,39 @@ CommitContract read_commit(JsonReader& r) {
   return commit;
 }
 
+// A git identity ({name, email, date}) or null.
+void read_git_identity(JsonReader& r, std::string* name, std::optional<std::string>& date) {
+  if (r.take_null()) return;
+  r.object("struct GitIdentityContract", [&](std::string_view key) {
+    if (key == "name" && name != nullptr) {
+      if (!r.take_null()) *name = r.string();
+    } else if (key == "date") {
+      if (!r.take_null()) date = r.string();
+    } else {
+      r.skip();
+    }
+  });
+}
+
+void read_commit_details_info(JsonReader& r, CommitDetailsContract& details) {
+  bool message = false;
+  std::optional<std::string> committed_date;
+  r.object("struct CommitInfoContract", [&](std::string_view key) {
+    if (key == "message") {
+      r.mark_seen(message, key);
+      details.message = r.string();
+    } else if (key == "author") {
+      read_git_identity(r, &details.author_name, details.authored_date);
+    } else if (key == "committer") {
+      read_git_identity(r, nullptr, committed_date);
+    } else {
+      r.skip();
+    }
+  });
+  r.require(message, "message");
+  if (!details.authored_date) details.authored_date = std::move(committed_date);
+}
+
 }  // namespace
 
 Decoded<std::vector<OrganizationContract>> decode_organizations(std::string_view body) {
@@ -150,6 +183,30 @@ Decoded<CommitsContract> decode_commits(std::string_view body) {
     });
     r.require(commits, "commits");
     return compare;
+  });
+}
+
+Decoded<CommitDetailsContract> decode_commit_details(std::string_view body) {
+  return decode_json<CommitDetailsContract>(body, [](JsonReader& r) {
+    CommitDetailsContract details;
+    bool sha = false;
+    bool info = false;
+    r.object("struct CommitDetailsContract", [&](std::string_view key) {
+      if (key == "sha") {
+        r.mark_seen(sha, key);
+        details.sha = r.string();
+      } else if (key == "commit") {
+        r.mark_seen(info, key);
+        read_commit_details_info(r, details);
+      } else if (key == "html_url") {
+        if (!r.take_null()) details.html_url = r.string();
+      } else {
+        r.skip();
+      }
+    });
+    r.require(sha, "sha");
+    r.require(info, "commit");
+    return details;
   });
 }
 

@@ -18,5 +18,7 @@ Decoded<std::vector<ProjectContract>> decode_projects(std::string_view body);
 Decoded<ProjectContract> decode_project(std::string_view body);
 Decoded<BranchContract> decode_branch(std::string_view body);
 Decoded<CommitsContract> decode_commits(std::string_view body);
+// One commit asked by its id; its file list is skipped.
+Decoded<CommitDetailsContract> decode_commit_details(std::string_view body);
 
 }  // namespace verdrift::client::github

@@ -30,6 +30,33 @@ std::optional<std::string> branch_url(std::string_view base_url, std::string_vie
   return *project + "/branches/" + *branch;
 }
 
+std::optional<std::string> commit_url(std::string_view base_url, std::string_view owner,
+                                      std::string_view repository, std::string_view commit_id) {
+  auto project = project_url(base_url, owner, repository);
+  auto commit = encode_path_segment(commit_id);
+  if (!project || !commit) return std::nullopt;
+  return *project + "/commits/" + *commit;
+}
+
+std::optional<std::string> commit_page_url(std::string_view base_url, std::string_view owner,
+                                           std::string_view repository,
+                                           std::string_view commit_id) {
+  while (base_url.ends_with('/')) base_url.remove_suffix(1);
+  std::string site;
+  if (base_url == "https://api.github.com") {
+    site = "https://github.com";
+  } else if (base_url.ends_with("/api/v3")) {
+    site = base_url.substr(0, base_url.size() - std::string_view("/api/v3").size());
+  } else {
+    return std::nullopt;
+  }
+  auto owner_segment = encode_path_segment(owner);
+  auto repository_segment = encode_path_segment(repository);
+  auto commit = encode_path_segment(commit_id);
+  if (!owner_segment || !repository_segment || !commit) return std::nullopt;
+  return site + "/" + *owner_segment + "/" + *repository_segment + "/commit/" + *commit;
+}
+
 std::optional<std::string> commits_compare_url(std::string_view base_url, std::string_view owner,
                                                std::string_view repository,
                                                std::string_view base_ref,

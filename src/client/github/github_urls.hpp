@@ -18,6 +18,12 @@ std::optional<std::string> project_url(std::string_view base_url, std::string_vi
                                        std::string_view repository);
 std::optional<std::string> branch_url(std::string_view base_url, std::string_view owner,
                                       std::string_view repository, std::string_view branch_name);
+std::optional<std::string> commit_url(std::string_view base_url, std::string_view owner,
+                                      std::string_view repository, std::string_view commit_id);
+// The web page of a commit, for an API base URL: https://api.github.com becomes
+// https://github.com, and an Enterprise root ending in /api/v3 loses that ending.
+std::optional<std::string> commit_page_url(std::string_view base_url, std::string_view owner,
+                                           std::string_view repository, std::string_view commit_id);
 std::optional<std::string> commits_compare_url(std::string_view base_url, std::string_view owner,
                                                std::string_view repository,
                                                std::string_view base_ref,

@@ -65,6 +65,12 @@ GitlabResult<net::HttpRequest> GitlabClient::branch_request(std::string_view bas
   return session_.request(branch_url(base_url, project_id, branch_name), {});
 }
 
+GitlabResult<net::HttpRequest> GitlabClient::commit_request(std::string_view base_url,
+                                                            std::string_view project_id,
+                                                            std::string_view commit_id) const {
+  return session_.request(commit_url(base_url, project_id, commit_id), {});
+}
+
 GitlabResult<GitlabClient::CompareRequest> GitlabClient::compare_request(
     std::string_view base_url, std::string_view project_id, std::string_view from,
     std::string_view to) const {
@@ -83,6 +89,11 @@ GitlabResult<ProjectContract> GitlabClient::read_project(const net::HttpResult& 
 GitlabResult<CommitContract> GitlabClient::read_branch_last_commit(const net::HttpResult& answer) {
   return read_answer<GitlabClientError>(answer, decode_branch, kTarget)
       .map([](BranchContract&& branch) { return std::move(branch.commit); });
+}
+
+GitlabResult<CommitDetailsContract> GitlabClient::read_commit_details(
+    const net::HttpResult& answer) {
+  return read_answer<GitlabClientError>(answer, decode_commit_details, kTarget);
 }
 
 GitlabResult<std::string> GitlabClient::default_branch_of(const ProjectContract& project) {

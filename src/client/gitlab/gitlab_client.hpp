@@ -41,14 +41,17 @@ class GitlabClient {
   GitlabResult<std::vector<std::vector<ProjectContract>>> list_groups_projects(
       std::string_view base_url, std::span<const std::uint64_t> group_ids) const;
 
-  // A project, a branch's last commit and a comparison are asked by building the request,
-  // sending it on the caller's own loop, and reading the answer with the matching read_*
+  // A project, a branch's last commit, one commit and a comparison are asked by building the
+  // request, sending it on the caller's own loop, and reading the answer with the matching read_*
   // (a comparison: with the reader that came with its request).
   GitlabResult<net::HttpRequest> project_request(std::string_view base_url,
                                                  std::string_view project_id) const;
   GitlabResult<net::HttpRequest> branch_request(std::string_view base_url,
                                                 std::string_view project_id,
                                                 std::string_view branch_name) const;
+  GitlabResult<net::HttpRequest> commit_request(std::string_view base_url,
+                                                std::string_view project_id,
+                                                std::string_view commit_id) const;
   struct CompareRequest {
     net::HttpRequest request;
     std::shared_ptr<CompareCommitsReader> reader;
@@ -58,6 +61,7 @@ class GitlabClient {
                                                std::string_view to) const;
   static GitlabResult<ProjectContract> read_project(const net::HttpResult& answer);
   static GitlabResult<CommitContract> read_branch_last_commit(const net::HttpResult& answer);
+  static GitlabResult<CommitDetailsContract> read_commit_details(const net::HttpResult& answer);
 
   // The project's default branch; an empty repository has none, which fails with that reason.
   static GitlabResult<std::string> default_branch_of(const ProjectContract& project);

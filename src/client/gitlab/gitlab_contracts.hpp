@@ -40,6 +40,19 @@ struct CommitContract {
   friend bool operator==(const CommitContract&, const CommitContract&) = default;
 };
 
+// One commit asked by its id, with what a commit list leaves out. The message falls back to
+// the title and the author to nothing when the host sends null; dates and the page may be
+// absent.
+struct CommitDetailsContract {
+  std::string id;
+  std::string message;
+  std::string author_name;
+  std::optional<std::string> authored_date{};
+  std::optional<std::string> web_url{};
+
+  friend bool operator==(const CommitDetailsContract&, const CommitDetailsContract&) = default;
+};
+
 struct BranchContract {
   CommitContract commit;
 

@@ -97,6 +97,41 @@ CommitContract read_commit(JsonReader& r) {
   return commit;
 }
 
+CommitDetailsContract read_commit_details(JsonReader& r) {
+  CommitDetailsContract commit;
+  bool id = false;
+  std::optional<std::string> message;
+  std::optional<std::string> title;
+  std::optional<std::string> committed_date;
+  const auto optional_text = [&r](std::optional<std::string>& into) {
+    if (!r.take_null()) into = r.string();
+  };
+  r.object("struct CommitDetailsContract", [&](std::string_view key) {
+    if (key == "id") {
+      r.mark_seen(id, key);
+      commit.id = r.string();
+    } else if (key == "message") {
+      optional_text(message);
+    } else if (key == "title") {
+      optional_text(title);
+    } else if (key == "author_name") {
+      if (!r.take_null()) commit.author_name = r.string();
+    } else if (key == "authored_date") {
+      optional_text(commit.authored_date);
+    } else if (key == "committed_date") {
+      optional_text(committed_date);
+    } else if (key == "web_url") {
+      optional_text(commit.web_url);
+    } else {
+      r.skip();
+    }
+  });
+  r.require(id, "id");
+  commit.message = message ? std::move(*message) : title.value_or("");
+  if (!commit.authored_date) commit.authored_date = std::move(committed_date);
+  return commit;
+}
+
 }  // namespace
 
 Decoded<std::vector<GroupContract>> decode_groups(std::string_view body) {
@@ -133,6 +168,10 @@ Decoded<CommitsContract> decode_commits(std::string_view body) {
 
 Decoded<CommitContract> decode_commit(std::string_view body) {
   return decode_json<CommitContract>(body, read_commit);
+}
+
+Decoded<CommitDetailsContract> decode_commit_details(std::string_view body) {
+  return decode_json<CommitDetailsContract>(body, read_commit_details);
 }
 
 }  // namespace verdrift::client::gitlab

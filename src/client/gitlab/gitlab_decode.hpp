@@ -20,5 +20,7 @@ Decoded<BranchContract> decode_branch(std::string_view body);
 Decoded<CommitsContract> decode_commits(std::string_view body);
 // One commit object of a comparison's list.
 Decoded<CommitContract> decode_commit(std::string_view body);
+// One commit asked by its id.
+Decoded<CommitDetailsContract> decode_commit_details(std::string_view body);
 
 }  // namespace verdrift::client::gitlab

@@ -26,6 +26,14 @@ std::optional<std::string> branch_url(std::string_view base_url, std::string_vie
   return *project + "/repository/branches/" + *branch;
 }
 
+std::optional<std::string> commit_url(std::string_view base_url, std::string_view project_id,
+                                      std::string_view commit_id) {
+  auto project = project_url(base_url, project_id);
+  auto commit = encode_path_segment(commit_id);
+  if (!project || !commit) return std::nullopt;
+  return *project + "/repository/commits/" + *commit;
+}
+
 std::optional<std::string> commits_compare_url(std::string_view base_url,
                                                std::string_view project_id) {
   auto project = project_url(base_url, project_id);

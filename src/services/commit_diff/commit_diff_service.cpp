@@ -1,6 +1,8 @@
 #include "services/commit_diff/commit_diff_service.hpp"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "net/request_queue.hpp"
@@ -39,6 +41,30 @@ void CommitDiffService::run_all(std::span<const services::Service> services,
     retrievals.back()->start();
   }
   http_->run_queue(queue, kMaxRequestsPerHost, stop);
+}
+
+CommitDiffResult<CommitDetails> CommitDiffService::commit_details(
+    const services::Service& service, std::string_view commit_id) const {
+  return std::visit(
+      [&](const auto& repository) -> CommitDiffResult<CommitDetails> {
+        using Repository = std::decay_t<decltype(repository)>;
+        if constexpr (std::is_same_v<Repository, services::GitlabRepository>) {
+          auto request = clients_.gitlab->commit_request(
+              repository.repository_url, std::to_string(repository.project_id), commit_id);
+          if (!request) return tl::unexpected(CommitDiffError::gitlab(request.error()));
+          auto commit = client::gitlab::GitlabClient::read_commit_details(http_->get(*request));
+          if (!commit) return tl::unexpected(CommitDiffError::gitlab(commit.error()));
+          return adapt_from_gitlab_commit_details(std::move(*commit));
+        } else {
+          auto request = clients_.github->commit_request(
+              repository.repository_url, repository.owner, repository.project_name, commit_id);
+          if (!request) return tl::unexpected(CommitDiffError::github(request.error()));
+          auto commit = client::github::GithubClient::read_commit_details(http_->get(*request));
+          if (!commit) return tl::unexpected(CommitDiffError::github(commit.error()));
+          return adapt_from_github_commit_details(std::move(*commit), repository);
+        }
+      },
+      service.repository);
 }
 
 }  // namespace verdrift::services::commit_diff

@@ -9,6 +9,7 @@
 #include "net/http_client.hpp"
 #include "net/rate_limits.hpp"
 #include "runtime/stop_token.hpp"
+#include "services/commit_diff/commit_details.hpp"
 #include "services/commit_diff/commit_diff.hpp"
 #include "services/commit_diff/commit_diff_retrieval.hpp"
 #include "services/service.hpp"
@@ -40,6 +41,10 @@ class CommitDiffService {
   // ends the requests still running, whose services then fail.
   void run_all(std::span<const services::Service> services, const OnResult& on_result,
                const runtime::StopToken& stop = {}) const;
+
+  // One commit of `service`'s repository by its full id, in one request.
+  CommitDiffResult<CommitDetails> commit_details(const services::Service& service,
+                                                 std::string_view commit_id) const;
 
   // What the hosts asked so far have said about their request limits.
   [[nodiscard]] const net::RateLimits& rate_limits() const { return http_->rate_limits(); }

@@ -20,17 +20,18 @@ using verdrift::testing::ScreenFixture;
 // notices but lies under every notice, and the first-time popup is drawn over the errors it
 // only takes keys after.
 // The browser error takes Esc before it can quit: it holds a link the user may still want.
+// The commit popup lies under the notices its y and o raise, and takes keys after them.
 const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,      LayerId::Help,         LayerId::Wizard,    LayerId::BrowserError,
-    LayerId::GlobalKeys, LayerId::Loading,      LayerId::Copied,    LayerId::ClipboardError,
-    LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError, LayerId::Overview,
-    LayerId::MainWindow,
+    LayerId::About,         LayerId::Help,       LayerId::Wizard,       LayerId::BrowserError,
+    LayerId::GlobalKeys,    LayerId::Loading,    LayerId::Copied,       LayerId::ClipboardError,
+    LayerId::CommitDetails, LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError,
+    LayerId::Overview,      LayerId::MainWindow,
 };
 const std::vector<LayerId> kDrawnBottomUp = {
-    LayerId::MainWindow,     LayerId::Overview,     LayerId::Loading,      LayerId::Copied,
-    LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError, LayerId::DiffError,
-    LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,         LayerId::GlobalKeys,
-    LayerId::About,
+    LayerId::MainWindow, LayerId::Overview,       LayerId::Loading,      LayerId::CommitDetails,
+    LayerId::Copied,     LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError,
+    LayerId::DiffError,  LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,
+    LayerId::GlobalKeys, LayerId::About,
 };
 
 std::size_t position(const std::vector<LayerId>& order, LayerId id) {
@@ -38,6 +39,9 @@ std::size_t position(const std::vector<LayerId>& order, LayerId id) {
 }
 
 TEST(LayerRanks, EveryPairTakesKeysAndIsDrawnInItsOrder) {
+  // A layer missing from the lists above would have no order checked.
+  ASSERT_EQ(kTakesKeys.size(), kLayerCount);
+  ASSERT_EQ(kDrawnBottomUp.size(), kLayerCount);
   const auto keys = key_order();
   const auto drawn = draw_order();
   const std::vector<LayerId> key_list(keys.begin(), keys.end());

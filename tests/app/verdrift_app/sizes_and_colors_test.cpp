@@ -32,8 +32,9 @@ constexpr std::array<Size, 6> kSizes{
 
 constexpr std::array<KeyHint, 4> kListHints{
     {{"<\u2191>", "Up"}, {"<\u2193>", "Down"}, {"<Enter>", "Select"}, {"<Esc>", "Quit"}}};
-constexpr std::array<KeyHint, 5> kGitHints{{{"< \u2B05 >", "To services list"},
-                                            {"< \u2B95 >", "To diff item details"},
+constexpr std::array<KeyHint, 6> kGitHints{{{"< \u2B05 >", "To services list"},
+                                            {"< \u2B95 >", "To commits"},
+                                            {"< Enter >", "Commit details"},
                                             {"< D >", "Discovery"},
                                             {"< C >", "Copy diff log into clipboard"},
                                             {"< F1 >", "About"}}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ TEST(PathSegment, DotSegmentsAreRefusedWhereverTheyStand) {
     EXPECT_FALSE(github::branch_url("https://h", "o", "r", dots)) << dots;
     EXPECT_FALSE(github::commits_compare_url("https://h", "o", "r", dots, "main")) << dots;
     EXPECT_FALSE(github::commits_compare_url("https://h", "o", "r", "main", dots)) << dots;
+    EXPECT_FALSE(gitlab::commit_url("https://h", "7", dots)) << dots;
+    EXPECT_FALSE(github::commit_url("https://h", "o", "r", dots)) << dots;
+    EXPECT_FALSE(github::commit_page_url("https://api.github.com", "o", dots, "c")) << dots;
   }
 }
 
@@ -47,6 +51,8 @@ TEST(UrlBuilders, GitlabPaths) {
             "https://gitlab.acme.test/api/v4/projects/7/repository/branches/feature%2Fx%3F%23");
   EXPECT_EQ(gitlab::commits_compare_url(base, "7"),
             "https://gitlab.acme.test/api/v4/projects/7/repository/compare");
+  EXPECT_EQ(gitlab::commit_url(base, "7", "c3d4e5f6"),
+            "https://gitlab.acme.test/api/v4/projects/7/repository/commits/c3d4e5f6");
 }
 
 TEST(UrlBuilders, GithubPaths) {
@@ -65,6 +71,29 @@ TEST(UrlBuilders, GithubPaths) {
             "https://api.github.acme.test/repos/acme/billing/compare/p...q");
   EXPECT_EQ(github::commits_compare_url(base, "acme", "billing", "v1.0", "a b#c"),
             "https://api.github.acme.test/repos/acme/billing/compare/v1.0...a%20b%23c");
+  EXPECT_EQ(github::commit_url(base, "acme", "billing", "a1b2c3d4"),
+            "https://api.github.acme.test/repos/acme/billing/commits/a1b2c3d4");
+}
+
+// A commit's web page from the API address: github.com's, an Enterprise server's, or none.
+TEST(UrlBuilders, GithubCommitPageFromTheApiAddress) {
+  struct Case {
+    const char* api;
+    std::optional<std::string> page;
+  };
+  const std::vector<Case> cases = {
+      {"https://api.github.com", "https://github.com/acme/billing/commit/a1b2"},
+      {"https://api.github.com/", "https://github.com/acme/billing/commit/a1b2"},
+      {"https://github.acme.test/api/v3", "https://github.acme.test/acme/billing/commit/a1b2"},
+      {"https://github.acme.test/api/v3/", "https://github.acme.test/acme/billing/commit/a1b2"},
+      {"http://127.0.0.1:8080", std::nullopt},
+      {"https://api.github.com.evil.test", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(github::commit_page_url(c.api, "acme", "billing", "a1b2"), c.page) << c.api;
+  }
+  EXPECT_EQ(github::commit_page_url("https://api.github.com", "a/b", "c", "d"),
+            "https://github.com/a%2Fb/c/commit/d");
 }
 
 }  // namespace

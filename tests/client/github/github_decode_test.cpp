@@ -120,5 +120,44 @@ TEST(GithubDecode, ErrorBodiesAreDecodingFailures) {
   }
 }
 
+// One commit asked by its id: the git author and date, the whole message and the page; the
+// file list with its patches is skipped.
+TEST(GithubDecode, CommitDetailsReadTheGitAuthorMessageAndPage) {
+  const auto commit = decode_commit_details(read_fixture("github/commit.json"));
+  ASSERT_TRUE(commit.has_value()) << commit.error();
+  EXPECT_EQ(commit->sha, "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678");
+  EXPECT_EQ(commit->message, "Fix rounding of VAT\n\nUse banker's rounding for \"half\" cents.");
+  EXPECT_EQ(commit->author_name, "Dana Ruiz");
+  EXPECT_EQ(commit->authored_date, "2026-12-10T07:31:02Z");
+  EXPECT_EQ(commit->html_url,
+            "https://github.acme.test/acme-payments/billing/commit/"
+            "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678");
+}
+
+// A commit whose git identity is null (an unlinked or removed author), whose top-level user
+// objects are null, or that comes from an older host without its page still reads.
+TEST(GithubDecode, CommitDetailsToleratesNullIdentitiesAndAMissingPage) {
+  json body = json::parse(read_fixture("github/commit.json"));
+  body["author"] = nullptr;
+  body["committer"] = nullptr;
+  body["commit"]["author"] = nullptr;
+  body.erase("html_url");
+  const auto commit = decode_commit_details(body.dump());
+  ASSERT_TRUE(commit.has_value()) << commit.error();
+  EXPECT_EQ(commit->author_name, "");
+  EXPECT_EQ(commit->authored_date, "2026-12-10T07:31:02Z") << "the committer's date";
+  EXPECT_EQ(commit->html_url, std::nullopt);
+
+  body["commit"]["committer"] = nullptr;
+  body["html_url"] = nullptr;
+  const auto bare = decode_commit_details(body.dump());
+  ASSERT_TRUE(bare.has_value()) << bare.error();
+  EXPECT_EQ(bare->authored_date, std::nullopt);
+  EXPECT_EQ(bare->html_url, std::nullopt);
+
+  body["commit"].erase("message");
+  EXPECT_FALSE(decode_commit_details(body.dump()).has_value()) << "the message is required";
+}
+
 }  // namespace
 }  // namespace verdrift::client::github

@@ -162,5 +162,70 @@ TEST(GitlabDecode, NullDefaultBranchAndNullOrAbsentParentsAreReadAsNone) {
   EXPECT_EQ(without->commits[1].parent_ids.size(), 1U);
 }
 
+// One commit asked by its id: its whole message, the author's date and its page, around the
+// pipeline and statistics the host adds.
+TEST(GitlabDecode, CommitDetailsReadTheMessageDateAndPage) {
+  const auto commit = decode_commit_details(read_fixture("gitlab/commit.json"));
+  ASSERT_TRUE(commit.has_value()) << commit.error();
+  EXPECT_EQ(commit->id, "c3d4e5f60718293a4b5c6d7e8f90123456789012");
+  EXPECT_EQ(commit->message,
+            "Merge branch 'fix-rounding' into 'main'\n\nRound VAT half cents to even.\n"
+            "See merge request payments/billing!42");
+  EXPECT_EQ(commit->author_name, "Dana Ruiz");
+  EXPECT_EQ(commit->authored_date, "2026-12-10T08:31:02.000+01:00");
+  EXPECT_EQ(commit->web_url,
+            "https://gitlab.acme.test/payments/billing/-/commit/"
+            "c3d4e5f60718293a4b5c6d7e8f90123456789012");
+}
+
+// What a host may leave out or send as null falls back; only the id is required.
+TEST(GitlabDecode, CommitDetailsToleratesNullAndMissingFields) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::function<void(const CommitDetailsContract&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"null message: the title", [](json& c) { c["message"] = nullptr; },
+       [](const CommitDetailsContract& c) {
+         EXPECT_EQ(c.message, "Merge branch 'fix-rounding' into 'main'");
+       }},
+      {"no message nor title",
+       [](json& c) {
+         c.erase("message");
+         c.erase("title");
+       },
+       [](const CommitDetailsContract& c) { EXPECT_EQ(c.message, ""); }},
+      {"null author", [](json& c) { c["author_name"] = nullptr; },
+       [](const CommitDetailsContract& c) { EXPECT_EQ(c.author_name, ""); }},
+      {"null authored date: the committed one",
+       [](json& c) {
+         c["authored_date"] = nullptr;
+         c["committed_date"] = "2026-12-11T10:00:00Z";
+       },
+       [](const CommitDetailsContract& c) { EXPECT_EQ(c.authored_date, "2026-12-11T10:00:00Z"); }},
+      {"no dates",
+       [](json& c) {
+         c.erase("authored_date");
+         c.erase("committed_date");
+       },
+       [](const CommitDetailsContract& c) { EXPECT_EQ(c.authored_date, std::nullopt); }},
+      {"no web_url", [](json& c) { c.erase("web_url"); },
+       [](const CommitDetailsContract& c) { EXPECT_EQ(c.web_url, std::nullopt); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json body = json::parse(read_fixture("gitlab/commit.json"));
+    c.edit(body);
+    const auto decoded = decode_commit_details(body.dump());
+    ASSERT_TRUE(decoded.has_value()) << decoded.error();
+    c.check(*decoded);
+  }
+  json without_id = json::parse(read_fixture("gitlab/commit.json"));
+  without_id.erase("id");
+  EXPECT_FALSE(decode_commit_details(without_id.dump()).has_value());
+  EXPECT_FALSE(decode_commit_details(R"({"message":"404 Commit Not Found"})").has_value());
+}
+
 }  // namespace
 }  // namespace verdrift::client::gitlab

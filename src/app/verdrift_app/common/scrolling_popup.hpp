@@ -19,4 +19,14 @@ void scrolling_popup(tui::Buffer& frame, std::string_view title,
                      const states::ScrollingPopupState& state, std::span<const KeyHint> footer,
                      std::uint16_t height_percent, std::uint16_t width_percent);
 
+// The same popup over lines that change while it is open, scrolled by `scroll_offset`.
+void scrolling_popup(tui::Buffer& frame, std::string_view title, std::span<const tui::Line> lines,
+                     std::uint16_t scroll_offset, std::span<const KeyHint> footer,
+                     std::uint16_t height_percent, std::uint16_t width_percent);
+
+// The rows a scrolling popup of that size in `frame` has for its lines, and how far those
+// lines, wrapped to its width, can be scrolled.
+std::uint16_t scrolling_popup_max_offset(const tui::Rect& frame, std::span<const tui::Line> lines,
+                                         std::uint16_t height_percent, std::uint16_t width_percent);
+
 }  // namespace verdrift::app::common

@@ -32,6 +32,7 @@ std::vector<tui::Line> main_screen_help_lines() {
       HelpLine::blank(),
       HelpLine::title("Git diff panel"),
       HelpLine::entry("Up/Down or k/j", "highlight commits"),
+      HelpLine::entry("Enter", "details of the highlighted commit (Y copies its id)"),
       HelpLine::blank(),
       HelpLine::title("Search mode"),
       HelpLine::entry("Type", "filter services (every key is typed)"),
@@ -66,7 +67,11 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
       services_(std::move(services)),
       preferences_(dependencies.load_preferences()),
       order_(services_, preferences_),
-      filtered_services_(order_.filter("")) {}
+      filtered_services_(order_.filter("")),
+      commit_details_(*links_.navigation, links_.terminal_size, now_,
+                      CommitDetailsPopup::Requests{
+                          [this](const std::string& text) { copier_.copy(text); },
+                          [this](const std::string& url) { open_page_(url, "commit page"); }}) {}
 
 void MainScreen::refilter_() { filtered_services_ = order_.filter(search_query_); }
 

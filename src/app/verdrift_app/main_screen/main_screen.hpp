@@ -15,6 +15,7 @@
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/layer.hpp"
 #include "app/verdrift_app/main_screen/answer_marks.hpp"
+#include "app/verdrift_app/main_screen/commit_details_popup.hpp"
 #include "app/verdrift_app/main_screen/service_order.hpp"
 #include "app/verdrift_app/navigation.hpp"
 #include "app/verdrift_app/notices.hpp"
@@ -33,19 +34,23 @@ struct CommitDiffResultRetrieved {
   RetrievalResult result;
 };
 
-// The browser was asked to open `url`: nothing, or why it failed.
+// The browser was asked to open `url`, the `page` named ("compare page"): nothing, or why
+// it failed.
 struct BrowserOpened {
   std::string url;
+  std::string page;
   tl::expected<void, std::string> result;
 };
 
 // What the main window reaches beyond itself: the screen switch, the notices over it, the
-// help popup, and the release overview, which it opens with the services listed.
+// help popup, the release overview, which it opens with the services listed, and the
+// terminal's size, which bounds the scrolling of its commit popup.
 struct MainScreenLinks {
   Navigation* navigation;
   Notices* notices;
   ScrollingPopupLayer* help;
   std::function<void(std::vector<services::Service>)> open_overview;
+  states::TerminalSizeQuery terminal_size;
 };
 
 // The main window: the services list with its search and favorites, the last commit
@@ -64,6 +69,7 @@ class MainScreen final : public Layer {
   void spawn_retrieve_commit_diff_result_task(services::Service service);
   void commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved);
   void browser_opened(BrowserOpened opened);
+  void commit_details_retrieved(CommitDetailsRetrieved retrieved);
   // Reads the services configuration again (the wizard saved into it); a failure keeps the
   // list and shows the refresh error.
   void reload_services();
@@ -86,6 +92,9 @@ class MainScreen final : public Layer {
   [[nodiscard]] const std::optional<services::commit_diff::CommitDiff>& commit_diff() const {
     return commit_diff_;
   }
+  // The popup of the git panel's highlighted commit (Enter), a layer of its own.
+  [[nodiscard]] const CommitDetailsPopup& commit_details() const { return commit_details_; }
+  [[nodiscard]] CommitDetailsPopup& commit_details() { return commit_details_; }
   [[nodiscard]] const Preferences& preferences() const { return preferences_; }
   [[nodiscard]] const AnswerMarks& marks() const { return marks_; }
   // The service whose answer the panels show (or whose retrieval failed); r asks again.
@@ -109,6 +118,8 @@ class MainScreen final : public Layer {
   void show_result_(RetrievalResult result);
   void toggle_favorite_();
   void open_compare_page_();
+  void open_page_(std::string url, std::string page);
+  void open_commit_details_();
   void open_overview_();
   void refilter_();
   void clamp_selected_service_();
@@ -130,6 +141,7 @@ class MainScreen final : public Layer {
   std::optional<services::commit_diff::CommitDiff> commit_diff_;
   std::optional<services::Service> shown_service_;
   AnswerMarks marks_;
+  CommitDetailsPopup commit_details_;
   std::size_t selected_service_ = 0;
   std::size_t selected_commit_ = 0;
   bool diff_panel_focused_ = false;

@@ -66,7 +66,9 @@ void MainScreen::manage_normal_event_(const Action& action) {
       if (commit_diff_ && !commit_diff_->items.empty()) diff_panel_focused_ = true;
       return;
     case ActionKind::Enter:
-      if (!diff_panel_focused_ && has_rows) {
+      if (diff_panel_focused_) {
+        open_commit_details_();
+      } else if (has_rows) {
         spawn_retrieve_commit_diff_result_task(filtered_service(selected_service_));
       }
       return;

@@ -59,9 +59,10 @@ tui::Line labelled(std::string_view label, const std::string& value, NamedColor 
 }
 
 tui::Line git_panel_hints(std::size_t width) {
-  static constexpr std::array<common::KeyHint, 5> kHints{{
+  static constexpr std::array<common::KeyHint, 6> kHints{{
       {"< \u2B05 >", "To services list"},
-      {"< \u2B95 >", "To diff item details"},
+      {"< \u2B95 >", "To commits"},
+      {"< Enter >", "Commit details"},
       {"< D >", "Discovery"},
       {"< C >", "Copy diff log into clipboard"},
       {"< F1 >", "About"},

@@ -51,17 +51,45 @@ void MainScreen::show_result_(RetrievalResult result) {
   commit_diff_ = std::move(*result);
 }
 
-// Opened by a background task: the opener may take a moment to report.
+// Asks the host for the commit the git panel highlights; the popup waits for the answer.
+void MainScreen::open_commit_details_() {
+  if (!commit_diff_ || selected_commit_ >= commit_diff_->items.size()) return;
+  const auto& item = commit_diff_->items[selected_commit_];
+  commit_details_.open(item);
+  if (!shown_service_) {
+    commit_details_.cannot_ask("The service left the configuration: its host is not known.");
+    return;
+  }
+  task_pool_->spawn(
+      [service = *shown_service_, id = item.id, diff_service = commit_diff_service_,
+       deliver = mailbox_.sender<CommitDetailsRetrieved>([this](CommitDetailsRetrieved r) {
+         commit_details_retrieved(std::move(r));
+       })]() mutable {
+        auto result = diff_service->commit_details(service, id);
+        deliver(CommitDetailsRetrieved{std::move(id), std::move(result)});
+      });
+}
+
+void MainScreen::commit_details_retrieved(CommitDetailsRetrieved retrieved) {
+  commit_details_.details_retrieved(std::move(retrieved));
+}
+
 void MainScreen::open_compare_page_() {
   if (commit_diff_->compare_url.empty()) {
     links_.notices->browser_error.show(
         error_box("Browser Error", "The host named no compare page for this service."));
     return;
   }
-  task_pool_->spawn([open_url = open_url_, url = commit_diff_->compare_url,
+  open_page_(commit_diff_->compare_url, "compare page");
+}
+
+// Opened by a background task: the opener may take a moment to report.
+void MainScreen::open_page_(std::string url, std::string page) {
+  task_pool_->spawn([open_url = open_url_, url = std::move(url), page = std::move(page),
                      deliver = mailbox_.sender<BrowserOpened>(
-                         [this](BrowserOpened o) { browser_opened(std::move(o)); })] {
-    deliver(BrowserOpened{url, open_url(url)});
+                         [this](BrowserOpened o) { browser_opened(std::move(o)); })]() mutable {
+    auto opened = open_url(url);
+    deliver(BrowserOpened{std::move(url), std::move(page), std::move(opened)});
   });
 }
 
@@ -69,9 +97,10 @@ void MainScreen::open_compare_page_() {
 // wrapped, and y copies it.
 void MainScreen::browser_opened(BrowserOpened opened) {
   if (opened.result) return;
-  VERDRIFT_LOG_ERROR("app::main_screen", "Could not open the compare page {}: {}",
+  VERDRIFT_LOG_ERROR("app::main_screen", "Could not open the {} {}: {}", opened.page,
                      logging::excerpt(opened.url), logging::excerpt(opened.result.error()));
-  common::ErrorPopup popup{"Browser Error", "Could not open the compare page in the browser."};
+  common::ErrorPopup popup{"Browser Error",
+                           "Could not open the " + opened.page + " in the browser."};
   const std::string url = logging::visible_line(opened.url, kMaxLinkBytes);
   for (std::size_t start = 0; start < url.size(); start += kLinkLineBytes) {
     popup.details.push_back(url.substr(start, kLinkLineBytes));

@@ -55,10 +55,11 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_FALSE(screen.commit_diff().has_value());
   // The main window's entries come first; the release keys follow them.
   const auto& help = app.help_popup().lines();
-  ASSERT_EQ(help.size(), 40U);
-  EXPECT_NE(help[26].plain().find("close search"), std::string::npos);
-  EXPECT_EQ(help[27].plain(), "");
-  EXPECT_NE(help[28].plain().find("Releases"), std::string::npos);
+  ASSERT_EQ(help.size(), 41U);
+  EXPECT_NE(help[22].plain().find("details of the highlighted commit"), std::string::npos);
+  EXPECT_NE(help[27].plain().find("close search"), std::string::npos);
+  EXPECT_EQ(help[28].plain(), "");
+  EXPECT_NE(help[29].plain().find("Releases"), std::string::npos);
   EXPECT_TRUE(f.app({}).main_screen().first_time_setup());
 }
 
@@ -147,8 +148,12 @@ TEST(MainScreen, DiffPanelFocusAndNavigation) {
   EXPECT_EQ(screen.selected_commit(), 0U);
   EXPECT_EQ(screen.selected_service(), 0U) << "the list keeps its row";
 
-  app.manage_event(Action::Enter);  // diff panel focused: nothing starts
+  app.manage_event(Action::Enter);  // diff panel focused: the commit's details, no retrieval
   EXPECT_FALSE(screen.loading());
+  EXPECT_TRUE(screen.commit_details().is_open());
+  app.manage_event(Action::Esc);
+  EXPECT_FALSE(screen.commit_details().is_open());
+  EXPECT_FALSE(app.should_quit());
   app.manage_event(Action::Left);
   EXPECT_FALSE(screen.diff_panel_focused());
 }

@@ -64,7 +64,7 @@ TEST(MainScreenUi, BeforeAnyRetrieval) {
           "│                                       │                                                          │",
           "│                                       │                                                          │",
           "│                                       │                                                          │",
-          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴─< ⬅ > To services list ─ < ⮕ > ─ < D > ─ < C > ─ < F1 >──┘",
+          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴────< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D > ─ < C > ─ < F1 >────┘",
       });
 }
 
@@ -188,8 +188,9 @@ TEST(MainScreenUi, GitRowsAndTheirPieces) {
   // The bottom title's description pieces are blue and bold.
   const auto bottom = static_cast<std::uint16_t>(column_of(lines[19], "To services list"));
   EXPECT_EQ(buffer.at(bottom, 19).fg, Color(NamedColor::Blue));
-  EXPECT_NE(lines[19].find("< ⬅ > To services list ─ < ⮕ > To diff item details ─ < D > "
-                           "Discovery ─ < C > Copy diff log into clipboard ─ < F1 > About"),
+  EXPECT_NE(lines[19].find("< ⬅ > To services list ─ < ⮕ > To commits ─ < Enter > Commit "
+                           "details ─ < D > Discovery ─ < C > Copy diff log into clipboard ─ "
+                           "< F1 > About"),
             std::string::npos);
 }
 
@@ -262,7 +263,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│                       │                                  │",
           "│                       │                                  │",
           "│                       │                                  │",
-          "└──<↑> ─ <↓> ─ <Enter>──┴──< ⬅ > ─ < ⮕ > ─ < D > ─ < C >───┘",
+          "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
       });
   EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
   EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
@@ -286,7 +287,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│                       │                                  │",
           "│                       │                                  │",
           "│                       │                                  │",
-          "└──<↑> ─ <↓> ─ <Enter>──┴──< ⬅ > ─ < ⮕ > ─ < D > ─ < C >───┘",
+          "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
       });
   EXPECT_EQ(error.at(15, 4).fg, Color(NamedColor::LightRed));
   EXPECT_EQ(error.at(15, 4).bg, Color(NamedColor::Black));
@@ -326,7 +327,7 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
           "│                     │                                                      │                     │",
           "│                     └──────────────────────────────────────────────────────┘                     │",
           "│                                       │                                                          │",
-          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴─< ⬅ > To services list ─ < ⮕ > ─ < D > ─ < C > ─ < F1 >──┘",
+          "└──<↑> Up ─ <↓> Down ─ <Enter> ─ <Esc>──┴────< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D > ─ < C > ─ < F1 >────┘",
       });
   const std::uint16_t left = 22;
   EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));
