@@ -1,9 +1,11 @@
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
 
+#include <string>
 #include <utility>
 
 #include "client/common/answer_reason.hpp"
 #include "client/service_deployed_version/version_contract.hpp"
+#include "logging/excerpt.hpp"
 #include "logging/log.hpp"
 
 namespace verdrift::client::service_deployed_version {
@@ -12,9 +14,8 @@ namespace {
 
 constexpr const char* kTarget = "client::service_deployed_version";
 
-std::string_view failure_message(Environment environment) {
-  return environment == Environment::Qa ? "Failure when getting service QA hash"
-                                        : "Failure when getting service PROD hash";
+std::string_view environment_label(Environment environment) {
+  return environment == Environment::Qa ? "QA" : "PROD";
 }
 
 }  // namespace
@@ -34,9 +35,15 @@ net::HttpRequest ServiceDeployedVersionClient::version_request(std::string_view 
 // says more than the decoding error.
 VersionResult ServiceDeployedVersionClient::read_version(net::HttpResult&& result,
                                                          Environment environment) {
+  return read_version(std::move(result), environment_label(environment));
+}
+
+VersionResult ServiceDeployedVersionClient::read_version(net::HttpResult&& result,
+                                                         std::string_view environment) {
   const auto failed = [environment](FailureReason reason) {
-    VERDRIFT_LOG_ERROR(kTarget, "{}",
-                       logging::with_error(failure_message(environment), reason.line()));
+    const std::string message =
+        "Failure when getting service " + logging::excerpt(environment) + " hash";
+    VERDRIFT_LOG_ERROR(kTarget, "{}", logging::with_error(message, reason.line()));
     return tl::unexpected(
         VersionFailure{ServiceDeployedVersionClientError::Generic, std::move(reason)});
   };

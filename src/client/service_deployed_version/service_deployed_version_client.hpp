@@ -31,6 +31,8 @@ class ServiceDeployedVersionClient {
   // it on a loop of their own.
   static net::HttpRequest version_request(std::string_view url);
   static VersionResult read_version(net::HttpResult&& answer, Environment environment);
+  // The same for an environment of a service's own pipeline, named in the failure log.
+  static VersionResult read_version(net::HttpResult&& answer, std::string_view environment);
 
  private:
   std::shared_ptr<const net::HttpClient> http_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/request_queue.hpp"
+#include "services/commit_diff/pipeline_retrieval.hpp"
 
 namespace verdrift::services::commit_diff {
 
@@ -31,13 +32,20 @@ void CommitDiffService::run_all(std::span<const services::Service> services,
                                 const OnResult& on_result, const runtime::StopToken& stop) const {
   net::RequestQueue queue;
   std::vector<std::unique_ptr<CommitDiffRetrieval>> retrievals;
+  std::vector<std::unique_ptr<PipelineRetrieval>> pipelines;
   retrievals.reserve(services.size());
   for (std::size_t index = 0; index < services.size(); ++index) {
-    retrievals.push_back(std::make_unique<CommitDiffRetrieval>(
-        clients_, services[index], queue,
-        [&on_result, index](CommitDiffResult<CommitDiff>&& result) {
-          on_result(index, std::move(result));
-        }));
+    auto report = [&on_result, index](CommitDiffResult<CommitDiff>&& result) {
+      on_result(index, std::move(result));
+    };
+    if (!services[index].environments.empty()) {
+      pipelines.push_back(
+          std::make_unique<PipelineRetrieval>(clients_, services[index], queue, std::move(report)));
+      pipelines.back()->start();
+      continue;
+    }
+    retrievals.push_back(
+        std::make_unique<CommitDiffRetrieval>(clients_, services[index], queue, std::move(report)));
     retrievals.back()->start();
   }
   http_->run_queue(queue, kMaxRequestsPerHost, stop);

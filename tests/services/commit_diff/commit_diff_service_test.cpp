@@ -12,6 +12,7 @@
 
 #include "client/client_test_support.hpp"
 #include "client/fixture_loader.hpp"
+#include "services/commit_diff/qa_is_newest.hpp"
 #include "support/log_capture.hpp"
 
 namespace verdrift::services::commit_diff {
@@ -743,6 +744,125 @@ TEST(CommitDiffServiceRunAll, ARateLimitedHostIsNotAskedAgainAndOthersCarryOn) {
   }
   ASSERT_TRUE(results[1].has_value());
   EXPECT_EQ(item_ids(*results[1]), std::vector<std::string>{"B"});
+}
+
+// A pipeline of its own: dev and qa run the same version (no comparison between them), then
+// staging and production.
+const std::string kStaging = "5a6b7c8d9e0f1a2b3c4d5e6f708192a3b4c5d6e7";
+
+fake_host::Scenario pipeline_versions() {
+  return scenario_of({route("/billing/dev/version", version_body(kQa)),
+                      route("/billing/qa/version", version_body(kQa)),
+                      route("/billing/staging/version", version_body(kStaging)),
+                      route("/billing/prod/version", version_body(kProd))});
+}
+
+services::Service with_pipeline(services::Service service, const Hosts& hosts) {
+  const std::string base = hosts.versions->base_url();
+  service.environments = {{"dev", base + "/billing/dev/version"},
+                          {"qa", base + "/billing/qa/version"},
+                          {"staging", base + "/billing/staging/version"},
+                          {"production", base + "/billing/prod/version"}};
+  return service;
+}
+
+fake_host::Route gitlab_compare_route(const std::string& from, const std::string& to,
+                                      const std::vector<FakeCommit>& commits) {
+  auto compare = route("/api/v4/projects/7/repository/compare", gitlab_compare(commits));
+  compare.query = fake_host::Pairs{{"from", from}, {"to", to}};
+  return compare;
+}
+
+TEST(CommitDiffServiceRunPipeline, GitlabComparesEveryStepThatDiffersInBothDirections) {
+  auto project_body = json::parse(read_fixture("gitlab/project.json"));
+  project_body["default_branch"] = "main";
+  auto repository = scenario_of(
+      {gitlab_compare_route(kStaging, kQa, {{"A", {"R"}, "Feature"}}),
+       gitlab_compare_route(kQa, kStaging, {}),
+       gitlab_compare_route(kProd, kStaging, {{"B", {"R"}, ""}, {"C", {"B"}, ""}}),
+       gitlab_compare_route(kStaging, kProd, {{"H", {"R"}, "Hotfix"}}),
+       route("/api/v4/projects/7", project_body.dump()),
+       route("/api/v4/projects/7/repository/branches/main", read_fixture("gitlab/branch.json"))});
+  Hosts hosts{std::make_unique<FakeHost>(pipeline_versions()),
+              std::make_unique<FakeHost>(repository)};
+  const auto diff = make_service().run(with_pipeline(gitlab_service(hosts), hosts));
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+
+  EXPECT_EQ(diff->environments,
+            (std::vector<EnvironmentVersion>{
+                {"dev", kQa}, {"qa", kQa}, {"staging", kStaging}, {"production", kProd}}));
+  // The last step is the result's own fields, so whatever reads only them reads it.
+  EXPECT_EQ(diff->qa_hash, kStaging);
+  EXPECT_EQ(diff->prod_hash, kProd);
+  EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"C", "B"}));
+  EXPECT_EQ(diff->production_ahead_by, 1U);
+  const std::string compare_page = "https://gitlab.acme.test/payments/billing/-/compare/";
+  EXPECT_EQ(diff->compare_url, compare_page + kProd + "..." + kStaging);
+  ASSERT_EQ(diff->earlier_steps.size(), 2U);
+  EXPECT_EQ(diff->earlier_steps[0],
+            (StepDiff{"dev", "qa", {}, compare_page + kQa + "..." + kQa, std::nullopt, 0}));
+  const StepDiff& into_staging = diff->earlier_steps[1];
+  EXPECT_EQ(into_staging.from, "qa");
+  EXPECT_EQ(into_staging.to, "staging");
+  ASSERT_EQ(into_staging.items.size(), 1U);
+  EXPECT_EQ(into_staging.items[0].title, "Feature");
+  EXPECT_EQ(into_staging.to_ahead_by, 0U);
+
+  const StepView last = step_of(*diff, 2);
+  EXPECT_EQ(last.from, "staging");
+  EXPECT_EQ(last.to, "production");
+  EXPECT_EQ(last.from_version, kStaging);
+  EXPECT_EQ(step_of(*diff, 1).to_version, kStaging);
+  EXPECT_EQ(step_count(*diff), 3U);
+  EXPECT_EQ(earliest_version(*diff), kQa);
+
+  // No comparison between dev and qa: four comparisons, the project and the branch.
+  EXPECT_EQ(hosts.repository->request_count(), 6U);
+  EXPECT_EQ(hosts.versions->request_count(), 4U);
+}
+
+TEST(CommitDiffServiceRunPipeline, GithubStepsAndTheEarliestEnvironmentAgainstMain) {
+  const std::string kDev = "0123456789abcdef0123456789abcdef01234567";
+  auto versions = scenario_of({route("/billing/dev/version", version_body(kDev)),
+                               route("/billing/qa/version", version_body(kQa)),
+                               route("/billing/prod/version", version_body(kProd))});
+  auto repository = scenario_of(
+      {route("/repos/acme-payments/billing/compare/" + kQa + "..." + kDev,
+             github_compare({{"N", {"R"}, "Next"}})),
+       route("/repos/acme-payments/billing/compare/" + kProd + "..." + kQa,
+             github_compare({{"A", {"R"}, ""}, {"B", {"A"}, ""}})),
+       route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
+       route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json"))});
+  Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repository)};
+  auto service = github_service(hosts);
+  const std::string base = hosts.versions->base_url();
+  service.environments = {{"dev", base + "/billing/dev/version"},
+                          {"qa", base + "/billing/qa/version"},
+                          {"production", base + "/billing/prod/version"}};
+  const auto diff = make_service().run(service);
+  ASSERT_TRUE(diff.has_value()) << diff.error();
+  EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"B", "A"}));
+  ASSERT_EQ(diff->earlier_steps.size(), 1U);
+  EXPECT_EQ(diff->earlier_steps[0].items.size(), 1U);
+  // QA runs the branch's last commit, but dev, the earliest environment, does not.
+  EXPECT_FALSE(qa_is_newest(*diff));
+}
+
+TEST(CommitDiffServiceRunPipeline, TheEarliestFailingEnvironmentIsReportedAndNothingMoreAsked) {
+  auto versions = pipeline_versions();
+  for (auto& r : versions.routes) {
+    if (r.path == "/billing/staging/version" || r.path == "/billing/prod/version") {
+      r.status = 503;
+      r.body = "<html>503</html>";
+    }
+  }
+  Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(scenario_of({}))};
+  const auto diff = make_service().run(with_pipeline(gitlab_service(hosts), hosts));
+  ASSERT_FALSE(diff.has_value());
+  EXPECT_EQ(hosts.versions->request_count(), 4U);
+  EXPECT_EQ(hosts.repository->request_count(), 0U);
+  ASSERT_TRUE(diff.error().reason.has_value());
+  EXPECT_THAT(diff.error().reason->line(), ::testing::HasSubstr("/billing/staging/version"));
 }
 
 }  // namespace
