@@ -14,12 +14,13 @@ std::vector<std::string> report_warnings(const services::commit_diff::CommitDiff
       if (steps > 1) {
         warning.append(" (").append(step.from).append(" to ").append(step.to).append(")");
       }
-      warning += ": " + services::commit_diff::commits_listed_text(*step.incomplete_range) +
-                 " listed";
+      warning +=
+          ": " + services::commit_diff::commits_listed_text(*step.incomplete_range) + " listed";
       warnings.push_back(std::move(warning));
     }
     if (step.to_ahead_by > 0) {
-      warnings.push_back(services::commit_diff::rollback_text(step.to_ahead_by, step.from, step.to));
+      warnings.push_back(
+          services::commit_diff::rollback_text(step.to_ahead_by, step.from, step.to));
     }
   }
   return warnings;
