@@ -4,32 +4,73 @@
 
 #include "services/commit_diff/diff_log.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
+#include "services/service.hpp"
 
 namespace verdrift::cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using services::commit_diff::CommitDiff;
 
-Json diff_object(const std::string& name, const services::commit_diff::CommitDiff& diff) {
+Json commits_array(const std::vector<services::commit_diff::CommitDiffItem>& items) {
   Json commits = Json::array();
-  for (const auto& item : diff.items) {
+  for (const auto& item : items) {
     commits.push_back(Json{{"id", item.id},
                            {"short_id", item.short_id},
                            {"title", item.title},
                            {"author", item.author_name}});
   }
-  Json object{{"name", name},
-              {"qa", diff.qa_hash},
-              {"production", diff.prod_hash},
-              {"main", diff.default_branch_hash},
-              {"behind_main", !services::commit_diff::qa_is_newest(diff)},
-              {"production_ahead_by", diff.production_ahead_by},
-              {"complete", !diff.incomplete_range}};
-  if (const auto& range = diff.incomplete_range) {
-    object["total_commits"] = range->total ? Json(*range->total) : Json(nullptr);
+  return commits;
+}
+
+// "complete", and the host's count of the whole range (null when it gave none) when not.
+void add_completeness(Json& object,
+                      const std::optional<services::commit_diff::IncompleteRange>& range) {
+  object["complete"] = !range;
+  if (range) object["total_commits"] = range->total ? Json(*range->total) : Json(nullptr);
+}
+
+Json environments_array(const CommitDiff& diff) {
+  Json environments = Json::array();
+  if (diff.environments.empty()) {
+    environments.push_back(Json{{"name", services::kQaName}, {"commit", diff.qa_hash}});
+    environments.push_back(Json{{"name", services::kProductionName}, {"commit", diff.prod_hash}});
   }
-  object["commits"] = std::move(commits);
+  for (const auto& environment : diff.environments) {
+    environments.push_back(Json{{"name", environment.name}, {"commit", environment.commit}});
+  }
+  return environments;
+}
+
+Json steps_array(const CommitDiff& diff) {
+  Json steps = Json::array();
+  for (std::size_t step = 0; step < services::commit_diff::step_count(diff); ++step) {
+    const auto view = services::commit_diff::step_of(diff, step);
+    Json object{{"from", view.from}, {"to", view.to}, {"commits", commits_array(view.items)}};
+    add_completeness(object, view.incomplete_range);
+    object["to_ahead_by"] = view.to_ahead_by;
+    steps.push_back(std::move(object));
+  }
+  return steps;
+}
+
+Json diff_object(const std::string& name, const CommitDiff& diff) {
+  Json object{{"name", name}};
+  const bool qa_and_production = diff.environments.empty();
+  if (qa_and_production) {
+    object["qa"] = diff.qa_hash;
+    object["production"] = diff.prod_hash;
+  }
+  object["main"] = diff.default_branch_hash;
+  object["behind_main"] = !services::commit_diff::qa_is_newest(diff);
+  if (qa_and_production) {
+    object["production_ahead_by"] = diff.production_ahead_by;
+    add_completeness(object, diff.incomplete_range);
+    object["commits"] = commits_array(diff.items);
+  }
+  object["environments"] = environments_array(diff);
+  object["steps"] = steps_array(diff);
   return object;
 }
 

@@ -7,11 +7,15 @@
 
 namespace verdrift::cli {
 
-// A JSON array with one object per service, in order: name, qa, production, main,
-// behind_main, production_ahead_by, complete (with total_commits, null when the host gave
-// none, when false) and commits (id, short_id, title, author), or name and error for a
-// failed one. Host text goes out exactly as it came, escaped as JSON needs; bytes that are not
-// UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
+// A JSON array with one object per service, in order. A compared service has its name, main
+// and behind_main (the earliest environment does not run main), its environments (name,
+// commit; earliest first) and its steps between neighbours (from, to, commits, complete
+// with total_commits when false, to_ahead_by). One of QA and Production alone also keeps,
+// between name and environments, qa, production, production_ahead_by, complete
+// (total_commits) and commits, which repeat its one step. A commit is id, short_id, title and
+// author; total_commits is null when the host gave no count. A failed service has its name
+// and error. Host text goes out exactly as it came, escaped as JSON needs; bytes that are
+// not UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
 std::string format_json_report(std::span<const ReportEntry> entries);
 
 }  // namespace verdrift::cli

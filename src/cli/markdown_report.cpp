@@ -46,7 +46,9 @@ void append_commit(std::string& out, const CommitDiffItem& item) {
          ", " + markdown_inline(item.author_name) + ")\n";
 }
 
-void append_commits(std::string& out, const std::vector<CommitDiffItem>& items) {
+// One heading per group of commits, at `level` ("###" under a service, "####" under a step).
+void append_commits(std::string& out, const std::vector<CommitDiffItem>& items,
+                    std::string_view level) {
   if (items.empty()) {
     out += "\nNo pending commits.\n";
     return;
@@ -61,11 +63,21 @@ void append_commits(std::string& out, const std::vector<CommitDiffItem>& items) 
     for (const CommitDiffItem& item : items) {
       if (release_note_group(subject_of(item.title)) == group) append_commit(bullets, item);
     }
-    if (!bullets.empty()) out += "\n### " + std::string(heading) + "\n\n" + bullets;
+    if (!bullets.empty()) {
+      out += "\n" + std::string(level) + " " + std::string(heading) + "\n\n" + bullets;
+    }
+  }
+}
+
+void append_incomplete(std::string& out,
+                       const std::optional<services::commit_diff::IncompleteRange>& range) {
+  if (range) {
+    out += "\nIncomplete: " + services::commit_diff::commits_listed_text(*range) + " listed.\n";
   }
 }
 
 void append_diff(std::string& out, const CommitDiff& diff) {
+  append_incomplete(out, diff.incomplete_range);
   out += "\n- QA: " + markdown_inline(diff.qa_hash) + "\n";
   out += "- Production: " + markdown_inline(diff.prod_hash) + "\n";
   out += "- Main/Master: " + markdown_inline(diff.default_branch_hash);
@@ -74,7 +86,32 @@ void append_diff(std::string& out, const CommitDiff& diff) {
   if (diff.production_ahead_by > 0) {
     out += "\n**" + services::commit_diff::rollback_text(diff.production_ahead_by) + ".**\n";
   }
-  append_commits(out, diff.items);
+  append_commits(out, diff.items, "###");
+}
+
+// A section per step under the default branch's commit, which the earliest environment
+// should run.
+void append_pipeline(std::string& out, const CommitDiff& diff) {
+  out += "\n- Main/Master: " + markdown_inline(diff.default_branch_hash);
+  if (!services::commit_diff::qa_is_newest(diff)) {
+    out += " (" + markdown_inline(diff.environments.front().name) + " is not the latest version)";
+  }
+  out += "\n";
+  for (std::size_t step = 0; step < services::commit_diff::step_count(diff); ++step) {
+    const auto view = services::commit_diff::step_of(diff, step);
+    const std::string from = markdown_inline(view.from);
+    const std::string to = markdown_inline(view.to);
+    out.append("\n### Commits in ").append(from).append(" not released in ").append(to);
+    out += "\n";
+    append_incomplete(out, view.incomplete_range);
+    out.append("\n- ").append(from).append(": ").append(markdown_inline(view.from_version));
+    out.append("\n- ").append(to).append(": ").append(markdown_inline(view.to_version));
+    out += "\n";
+    if (view.to_ahead_by > 0) {
+      out += "\n**" + services::commit_diff::rollback_text(view.to_ahead_by, from, to) + ".**\n";
+    }
+    append_commits(out, view.items, "####");
+  }
 }
 
 // GFM renderers link "http://…", "ftp://…" and "www.…" wherever they stand; a backslash
@@ -173,13 +210,10 @@ std::string format_markdown_report(std::span<const ReportEntry> entries) {
   for (const ReportEntry& entry : entries) {
     if (!out.empty()) out += "\n";
     out += "## " + markdown_inline(entry.name) + "\n";
-    if (entry.result && entry.result->incomplete_range) {
-      out += "\nIncomplete: " +
-             services::commit_diff::commits_listed_text(*entry.result->incomplete_range) +
-             " listed.\n";
-    }
-    if (entry.result) {
+    if (entry.result && entry.result->environments.empty()) {
       append_diff(out, *entry.result);
+    } else if (entry.result) {
+      append_pipeline(out, *entry.result);
     } else {
       out += "\nError: ";
       const auto& error = entry.result.error();

@@ -22,7 +22,10 @@ std::string markdown_inline(std::string_view text);
 // Release notes, one section per service in the given order: a "## name" heading (with an
 // "Incomplete: N of M commits listed." line under it when the range was read in part), the
 // QA, Production and default-branch commits, the rollback warning when Production runs
-// commits QA lacks, then one bullet per commit grouped under Features, Fixes and Other. A failed
+// commits QA lacks, then one bullet per commit grouped under Features, Fixes and Other. A
+// service with a pipeline of its own gets the default-branch commit (and whether its earliest
+// environment runs it) under its heading, then a "### Commits in <from> not released in <to>"
+// section per step, earliest first, holding the same lines for its two environments. A failed
 // service gets its heading and "Error: <message>".
 std::string format_markdown_report(std::span<const ReportEntry> entries);
 

@@ -1,11 +1,11 @@
 #include "cli/report_command.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "cli/json_report.hpp"
 #include "cli/markdown_report.hpp"
+#include "cli/report_warnings.hpp"
 #include "cli/text_report.hpp"
 #include "cli/usage.hpp"
 #include "config/services_file.hpp"
@@ -120,14 +120,12 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
       status = kReportFailed;
       continue;
     }
-    if (const auto& range = entry.result->incomplete_range) {
-      err << name << ": warning: incomplete: " << services::commit_diff::commits_listed_text(*range)
-          << " listed\n";
-      if (status == kReportSucceeded) status = kReportIncomplete;
-    }
     // A rollback is a right answer: it warns but leaves the status alone.
-    if (const std::uint64_t ahead = entry.result->production_ahead_by; ahead > 0) {
-      err << name << ": warning: " << services::commit_diff::rollback_text(ahead) << "\n";
+    for (const std::string& warning : report_warnings(*entry.result)) {
+      err << name << ": warning: " << tui::visible_text(warning) << "\n";
+    }
+    if (services::commit_diff::any_range_cut(*entry.result) && status == kReportSucceeded) {
+      status = kReportIncomplete;
     }
   }
   return status;

@@ -10,7 +10,7 @@ std::string format_text_report(std::span<const ReportEntry> entries) {
   for (const ReportEntry& entry : entries) {
     if (!entry.result) continue;
     if (!out.empty()) out.push_back('\n');
-    out += tui::visible_text(services::commit_diff::build_commit_diff_log(*entry.result),
+    out += tui::visible_text(services::commit_diff::build_pipeline_log(*entry.result),
                              tui::LineFeeds::Keep);
   }
   return out;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/report_fixture.hpp"
+#include "support/pipeline_diff.hpp"
 
 namespace verdrift::cli {
 namespace {
@@ -26,7 +27,26 @@ TEST(JsonReport, OneObjectPerServiceInOrder) {
             "    \"behind_main\": false,\n"
             "    \"production_ahead_by\": 0,\n"
             "    \"complete\": true,\n"
-            "    \"commits\": []\n"
+            "    \"commits\": [],\n"
+            "    \"environments\": [\n"
+            "      {\n"
+            "        \"name\": \"QA\",\n"
+            "        \"commit\": \"abc\"\n"
+            "      },\n"
+            "      {\n"
+            "        \"name\": \"Production\",\n"
+            "        \"commit\": \"abc\"\n"
+            "      }\n"
+            "    ],\n"
+            "    \"steps\": [\n"
+            "      {\n"
+            "        \"from\": \"QA\",\n"
+            "        \"to\": \"Production\",\n"
+            "        \"commits\": [],\n"
+            "        \"complete\": true,\n"
+            "        \"to_ahead_by\": 0\n"
+            "      }\n"
+            "    ]\n"
             "  },\n"
             "  {\n"
             "    \"name\": \"Orders\",\n"
@@ -69,6 +89,60 @@ TEST(JsonReport, IncompleteRangesGiveTheHostsTotalOrNullAndRollbacksTheirCount) 
     }
     EXPECT_EQ(between, c.expected) << object;
   }
+}
+
+// Every service lists its environments and steps; only one of QA and Production alone keeps
+// the top-level fields of its one step, ahead of them and in their old order.
+TEST(JsonReport, EveryServiceHasEnvironmentsAndStepsAndOnlyTwoEnvironmentsKeepTheOldFields) {
+  const std::vector<ReportEntry> entries = {
+      {"payments", verdrift::testing::four_environment_diff()},
+      {"ledger", verdrift::testing::three_environment_diff()},
+      sample_entries()[0],
+  };
+  const Json report = Json::parse(format_json_report(entries));
+  const auto ordered = nlohmann::ordered_json::parse(format_json_report(entries));
+  std::vector<std::vector<std::string>> key_orders;
+  for (const auto& object : ordered) {
+    std::vector<std::string> names;
+    for (const auto& [key, value] : object.items()) names.push_back(key);
+    key_orders.push_back(names);
+  }
+  const std::vector<std::string> pipeline_keys = {"name", "main", "behind_main", "environments",
+                                                  "steps"};
+  EXPECT_EQ(key_orders[0], pipeline_keys);
+  EXPECT_EQ(key_orders[1], pipeline_keys);
+  EXPECT_EQ(key_orders[2],
+            (std::vector<std::string>{"name", "qa", "production", "main", "behind_main",
+                                      "production_ahead_by", "complete", "commits", "environments",
+                                      "steps"}));
+
+  const Json& payments = report.at(0);
+  EXPECT_EQ(payments.at("behind_main"), true);
+  EXPECT_EQ(payments.at("environments"), Json::parse(R"([{"name": "dev", "commit": "d1d1d1d"},
+                            {"name": "qa", "commit": "e2e2e2e"},
+                            {"name": "staging", "commit": "5a5a5a5"},
+                            {"name": "production", "commit": "9f9f9f9"}])"));
+  const Json& steps = payments.at("steps");
+  ASSERT_EQ(steps.size(), 3U);
+  EXPECT_EQ(steps.at(0), Json::parse(R"({"from": "dev", "to": "qa", "complete": true,
+      "to_ahead_by": 0, "commits": [{"id": "c1c1c1c100000000", "short_id": "c1c1c1c1",
+                                     "title": "feat: wallets", "author": "Ann"}]})"));
+  EXPECT_EQ(steps.at(1).at("to_ahead_by"), 3);
+  EXPECT_EQ(steps.at(2).at("from"), "staging");
+  EXPECT_EQ(steps.at(2).at("complete"), false);
+  EXPECT_EQ(steps.at(2).at("total_commits"), 40);
+  EXPECT_EQ(steps.at(2).at("commits").size(), 2U);
+
+  const Json& ledger = report.at(1);
+  EXPECT_EQ(ledger.at("behind_main"), false);  // its earliest environment, qa, runs main
+  EXPECT_EQ(ledger.at("steps").at(0).at("commits"), Json::array());
+  EXPECT_EQ(ledger.at("steps").at(1).at("to_ahead_by"), 1);
+
+  const Json& billing = report.at(2);
+  EXPECT_EQ(billing.at("environments"), Json::parse(R"([{"name": "QA", "commit": "c3d4e5f6"},
+                            {"name": "Production", "commit": "9f8e7d6c"}])"));
+  ASSERT_EQ(billing.at("steps").size(), 1U);
+  EXPECT_EQ(billing.at("steps").at(0).at("commits"), billing.at("commits"));
 }
 
 TEST(JsonReport, HostileTextIsEscapedAndComesBackExactly) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/report_fixture.hpp"
+#include "support/pipeline_diff.hpp"
 #include "support/temp_dir.hpp"
 
 namespace verdrift::cli {
@@ -45,6 +46,100 @@ TEST(MarkdownReport, SectionsPerServiceWithCommitsGroupedByType) {
             "## Orders\n"
             "\n"
             "Error: Error when calling Github!\n");
+}
+
+// A pipeline gets a section per step, each with its own incomplete note, versions and
+// rollback warning; a service of QA and Production alone beside it keeps its usual section.
+TEST(MarkdownReport, APipelineGetsASectionPerStep) {
+  const std::vector<ReportEntry> entries = {
+      {"payments", verdrift::testing::four_environment_diff()},
+      {"ledger", verdrift::testing::three_environment_diff()},
+      sample_entries()[1],
+  };
+  EXPECT_EQ(
+      format_markdown_report(entries),
+      "## payments\n"
+      "\n"
+      "- Main/Master: 0000000 (dev is not the latest version)\n"
+      "\n"
+      "### Commits in dev not released in qa\n"
+      "\n"
+      "- dev: d1d1d1d\n"
+      "- qa: e2e2e2e\n"
+      "\n"
+      "#### Features\n"
+      "\n"
+      "- feat: wallets (c1c1c1c1, Ann)\n"
+      "\n"
+      "### Commits in qa not released in staging\n"
+      "\n"
+      "- qa: e2e2e2e\n"
+      "- staging: 5a5a5a5\n"
+      "\n"
+      "**staging has 3 commits that qa lacks: releasing qa would roll them back.**\n"
+      "\n"
+      "#### Other\n"
+      "\n"
+      "- chore: bump (c2c2c2c2, Ann)\n"
+      "\n"
+      "### Commits in staging not released in production\n"
+      "\n"
+      "Incomplete: 2 of 40 commits listed.\n"
+      "\n"
+      "- staging: 5a5a5a5\n"
+      "- production: 9f9f9f9\n"
+      "\n"
+      "#### Features\n"
+      "\n"
+      "- feat: cards (c3c3c3c3, Ann)\n"
+      "\n"
+      "#### Fixes\n"
+      "\n"
+      "- fix: cents (c4c4c4c4, Ann)\n"
+      "\n"
+      "## ledger\n"
+      "\n"
+      "- Main/Master: e2e2e2e\n"
+      "\n"
+      "### Commits in qa not released in staging\n"
+      "\n"
+      "- qa: e2e2e2e\n"
+      "- staging: 7b7b7b7\n"
+      "\n"
+      "No pending commits.\n"
+      "\n"
+      "### Commits in staging not released in production\n"
+      "\n"
+      "- staging: 7b7b7b7\n"
+      "- production: 8c8c8c8\n"
+      "\n"
+      "**production has 1 commit that staging lacks: releasing staging would roll it back.**\n"
+      "\n"
+      "#### Other\n"
+      "\n"
+      "- Tidy (c5c5c5c5, Ann)\n"
+      "\n"
+      "## ledger\n"
+      "\n"
+      "- QA: abc\n"
+      "- Production: abc\n"
+      "- Main/Master: abc\n"
+      "\n"
+      "No pending commits.\n");
+}
+
+// Environment names come from the services file: they are escaped like host text.
+TEST(MarkdownReport, EnvironmentNamesAreMadeInert) {
+  CommitDiff diff = verdrift::testing::three_environment_diff();
+  diff.environments[0].name = "# qa*";
+  diff.earlier_steps[0].from = diff.environments[0].name;
+  diff.default_branch_hash = "0000000";
+  const std::vector<ReportEntry> entries = {{"ledger", diff}};
+  const std::string out = format_markdown_report(entries);
+  EXPECT_NE(out.find("(\\# qa\\* is not the latest version)"), std::string::npos) << out;
+  EXPECT_NE(out.find("### Commits in \\# qa\\* not released in staging\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n- \\# qa\\*: e2e2e2e\n"), std::string::npos) << out;
 }
 
 TEST(MarkdownReport, EmptyGroupsAreLeftOutAndOnlyTheSubjectLineIsListed) {

@@ -7,23 +7,42 @@
 
 namespace verdrift::services::commit_diff {
 
-std::string build_commit_diff_log(const CommitDiff& diff) {
+std::string build_step_log(const CommitDiff& diff, std::size_t step) {
+  const StepView view = step_of(diff, step);
   std::string log;
   log.append("Service: ").append(diff.service_name).append("\n");
-  log.append("QA: ").append(diff.qa_hash).append("\n");
-  log.append("Production: ").append(diff.prod_hash).append("\n");
-  if (diff.production_ahead_by > 0) {
-    log.append(rollback_text(diff.production_ahead_by)).append(".\n");
+  log.append(view.from).append(": ").append(view.from_version).append("\n");
+  log.append(view.to).append(": ").append(view.to_version).append("\n");
+  if (view.to_ahead_by > 0) {
+    log.append(rollback_text(view.to_ahead_by, view.from, view.to)).append(".\n");
   }
-  log.append("Commits in QA not released in production:\n");
-  for (const auto& item : diff.items) {
+  if (diff.environments.empty()) {
+    log.append("Commits in QA not released in production:\n");
+  } else {
+    log.append("Commits in ").append(view.from).append(" not released in ");
+    log.append(view.to).append(":\n");
+  }
+  for (const auto& item : view.items) {
     log.append("[").append(item.author_name).append("] - ").append(item.title);
     log.append(" (").append(item.short_id).append(")\n");
   }
-  if (diff.incomplete_range) {
+  if (view.incomplete_range) {
     log.append("(incomplete: ")
-        .append(commits_listed_text(*diff.incomplete_range))
+        .append(commits_listed_text(*view.incomplete_range))
         .append(" listed)\n");
+  }
+  return log;
+}
+
+std::string build_commit_diff_log(const CommitDiff& diff) {
+  return build_step_log(diff, step_count(diff) - 1);
+}
+
+std::string build_pipeline_log(const CommitDiff& diff) {
+  std::string log;
+  for (std::size_t step = 0; step < step_count(diff); ++step) {
+    if (step > 0) log.push_back('\n');
+    log += build_step_log(diff, step);
   }
   return log;
 }

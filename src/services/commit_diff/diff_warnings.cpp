@@ -26,4 +26,18 @@ std::string rollback_text(std::uint64_t to_ahead_by, std::string_view from, std:
   return text;
 }
 
+bool rolls_back(const CommitDiff& diff) {
+  for (std::size_t step = 0; step < step_count(diff); ++step) {
+    if (step_of(diff, step).to_ahead_by > 0) return true;
+  }
+  return false;
+}
+
+bool any_range_cut(const CommitDiff& diff) {
+  for (std::size_t step = 0; step < step_count(diff); ++step) {
+    if (step_of(diff, step).incomplete_range) return true;
+  }
+  return false;
+}
+
 }  // namespace verdrift::services::commit_diff

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pipeline_diff.hpp"
+
 namespace verdrift::services::commit_diff {
 namespace {
 
@@ -51,6 +53,55 @@ TEST(BuildCommitDiffLog, RollbackWarningAfterTheVersionsAndIncompleteRangeAtTheE
             "Commits in QA not released in production:\n"
             "[Ann] - Change (s1)\n"
             "(incomplete: 100 of more than 100 commits listed)\n");
+}
+
+// The log of one step names its two environments; the rollback warning and the incomplete
+// note belong to the step they were found in.
+TEST(BuildStepLog, EachStepNamesItsEnvironmentsAndCarriesItsOwnWarnings) {
+  const CommitDiff diff = testing::four_environment_diff();
+  const std::vector<std::string> expected = {
+      "Service: payments\ndev: d1d1d1d\nqa: e2e2e2e\n"
+      "Commits in dev not released in qa:\n"
+      "[Ann] - feat: wallets (c1c1c1c1)\n",
+      "Service: payments\nqa: e2e2e2e\nstaging: 5a5a5a5\n"
+      "staging has 3 commits that qa lacks: releasing qa would roll them back.\n"
+      "Commits in qa not released in staging:\n"
+      "[Ann] - chore: bump (c2c2c2c2)\n",
+      "Service: payments\nstaging: 5a5a5a5\nproduction: 9f9f9f9\n"
+      "Commits in staging not released in production:\n"
+      "[Ann] - feat: cards (c3c3c3c3)\n"
+      "[Ann] - fix: cents (c4c4c4c4)\n"
+      "(incomplete: 2 of 40 commits listed)\n",
+  };
+  ASSERT_EQ(step_count(diff), expected.size());
+  for (std::size_t step = 0; step < expected.size(); ++step) {
+    EXPECT_EQ(build_step_log(diff, step), expected[step]) << step;
+  }
+  EXPECT_EQ(build_commit_diff_log(diff), expected.back());
+  EXPECT_EQ(build_pipeline_log(diff), expected[0] + "\n" + expected[1] + "\n" + expected[2]);
+}
+
+// QA and Production alone: one step whose log is the one the clipboard always had, with its
+// lower-case "production" in the title line.
+TEST(BuildStepLog, QaAndProductionAloneGiveTheUsualLog) {
+  CommitDiff plain{"shop", "q", "p", "m", "", {{"i", "Change", "Ann", "s1", {}}}};
+  const std::string usual =
+      "Service: shop\nQA: q\nProduction: p\nCommits in QA not released in production:\n"
+      "[Ann] - Change (s1)\n";
+  CommitDiff warned = plain;
+  warned.production_ahead_by = 1;
+  warned.incomplete_range = IncompleteRange{1, std::nullopt};
+  for (const CommitDiff& diff : {plain, warned}) {
+    ASSERT_EQ(step_count(diff), 1U);
+    EXPECT_EQ(build_step_log(diff, 0), build_commit_diff_log(diff));
+    EXPECT_EQ(build_pipeline_log(diff), build_commit_diff_log(diff));
+  }
+  EXPECT_EQ(build_step_log(plain, 0), usual);
+  EXPECT_EQ(build_step_log(warned, 0),
+            "Service: shop\nQA: q\nProduction: p\n"
+            "Production has 1 commit that QA lacks: releasing QA would roll it back.\n"
+            "Commits in QA not released in production:\n[Ann] - Change (s1)\n"
+            "(incomplete: 1 of more than 1 commits listed)\n");
 }
 
 TEST(CommitDiffErrorMessage, OneMessagePerKind) {

@@ -94,9 +94,12 @@ void OverviewScreen::copy_logs_() {
   std::string logs;
   for (std::size_t i = 0; i < overview_.row_count(); ++i) {
     const auto* diff = overview_.row(i).diff();
-    if (diff == nullptr || diff->items.empty()) continue;
-    if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
-    logs += services::commit_diff::build_commit_diff_log(*diff);
+    if (diff == nullptr) continue;
+    for (std::size_t step = 0; step < services::commit_diff::step_count(*diff); ++step) {
+      if (services::commit_diff::step_of(*diff, step).items.empty()) continue;
+      if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
+      logs += services::commit_diff::build_step_log(*diff, step);
+    }
   }
   if (!logs.empty()) copier_.copy(logs);
 }

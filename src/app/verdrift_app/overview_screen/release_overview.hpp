@@ -41,7 +41,7 @@ struct OverviewRow {
   [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
     return result && result->has_value() ? &**result : nullptr;
   }
-  // QA does not run the default branch's last commit.
+  // QA (of a pipeline: its earliest environment) does not run the default branch's last commit.
   [[nodiscard]] bool behind_main() const {
     const auto* done = diff();
     return done != nullptr && !services::commit_diff::qa_is_newest(*done);

@@ -9,6 +9,7 @@
 #include "app/verdrift_app/overview_screen/overview_ui.hpp"
 #include "services/commit_diff/diff_log.hpp"
 #include "support/expect_lines.hpp"
+#include "support/pipeline_diff.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/text.hpp"
 
@@ -259,6 +260,147 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
       << "nothing cut: " << narrow_lines[3];
 }
 
+// payments runs dev → qa → staging → production, ledger qa → staging → production, billing
+// QA and Production alone; all three answered.
+struct PipelineOverview {
+  ScreenFixture f;
+  VerdriftApp app;
+
+  // Without `pipelines` the same services run QA and Production alone.
+  explicit PipelineOverview(bool pipelines = true)
+      : app(f.dependencies(), services_of(pipelines), AsyncTaskEventSender(f.queue),
+            f.terminal_size()) {
+    app.manage_event(Action::Char('a'));
+    const auto services = services_of(pipelines);
+    post(app, {0, services[0], testing::four_environment_diff()});
+    post(app, {0, services[1], testing::three_environment_diff()});
+    post(app, {0, services[2], diff_with_items(1, "billing")});
+  }
+
+  static std::vector<services::Service> services_of(bool pipelines) {
+    std::vector<services::Service> services = {gitlab_service("payments"), gitlab_service("ledger"),
+                                               gitlab_service("billing")};
+    if (pipelines) {
+      services[0].environments = {{"dev", "u"}, {"qa", "u"}, {"staging", "u"}, {"production", "u"}};
+      services[1].environments = {{"qa", "u"}, {"staging", "u"}, {"production", "u"}};
+    }
+    return services;
+  }
+
+  std::vector<std::string> lines(std::uint16_t width, std::uint16_t height) const {
+    tui::Buffer buffer(tui::Rect{0, 0, width, height});
+    ui::draw_release_overview(buffer, app.overview().overview(), buffer.area(),
+                              *f.now + std::chrono::minutes(3));
+    return testing::buffer_lines(buffer);
+  }
+};
+
+// Where the fixed columns leave room the Pipeline column shows every step, cut from the left
+// when it must be; on a narrow terminal it goes first and the other columns stay as they were.
+TEST(ReleaseOverviewUi, PipelineColumnTakesTheRoomLeftAndKeepsTheStepsNearestProduction) {
+  PipelineOverview o;
+  const std::string payments =
+      "dev\u2192qa 1 \u00B7 qa\u2192staging 1 \u21BA3 \u00B7 "
+      "staging\u2192production 2+";
+  const std::string ledger = "qa\u2192staging 0 \u00B7 staging\u2192production 1 \u21BA1";
+  struct Case {
+    std::uint16_t width;
+    std::uint16_t height;
+    std::string payments;  // what ends the row, "" for no Pipeline column
+    std::string ledger;
+  };
+  const std::vector<Case> cases = {
+      {160, 40, payments, ledger},
+      {131, 24, "\u2026staging\u2192production 2+", "\u2026aging\u2192production 1 \u21BA1"},
+      {80, 24, "", ""},
+      {120, 24, "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto lines = o.lines(c.width, c.height);
+    const auto row_in = [](const std::vector<std::string>& shown, const std::string& name) {
+      for (const auto& line : shown) {
+        if (line.find(" " + name + " ") != std::string::npos) return line;
+      }
+      return std::string{};
+    };
+    const auto row = [&](const std::string& name) { return row_in(lines, name); };
+    const std::string payments_row = row("payments");
+    const std::string ledger_row = row("ledger");
+    const std::string billing_row = row("billing");
+    ASSERT_FALSE(payments_row.empty()) << c.width;
+    if (c.payments.empty()) {
+      EXPECT_EQ(lines[1].find("Pipeline"), std::string::npos) << c.width << lines[1];
+      for (const auto& line : lines) EXPECT_EQ(line.find("\u2192"), std::string::npos) << line;
+      // The other columns are those of a list without pipelines.
+      const PipelineOverview plain(false);
+      const auto plain_lines = plain.lines(c.width, c.height);
+      EXPECT_EQ(lines[1], plain_lines[1]) << c.width;
+      EXPECT_EQ(billing_row, row_in(plain_lines, "billing")) << c.width;
+      continue;
+    }
+    EXPECT_NE(lines[1].find("State"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("Pipeline"), std::string::npos) << lines[1];
+    // Only the padding stands between the steps and the border.
+    const auto ends_row = [](const std::string& line, const std::string& text) {
+      const std::size_t at = line.rfind(text);
+      if (at == std::string::npos) return false;
+      const std::string rest = line.substr(at + text.size());
+      return rest.find_first_not_of(' ') == rest.find("\u2502") && rest.ends_with("\u2502");
+    };
+    EXPECT_TRUE(ends_row(payments_row, c.payments)) << c.width << "\n" << payments_row;
+    EXPECT_TRUE(ends_row(ledger_row, c.ledger)) << c.width << "\n" << ledger_row;
+    EXPECT_EQ(billing_row.find("\u2192"), std::string::npos) << billing_row;
+    EXPECT_EQ(tui::Line(lines[1].substr(0, lines[1].find("Pipeline"))).width(),
+              tui::Line(payments_row.substr(0, payments_row.rfind(c.payments))).width())
+        << "the steps start under the header";
+  }
+}
+
+// Pending keeps the last step's count; the state warns of a rollback in any step, whose count
+// the Pipeline column gives, and of a range cut in any step.
+TEST(ReleaseOverviewUi, PipelineRowsCountTheLastStepAndWarnOfAnyStep) {
+  PipelineOverview o;
+  const auto lines = o.lines(160, 40);
+  const auto words = [&](const std::string& name) {
+    for (const auto& line : lines) {
+      std::istringstream in(line);
+      std::vector<std::string> out;
+      for (std::string word; in >> word;) {
+        if (!word.starts_with("\u2502")) out.push_back(word);
+      }
+      if (!out.empty() && out.front() == name) return out;
+    }
+    return std::vector<std::string>{};
+  };
+  const auto payments = words("payments");
+  ASSERT_GE(payments.size(), 9U);
+  EXPECT_EQ(std::vector<std::string>(payments.begin(), payments.begin() + 9),
+            (std::vector<std::string>{"payments", "5a5a5a5", "9f9f9f9", "2+", "behind", "done,",
+                                      "rollback,", "range", "cut"}));
+  const auto ledger = words("ledger");
+  ASSERT_GE(ledger.size(), 7U);
+  EXPECT_EQ(
+      std::vector<std::string>(ledger.begin(), ledger.begin() + 7),
+      (std::vector<std::string>{"ledger", "7b7b7b7", "8c8c8c8", "1", "yes", "done,", "rollback"}));
+  EXPECT_EQ(words("billing"), (std::vector<std::string>{"billing", "a1b2c3d", "9f8e7d6", "1", "yes",
+                                                        "done", "\u00B7", "3", "min", "ago"}));
+}
+
+TEST(ReleaseOverview, CopyTakesEveryStepWithPendingCommits) {
+  PipelineOverview o;
+  o.app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(o.f.deliver_copy_notice(o.app));
+  ASSERT_TRUE(o.f.clipboard->copied.has_value());
+  const auto payments = testing::four_environment_diff();
+  const auto ledger = testing::three_environment_diff();
+  using services::commit_diff::build_step_log;
+  // The rows in list order: billing, ledger, payments.
+  EXPECT_EQ(*o.f.clipboard->copied,
+            services::commit_diff::build_commit_diff_log(diff_with_items(1, "billing")) + "\n" +
+                build_step_log(ledger, 1) + "\n" + build_step_log(payments, 0) + "\n" +
+                build_step_log(payments, 1) + "\n" + build_step_log(payments, 2));
+}
+
 TEST(ReleaseOverviewUi, CellsAreCutWithAnEllipsisPaddedAndControlsShownInert) {
   struct Case {
     std::string text;
@@ -273,6 +415,20 @@ TEST(ReleaseOverviewUi, CellsAreCutWithAnEllipsisPaddedAndControlsShownInert) {
       {"abc", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ui::fit_to_width(c.text, c.width), c.fitted) << c.text;
+
+  const std::vector<Case> from_right = {
+      {"billing", 10, "billing   "},
+      {"billing-worker", 8, "\u2026-worker"},
+      {"ab\x1b"
+       "c",
+       3, "\u2026\u241bc"},
+      {"サービス日本語", 7, "\u2026日本語"},
+      {"サービス日本語", 6, "\u2026本語 "},
+      {"abc", 0, ""},
+  };
+  for (const auto& c : from_right) {
+    EXPECT_EQ(ui::fit_to_width_from_right(c.text, c.width), c.fitted) << c.text;
+  }
 }
 
 }  // namespace
