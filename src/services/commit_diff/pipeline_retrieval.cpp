@@ -87,18 +87,17 @@ void PipelineRetrieval::compare_gitlab(const services::GitlabRepository& reposit
   if (!reverse) return fail(CommitDiffError::gitlab(reverse.error()));
   steps_[step].pending = 2;
   steps_pending_ += 1;
-  follow_up(std::move(forward->request),
-            [this, step, reader = std::move(forward->reader)](net::HttpResult&& answer) {
-              if (failed_) return;
-              auto compare = reader->read(answer);
-              if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
-              if (compare->cut) {
-                steps_[step].incomplete_range =
-                    IncompleteRange{compare->commits.size(), std::nullopt};
-              }
-              steps_[step].commits = adapt_from_gitlab_commits_contract(std::move(*compare));
-              step_answered(step);
-            });
+  follow_up(std::move(forward->request), [this, step, reader = std::move(forward->reader)](
+                                             net::HttpResult&& answer) {
+    if (failed_) return;
+    auto compare = reader->read(answer);
+    if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
+    if (compare->cut) {
+      steps_[step].incomplete_range = IncompleteRange{compare->commits.size(), std::nullopt};
+    }
+    steps_[step].commits = adapt_from_gitlab_commits_contract(std::move(*compare));
+    step_answered(step);
+  });
   follow_up(std::move(reverse->request),
             [this, step, reader = std::move(reverse->reader)](net::HttpResult&& answer) {
               if (failed_) return;
@@ -111,10 +110,9 @@ void PipelineRetrieval::compare_gitlab(const services::GitlabRepository& reposit
 
 void PipelineRetrieval::compare_github(const services::GithubRepository& repository,
                                        std::size_t step) {
-  auto request =
-      clients_.github->compare_request(repository.repository_url, repository.owner,
-                                       repository.project_name, to_version(step),
-                                       from_version(step));
+  auto request = clients_.github->compare_request(repository.repository_url, repository.owner,
+                                                  repository.project_name, to_version(step),
+                                                  from_version(step));
   if (!request) return fail(CommitDiffError::github(request.error()));
   steps_[step].github_range.emplace(std::move(*request));
   steps_[step].pending = 1;

@@ -1,6 +1,7 @@
 #include "app/verdrift_app/main_screen/answer_marks.hpp"
 
 #include "app/verdrift_app/common/styles.hpp"
+#include "services/commit_diff/diff_warnings.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
 
 namespace verdrift::app::main_screen {
@@ -17,7 +18,7 @@ void AnswerMarks::record(const std::string& service_name,
     mark.pending = result->items.size();
     mark.more = result->incomplete_range.has_value();
     mark.behind_main = !services::commit_diff::qa_is_newest(*result);
-    mark.rollback = result->production_ahead_by > 0;
+    mark.rollback = services::commit_diff::rolls_back(*result);
   }
   marks_.insert_or_assign(service_name, mark);
 }

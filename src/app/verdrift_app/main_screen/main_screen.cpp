@@ -42,6 +42,7 @@ std::vector<tui::Line> main_screen_help_lines() {
       HelpLine::title("Releases"),
       HelpLine::entry("A", "overview of every listed service"),
       HelpLine::entry("O", "open the diff's compare page in the browser"),
+      HelpLine::entry("[ and ]", "earlier or later step of a pipeline (C copies the shown step)"),
       HelpLine::blank(),
       HelpLine::title("Release overview"),
       HelpLine::entry("Up/Down or k/j", "move through services"),

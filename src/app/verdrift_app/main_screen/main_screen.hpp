@@ -92,6 +92,12 @@ class MainScreen final : public Layer {
   [[nodiscard]] const std::optional<services::commit_diff::CommitDiff>& commit_diff() const {
     return commit_diff_;
   }
+  // The step the git panel shows ([ and ] move between steps); the last one (into the last
+  // environment) when an answer arrives. Only while commit_diff() holds a value.
+  [[nodiscard]] std::size_t shown_step_index() const { return shown_step_; }
+  [[nodiscard]] services::commit_diff::StepView shown_step() const {
+    return services::commit_diff::step_of(*commit_diff_, shown_step_);
+  }
   // The popup of the git panel's highlighted commit (Enter), a layer of its own.
   [[nodiscard]] const CommitDetailsPopup& commit_details() const { return commit_details_; }
   [[nodiscard]] CommitDetailsPopup& commit_details() { return commit_details_; }
@@ -115,6 +121,7 @@ class MainScreen final : public Layer {
   void manage_search_event_(const Action& action);
   void manage_normal_event_(const Action& action);
   void move_selection_(common::CursorMove move);
+  void move_step_(int direction);
   void show_result_(RetrievalResult result);
   void toggle_favorite_();
   void open_compare_page_();
@@ -144,6 +151,7 @@ class MainScreen final : public Layer {
   CommitDetailsPopup commit_details_;
   std::size_t selected_service_ = 0;
   std::size_t selected_commit_ = 0;
+  std::size_t shown_step_ = 0;
   bool diff_panel_focused_ = false;
   bool search_mode_ = false;
   bool loading_ = false;

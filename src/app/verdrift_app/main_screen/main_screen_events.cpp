@@ -46,7 +46,7 @@ void MainScreen::manage_search_event_(const Action& action) {
 
 void MainScreen::move_selection_(common::CursorMove move) {
   if (diff_panel_focused_) {
-    selected_commit_ = common::moved_cursor(selected_commit_, commit_diff_->items.size(), move);
+    selected_commit_ = common::moved_cursor(selected_commit_, shown_step().items.size(), move);
   } else if (!filtered_services_.empty()) {
     selected_service_ = common::moved_cursor(selected_service_, filtered_services_.size(), move);
   }
@@ -63,7 +63,7 @@ void MainScreen::manage_normal_event_(const Action& action) {
       diff_panel_focused_ = false;
       return;
     case ActionKind::Right:
-      if (commit_diff_ && !commit_diff_->items.empty()) diff_panel_focused_ = true;
+      if (commit_diff_ && !shown_step().items.empty()) diff_panel_focused_ = true;
       return;
     case ActionKind::Enter:
       if (diff_panel_focused_) {
@@ -84,7 +84,7 @@ void MainScreen::manage_normal_event_(const Action& action) {
       return;
     case U'c':
       if (commit_diff_) {
-        copier_.copy(services::commit_diff::build_commit_diff_log(*commit_diff_));
+        copier_.copy(services::commit_diff::build_step_log(*commit_diff_, shown_step_));
       }
       return;
     case U'd':
@@ -102,9 +102,25 @@ void MainScreen::manage_normal_event_(const Action& action) {
     case U'r':
       if (shown_service_) spawn_retrieve_commit_diff_result_task(*shown_service_);
       return;
+    case U'[':
+      move_step_(-1);
+      return;
+    case U']':
+      move_step_(1);
+      return;
     default:
       return;
   }
+}
+
+// The earlier or later step of a pipeline; the highlight starts over at its first commit.
+void MainScreen::move_step_(int direction) {
+  if (!commit_diff_) return;
+  const std::size_t count = services::commit_diff::step_count(*commit_diff_);
+  if (direction < 0 ? shown_step_ == 0 : shown_step_ + 1 >= count) return;
+  shown_step_ = direction < 0 ? shown_step_ - 1 : shown_step_ + 1;
+  selected_commit_ = 0;
+  if (shown_step().items.empty()) diff_panel_focused_ = false;
 }
 
 void MainScreen::toggle_favorite_() {

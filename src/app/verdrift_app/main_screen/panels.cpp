@@ -37,6 +37,10 @@ constexpr std::string_view kQaWarning =
 // the sign alone when none does.
 constexpr std::array<std::string_view, 3> kQaWarnings = {kQaWarning, " \u26A0\uFE0F QA behind main",
                                                          " \u26A0\uFE0F"};
+// The same on the earliest environment's line of a pipeline.
+constexpr std::array<std::string_view, 3> kEarliestWarnings = {
+    " \u26A0\uFE0F Not the latest version in Main/Master \u26A0\uFE0F", " \u26A0\uFE0F behind main",
+    " \u26A0\uFE0F"};
 // The top border and four lines: the panel has no bottom border.
 constexpr std::uint16_t kStatusHeight = 5;
 constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
@@ -58,7 +62,7 @@ tui::Line labelled(std::string_view label, const std::string& value, NamedColor 
   return tui::Line{Span(std::string(label), fg(NamedColor::Cyan)), Span(value, bold(color))};
 }
 
-tui::Line git_panel_hints(std::size_t width) {
+tui::Line git_panel_hints(std::size_t width, bool pipeline) {
   static constexpr std::array<common::KeyHint, 6> kHints{{
       {"< \u2B05 >", "To services list"},
       {"< \u2B95 >", "To commits"},
@@ -67,13 +71,37 @@ tui::Line git_panel_hints(std::size_t width) {
       {"< C >", "Copy diff log into clipboard"},
       {"< F1 >", "About"},
   }};
-  return common::key_hint_line(kHints, width, common::screen_hint_look())
+  static constexpr std::array<common::KeyHint, 7> kPipelineHints{{
+      {"< \u2B05 >", "To services list"},
+      {"< \u2B95 >", "To commits"},
+      {"< [ ] >", "Other step"},
+      {"< Enter >", "Commit details"},
+      {"< D >", "Discovery"},
+      {"< C >", "Copy step log into clipboard"},
+      {"< F1 >", "About"},
+  }};
+  return (pipeline ? common::key_hint_line(kPipelineHints, width, common::screen_hint_look())
+                   : common::key_hint_line(kHints, width, common::screen_hint_look()))
       .aligned(tui::Alignment::Center);
 }
 
-std::string git_title(const std::optional<services::commit_diff::CommitDiff>& diff) {
-  if (!diff || !diff->incomplete_range) return "Git";
-  return "Git \u2500 " + services::commit_diff::commits_listed_text(*diff->incomplete_range);
+bool is_pipeline(const std::optional<services::commit_diff::CommitDiff>& diff) {
+  return diff && !diff->environments.empty();
+}
+
+// "Git" as ever for QA and Production; a pipeline's panel names the step it shows.
+std::string git_title(const MainScreen& screen) {
+  const auto& diff = screen.commit_diff();
+  if (!is_pipeline(diff)) {
+    if (!diff || !diff->incomplete_range) return "Git";
+    return "Git \u2500 " + services::commit_diff::commits_listed_text(*diff->incomplete_range);
+  }
+  const services::commit_diff::StepView step = screen.shown_step();
+  const std::size_t count = step.items.size();
+  const std::string commits =
+      step.incomplete_range ? services::commit_diff::commits_listed_text(*step.incomplete_range)
+                            : std::to_string(count) + (count == 1 ? " commit" : " commits");
+  return std::string(step.from) + " \u2192 " + std::string(step.to) + " \u2500 " + commits;
 }
 
 // When the shown answer came, if the list holds it.
@@ -84,17 +112,56 @@ std::optional<std::string> retrieved_line(const MainScreen& screen) {
   return common::retrieved_text(mark->retrieved_at, screen.now());
 }
 
-// The default branch's line, with the warning when QA does not run its last commit, in the
-// longest form that fits in `width` columns.
-tui::Line main_branch_line(const services::commit_diff::CommitDiff& diff, std::size_t width) {
-  tui::Line line = labelled("Main/Master: ", diff.default_branch_hash, NamedColor::LightYellow);
-  if (services::commit_diff::qa_is_newest(diff)) return line;
+// Appends the longest of the warning's forms that fits in `width` columns.
+void add_warning(tui::Line& line, const std::array<std::string_view, 3>& forms, std::size_t width) {
   const std::size_t room = width > line.width() ? width - line.width() : 0;
   const auto fitting = std::find_if(
-      kQaWarnings.begin(), kQaWarnings.end() - 1,
+      forms.begin(), forms.end() - 1,
       [room](std::string_view warning) { return tui::display_width(warning) <= room; });
   line.spans.emplace_back(std::string(*fitting), bold(NamedColor::LightRed));
+}
+
+// The default branch's line, with the warning when QA does not run its last commit (a
+// pipeline shows it on its earliest environment's line instead).
+tui::Line main_branch_line(const services::commit_diff::CommitDiff& diff, std::size_t width) {
+  tui::Line line = labelled("Main/Master: ", diff.default_branch_hash, NamedColor::LightYellow);
+  if (!diff.environments.empty() || services::commit_diff::qa_is_newest(diff)) return line;
+  add_warning(line, kQaWarnings, width);
   return line;
+}
+
+tui::Line rollback_line(std::string text) {
+  return tui::Line::styled(std::string(kWarningSign) + text, bold(NamedColor::LightRed));
+}
+
+// A pipeline's environments, earliest first, then a warning per step that would roll back.
+void add_pipeline_lines(std::vector<tui::Line>& lines,
+                        const services::commit_diff::CommitDiff& diff, std::size_t width) {
+  const bool behind = !services::commit_diff::qa_is_newest(diff);
+  for (std::size_t i = 0; i < diff.environments.size(); ++i) {
+    const auto& environment = diff.environments[i];
+    tui::Line line = labelled(environment.name + ": ", environment.commit, NamedColor::LightYellow);
+    if (i == 0 && behind) add_warning(line, kEarliestWarnings, width);
+    lines.push_back(std::move(line));
+  }
+  for (std::size_t i = 0; i < services::commit_diff::step_count(diff); ++i) {
+    const auto step = services::commit_diff::step_of(diff, i);
+    if (step.to_ahead_by > 0) {
+      lines.push_back(rollback_line(
+          services::commit_diff::rollback_text(step.to_ahead_by, step.from, step.to)));
+    }
+  }
+}
+
+// Lines below the service's: the branch, the environments and the rollback warnings.
+std::size_t version_line_count(const services::commit_diff::CommitDiff& diff) {
+  std::size_t count = 1;
+  if (diff.environments.empty()) return count + 2 + (diff.production_ahead_by > 0 ? 1 : 0);
+  count += diff.environments.size();
+  for (std::size_t i = 0; i < services::commit_diff::step_count(diff); ++i) {
+    if (services::commit_diff::step_of(diff, i).to_ahead_by > 0) ++count;
+  }
+  return count;
 }
 
 std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff,
@@ -107,12 +174,15 @@ std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::C
   }
   lines.push_back(labelled("Service: ", diff->service_name, NamedColor::LightGreen));
   lines.push_back(main_branch_line(*diff, width));
-  lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
-  lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
-  if (diff->production_ahead_by > 0) {
-    lines.push_back(tui::Line::styled(
-        std::string(kWarningSign) + services::commit_diff::rollback_text(diff->production_ahead_by),
-        bold(NamedColor::LightRed)));
+  if (!diff->environments.empty()) {
+    add_pipeline_lines(lines, *diff, width);
+  } else {
+    lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
+    lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
+    if (diff->production_ahead_by > 0) {
+      lines.push_back(
+          rollback_line(services::commit_diff::rollback_text(diff->production_ahead_by)));
+    }
   }
   if (retrieved) lines.push_back(tui::Line::styled(*retrieved, fg(NamedColor::DarkGray)));
   return lines;
@@ -120,11 +190,12 @@ std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::C
 
 }  // namespace
 
-std::vector<tui::Line> build_git_widget(const services::commit_diff::CommitDiff& diff) {
+std::vector<tui::Line> build_git_widget(
+    const std::vector<services::commit_diff::CommitDiffItem>& items) {
   std::vector<tui::Line> rows;
-  rows.reserve(diff.items.size());
+  rows.reserve(items.size());
   const Style title = fg(NamedColor::LightYellow).add(Modifier::Italic);
-  for (const auto& item : diff.items) {
+  for (const auto& item : items) {
     rows.push_back(tui::Line{Span("["), Span(item.author_name, fg(NamedColor::LightBlue)),
                              Span("]"), Span(" - "), Span(item.title, title), Span(" ("),
                              Span(item.short_id, bold(NamedColor::LightGreen)), Span(")")});
@@ -167,9 +238,9 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
 std::uint16_t StatusPanel::height() const {
   const auto& diff = screen_->commit_diff();
   if (!diff) return kStatusHeight;
-  const int rollback = diff->production_ahead_by > 0 ? 1 : 0;
-  const int retrieved = retrieved_line(*screen_) ? 1 : 0;
-  return static_cast<std::uint16_t>(kStatusHeight + rollback + retrieved);
+  // The top border and the service's line, then the versions and warnings.
+  const std::size_t retrieved = retrieved_line(*screen_) ? 1 : 0;
+  return static_cast<std::uint16_t>(2 + version_line_count(*diff) + retrieved);
 }
 
 void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
@@ -187,28 +258,34 @@ void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
 void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const Block block = Block::bordered()
                           .border_set(kGitBorders)
-                          .title(centred_title(git_title(screen_->commit_diff())))
-                          .title_bottom(git_panel_hints(common::title_width(area)));
+                          .title(centred_title(git_title(*screen_)))
+                          .title_bottom(git_panel_hints(common::title_width(area),
+                                                        is_pipeline(screen_->commit_diff())));
   const auto& diff = screen_->commit_diff();
   if (!diff) {
     tui::widgets::Paragraph(tui::Text(no_service_selected())).block(block).render(area, buffer);
     return;
   }
-  if (diff->items.empty()) {
+  const services::commit_diff::StepView step = screen_->shown_step();
+  if (step.items.empty()) {
     // Say so rather than show an empty list, which reads like a failure.
-    const bool rollback = diff->production_ahead_by > 0;
-    tui::Line line =
-        rollback
-            ? tui::Line::styled(services::commit_diff::rollback_text(diff->production_ahead_by),
-                                bold(NamedColor::LightRed))
-            : tui::Line::styled(std::string(kNothingToRelease), bold(NamedColor::LightGreen));
+    const bool pipeline = !diff->environments.empty();
+    const std::string nothing = pipeline
+                                    ? "Nothing to release: " + std::string(step.from) + " and " +
+                                          std::string(step.to) + " run the same commits"
+                                    : std::string(kNothingToRelease);
+    tui::Line line = step.to_ahead_by > 0
+                         ? tui::Line::styled(services::commit_diff::rollback_text(
+                                                 step.to_ahead_by, step.from, step.to),
+                                             bold(NamedColor::LightRed))
+                         : tui::Line::styled(nothing, bold(NamedColor::LightGreen));
     tui::widgets::Paragraph(tui::Text(std::move(line).aligned(tui::Alignment::Center)))
         .block(block)
         .wrap(true)
         .render(area, buffer);
     return;
   }
-  common::VerdriftSingleSelectList(block, build_git_widget(*diff), screen_->selected_commit(),
+  common::VerdriftSingleSelectList(block, build_git_widget(step.items), screen_->selected_commit(),
                                    screen_->diff_panel_focused())
       .render(area, buffer);
 }

@@ -12,7 +12,8 @@
 namespace verdrift::app::main_screen::ui {
 
 // One row per item: "[author] - title (short id)".
-std::vector<tui::Line> build_git_widget(const services::commit_diff::CommitDiff& diff);
+std::vector<tui::Line> build_git_widget(
+    const std::vector<services::commit_diff::CommitDiffItem>& items);
 
 // The services list with its search box, on the left.
 class ServicesPanel {

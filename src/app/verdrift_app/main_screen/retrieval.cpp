@@ -49,12 +49,13 @@ void MainScreen::show_result_(RetrievalResult result) {
     return;
   }
   commit_diff_ = std::move(*result);
+  shown_step_ = services::commit_diff::step_count(*commit_diff_) - 1;
 }
 
 // Asks the host for the commit the git panel highlights; the popup waits for the answer.
 void MainScreen::open_commit_details_() {
-  if (!commit_diff_ || selected_commit_ >= commit_diff_->items.size()) return;
-  const auto& item = commit_diff_->items[selected_commit_];
+  if (!commit_diff_ || selected_commit_ >= shown_step().items.size()) return;
+  const auto& item = shown_step().items[selected_commit_];
   commit_details_.open(item);
   if (!shown_service_) {
     commit_details_.cannot_ask("The service left the configuration: its host is not known.");
@@ -75,12 +76,13 @@ void MainScreen::commit_details_retrieved(CommitDetailsRetrieved retrieved) {
 }
 
 void MainScreen::open_compare_page_() {
-  if (commit_diff_->compare_url.empty()) {
+  const std::string_view url = shown_step().compare_url;
+  if (url.empty()) {
     links_.notices->browser_error.show(
         error_box("Browser Error", "The host named no compare page for this service."));
     return;
   }
-  open_page_(commit_diff_->compare_url, "compare page");
+  open_page_(std::string(url), "compare page");
 }
 
 // Opened by a background task: the opener may take a moment to report.

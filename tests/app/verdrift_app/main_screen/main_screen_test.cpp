@@ -55,7 +55,7 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_FALSE(screen.commit_diff().has_value());
   // The main window's entries come first; the release keys follow them.
   const auto& help = app.help_popup().lines();
-  ASSERT_EQ(help.size(), 41U);
+  ASSERT_EQ(help.size(), 42U);
   EXPECT_NE(help[22].plain().find("details of the highlighted commit"), std::string::npos);
   EXPECT_NE(help[27].plain().find("close search"), std::string::npos);
   EXPECT_EQ(help[28].plain(), "");

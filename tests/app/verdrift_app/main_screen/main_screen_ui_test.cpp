@@ -6,8 +6,10 @@
 
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "platform/local_time.hpp"
+#include "services/commit_diff/diff_log.hpp"
 #include "services/commit_diff/diff_warnings.hpp"
 #include "support/expect_lines.hpp"
+#include "support/pipeline_diff.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace verdrift::app::main_screen {
@@ -129,6 +131,76 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
   EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
+}
+
+// A pipeline: a line per environment with the behind-main warning on the earliest one, a
+// rollback line per step, and the git panel on one step at a time, the last one first.
+TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"payments"});
+  MainScreen& screen = app.main_screen();
+  screen.commit_diff_result_retrieved(
+      CommitDiffResultRetrieved{verdrift::testing::four_environment_diff()});
+  auto lines = buffer_lines(draw(app, 160, 24));
+  const std::vector<std::string> status = {
+      "Service: payments",
+      "Main/Master: 0000000",
+      "dev: d1d1d1d",
+      "qa: e2e2e2e",
+      "staging: 5a5a5a5",
+      "production: 9f9f9f9",
+      "⚠️ staging has 3 commits that qa lacks: releasing qa would roll them back"};
+  for (std::size_t i = 0; i < status.size(); ++i) {
+    EXPECT_NE(lines[1 + i].find("│" + status[i]), std::string::npos) << lines[1 + i];
+  }
+  EXPECT_NE(lines[3].find("dev: d1d1d1d ⚠️ Not the latest version in Main/Master ⚠️"),
+            std::string::npos)
+      << lines[3];
+  EXPECT_EQ(lines[2].find("⚠"), std::string::npos) << "the branch line carries no warning";
+  EXPECT_NE(lines[8].find("staging → production ─ 2 of 40 commits"), std::string::npos) << lines[8];
+  EXPECT_NE(lines[9].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[23].find("< [ ] > Other step"), std::string::npos) << lines[23];
+
+  struct Step {
+    Action key;
+    std::size_t shown;
+    std::string title;
+    std::string first_row;
+  };
+  const std::vector<Step> steps = {
+      {Action::Char('['), 1, "qa → staging ─ 1 commit", "> [Ann] - chore: bump (c2c2c2c2)"},
+      {Action::Char('['), 0, "dev → qa ─ 1 commit", "> [Ann] - feat: wallets (c1c1c1c1)"},
+      {Action::Char('['), 0, "dev → qa ─ 1 commit", "> [Ann] - feat: wallets (c1c1c1c1)"},
+      {Action::Char(']'), 1, "qa → staging ─ 1 commit", "> [Ann] - chore: bump (c2c2c2c2)"},
+  };
+  for (const auto& step : steps) {
+    app.manage_event(step.key);
+    EXPECT_EQ(screen.shown_step_index(), step.shown);
+    lines = buffer_lines(draw(app, 160, 24));
+    EXPECT_NE(lines[8].find(step.title), std::string::npos) << lines[8];
+    EXPECT_NE(lines[9].find(step.first_row), std::string::npos) << lines[9];
+  }
+
+  // c copies the step on screen.
+  app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
+  ASSERT_TRUE(f.clipboard->copied.has_value());
+  EXPECT_EQ(*f.clipboard->copied, services::commit_diff::build_step_log(*screen.commit_diff(), 1));
+  EXPECT_NE(f.clipboard->copied->find("Commits in qa not released in staging:"), std::string::npos)
+      << *f.clipboard->copied;
+  app.manage_event(Action::Char('x'));  // closes the copy notice
+
+  // A step with nothing pending says so; the focus cannot move onto it.
+  screen.commit_diff_result_retrieved(
+      CommitDiffResultRetrieved{verdrift::testing::three_environment_diff()});
+  app.manage_event(Action::Char('['));
+  app.manage_event(Action::Right);
+  EXPECT_FALSE(screen.diff_panel_focused());
+  lines = buffer_lines(draw(app, 160, 24));
+  EXPECT_NE(lines[7].find("qa → staging ─ 0 commits"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[8].find("Nothing to release: qa and staging run the same commits"),
+            std::string::npos)
+      << lines[8];
 }
 
 TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
