@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs Verdrift against a local fake GitLab/GitHub with seven demo services: no network and
+# Runs Verdrift against a local fake GitLab/GitHub with eight demo services: no network and
 # no accounts needed. Builds first (like run.sh); everything it creates is removed on exit.
 #   scripts/demo.sh                       the interface (its discovery wizard finds two more)
 #   scripts/demo.sh report [--format F]   `verdrift report` on the demo services

@@ -55,9 +55,13 @@ discover_with GitHub acme-shop
 expect_screen 'storefront-api' "the GitHub discovery did not add storefront-api"
 keys Escape
 expect_screen '^EXITED 0$' "Escape on the main screen did not quit"
-names=$(grep -E '^ *- name:' "$config" | sed -E 's/.*name: *//' | sort | tr '\n' ' ')
-[ "$names" = "billing-worker checkout-web fraud-scoring inventory-service notifications payments-api search-indexer storefront-api user-profile " ] ||
+names=$(grep -E '^  - name:' "$config" | sed -E 's/.*name: *//' | sort | tr '\n' ' ')
+[ "$names" = "billing-worker checkout-web fraud-scoring inventory-service notifications orders-api payments-api search-indexer storefront-api user-profile " ] ||
   fail "saved names: $names"
+# The wizard's save keeps the pipeline service's environments, in their order.
+stages=$(grep -E '^      - name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
+[ "$stages" = "dev qa staging production " ] || fail "saved environments: $stages"
+grep -qE '^        url: .*/versions/orders-api/staging$' "$config" || fail "staging's url not saved"
 
 # Every demo service compares but inventory-service, whose version endpoint fails.
 status=0
@@ -65,7 +69,7 @@ report || status=$?
 [ "$status" = 1 ] || fail "report exit status $status, expected 1: $(cat "$work/report.err")"
 grep -q '^inventory-service: ' "$work/report.err" || fail "no error for inventory-service"
 for service in payments-api checkout-web billing-worker notifications search-indexer \
-  user-profile fraud-scoring storefront-api; do
+  user-profile orders-api fraud-scoring storefront-api; do
   grep -q "^Service: $service\$" "$work/report.out" || fail "report lacks $service"
 done
 report --format markdown fraud-scoring storefront-api ||
@@ -73,5 +77,10 @@ report --format markdown fraud-scoring storefront-api ||
 grep -q '^- Score card-not-present payments with the new model (33cc44dd, Ana Costa)$' \
   "$work/report.out" || fail "fraud-scoring's commit missing: $(cat "$work/report.out")"
 grep -q '^## storefront-api$' "$work/report.out" || fail "storefront-api missing"
+# The pipeline service reports a section per step.
+report orders-api || fail "orders-api's report failed: $(cat "$work/report.err")"
+steps=$(grep '^Commits in ' "$work/report.out" | tr '\n' '|')
+[ "$steps" = "Commits in dev not released in qa:|Commits in qa not released in staging:|Commits in staging not released in production:|" ] ||
+  fail "orders-api's steps: $steps"
 
 echo "PASS"
