@@ -52,6 +52,13 @@ payments_last=("staging → production ─ 3 commits"
 payments_middle=("qa → staging ─ 2 commits"
   "[Dana Ruiz] - Add refund webhooks (c0ffee12)"
   "[Lee Park] - Log refund ids (b1b2b3b4)")
+payments_middle_log="Service: payments
+qa: c0ffee12
+staging: 5a6b7c8d
+staging has 1 commit that qa lacks: releasing qa would roll it back.
+Commits in qa not released in staging:
+[Dana Ruiz] - Add refund webhooks (c0ffee12)
+[Lee Park] - Log refund ids (b1b2b3b4)"
 payments_first=("dev → qa ─ 1 commit" "[Ana Costa] - Retry card captures once (d1e2f3a4)")
 
 # No clipboard tool on PATH: the copy goes out as OSC 52, which tmux keeps in its buffer.
@@ -62,8 +69,10 @@ wait_for "Services"
 # ---- 160x40: the four-environment GitLab service ----------------------------------------
 retrieve payments
 wait_for "Service: payments"
+# staging runs a hot fix that qa lacks: the warning of that step follows the environments.
 expect_rows_in_order "Main/Master: d1e2f3a" "dev: d1e2f3a4" "qa: c0ffee12" "staging: 5a6b7c8d" \
-  "production: 9e8d7c6b" "Retrieved "
+  "production: 9e8d7c6b" "staging has 1 commit that qa lacks: releasing qa would roll it back" \
+  "Retrieved "
 expect_absent "QA: "
 expect_absent "Production: "
 # The last step shows first; ] past it and [ past the first stay where they are.
@@ -85,14 +94,20 @@ keys Right ']'
 expect_step "${payments_middle[@]}"
 keys c
 wait_for "Sent to the terminal's clipboard (OSC 52)"
-expect_copied "Service: payments
-qa: c0ffee12
-staging: 5a6b7c8d
-Commits in qa not released in staging:
-[Dana Ruiz] - Add refund webhooks (c0ffee12)
-[Lee Park] - Log refund ids (b1b2b3b4)"
+expect_copied "$payments_middle_log"
 keys x
 wait_gone "Sent to the terminal's clipboard"
+# o opens the step's compare page; with no browser that starts, y copies its link.
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+keys o
+wait_for "Could not open the compare page in the browser."
+keys y
+expect_copied "https://gitlab.acme.test/acme/payments/-/compare/5a6b7c8d...c0ffee12"
+keys x
+wait_gone "Sent to the terminal's clipboard"
+wait_gone "Could not open the compare page"
+rm "$work/bin/xdg-open"
 keys Left
 
 # ---- the three-environment GitHub service, its last two running the same commit ---------
@@ -148,7 +163,7 @@ done
 keys a
 wait_for "3 of 3 answered"
 expect_screen "Pending Main +State +Pipeline" "no Pipeline column at 160 columns"
-expect_screen "payments +5a6b7c8d +9e8d7c6b +3 yes +done.*dev→qa 1 · qa→staging 2 · staging→production 3" \
+expect_screen "payments +5a6b7c8d +9e8d7c6b +3 yes +done, rollback.*dev→qa 1 · qa→staging 2 ↺1 · staging→production 3" \
   "payments' overview row"
 expect_screen "storefront +3c3c3c3c +3c3c3c3c +0 yes +done.*qa→staging 2 · staging→production 0" \
   "storefront's overview row"
@@ -157,7 +172,7 @@ expect_screen "ledger +6e6e6e6e +1f1f1f1f +1 yes +done · just now *│" "ledger
 # ---- 80x24: no room for the Pipeline column; the main window still shows every line -----
 resize 80 24
 wait_gone "Pipeline"
-expect_screen "payments +5a6b7c8d +9e8d7c6b +3 yes +done" "payments' narrow overview row"
+expect_screen "payments +5a6b7c8d +9e8d7c6b +3 yes +done, rollba" "payments' narrow overview row"
 keys Escape
 wait_gone "Release overview"
 retrieve payments
@@ -169,12 +184,7 @@ keys '['
 expect_step "qa → staging ─ 2 commits" "[Dana Ruiz] - Add refund webhooks (c0ffee12)"
 keys c
 wait_for "Sent to the terminal's clipboard"
-expect_copied "Service: payments
-qa: c0ffee12
-staging: 5a6b7c8d
-Commits in qa not released in staging:
-[Dana Ruiz] - Add refund webhooks (c0ffee12)
-[Lee Park] - Log refund ids (b1b2b3b4)"
+expect_copied "$payments_middle_log"
 keys x Escape
 wait_for "EXITED 0"
 if grep -q "gl-secret-token\|gh-secret-token" "$work/verdrift.log"; then
@@ -189,6 +199,8 @@ for format in text markdown json; do
     $tokens "$binary" report --format "$format" >"$work/$format.out" 2>"$work/$format.err") ||
     status=$?
   [[ "$status" == 0 ]] || fail "report --format $format: status $status, $(cat "$work/$format.err")"
+  cmp -s "$work/$format.err" "$fixtures/expected_stderr.txt" ||
+    fail "report --format $format wrote to stderr: $(cat "$work/$format.err")"
 done
 for pair in "text txt" "markdown md" "json json"; do
   read -r format extension <<<"$pair"
