@@ -43,6 +43,9 @@ constexpr std::array<std::string_view, 3> kEarliestWarnings = {
     " \u26A0\uFE0F"};
 // The top border and four lines: the panel has no bottom border.
 constexpr std::uint16_t kStatusHeight = 5;
+// The git panel keeps its borders and three rows however many environments a pipeline lists,
+// so its step, its hints and some commits stay in view; the status lines past that are cut.
+constexpr std::uint16_t kGitLeast = 5;
 constexpr BorderSet kStatusBorders{"┬", "┤", "└", "┘", "│", "│", "─", "─"};
 constexpr BorderSet kGitBorders{"├", "┤", "┴", "┘", "│", "│", "─", "─"};
 
@@ -235,12 +238,15 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
       .render(area, buffer);
 }
 
-std::uint16_t StatusPanel::height() const {
+std::uint16_t StatusPanel::height(std::uint16_t column_height) const {
   const auto& diff = screen_->commit_diff();
   if (!diff) return kStatusHeight;
   // The top border and the service's line, then the versions and warnings.
   const std::size_t retrieved = retrieved_line(*screen_) ? 1 : 0;
-  return static_cast<std::uint16_t>(2 + version_line_count(*diff) + retrieved);
+  const std::size_t wanted = 2 + version_line_count(*diff) + retrieved;
+  const std::size_t room = std::max<std::size_t>(
+      kStatusHeight, column_height > kGitLeast ? column_height - kGitLeast : 0);
+  return static_cast<std::uint16_t>(std::min(wanted, room));
 }
 
 void StatusPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {

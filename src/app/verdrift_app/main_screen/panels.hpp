@@ -31,8 +31,8 @@ class ServicesPanel {
 class StatusPanel {
  public:
   explicit StatusPanel(const MainScreen& screen) : screen_(&screen) {}
-  // The rows it needs: one more while the rollback warning shows.
-  [[nodiscard]] std::uint16_t height() const;
+  // The rows it needs (one more per rollback warning), within a column `column_height` high.
+  [[nodiscard]] std::uint16_t height(std::uint16_t column_height) const;
   void render(const tui::Rect& area, tui::Buffer& buffer) const;
 
  private:

@@ -37,9 +37,9 @@ void MainScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
                            .split(body);
   ui::ServicesPanel(*this).render(columns[0], frame);
   const ui::StatusPanel status(*this);
-  const auto right =
-      Layout::vertical({Constraint::length(status.height()), Constraint::percentage(100)})
-          .split(columns[1]);
+  const auto right = Layout::vertical({Constraint::length(status.height(columns[1].height)),
+                                       Constraint::percentage(100)})
+                         .split(columns[1]);
   status.render(right[0], frame);
   ui::GitPanel(*this).render(right[1], frame);
 }

@@ -203,6 +203,32 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
       << lines[8];
 }
 
+// A pipeline longer than the window is high: the status lines are cut, not the git panel.
+TEST(MainScreenUi, ALongPipelineLeavesTheGitPanelItsStepAndHintsOnASmallTerminal) {
+  CommitDiff diff = verdrift::testing::four_environment_diff();
+  diff.environments = {{"dev", "d1d1d1d"}, {"qa", "e2e2e2e"}, {"staging", "5a5a5a5"}};
+  diff.earlier_steps.resize(2);
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = "s" + std::to_string(i);
+    diff.earlier_steps.push_back({diff.environments.back().name, name, {}, "", std::nullopt, 0});
+    diff.environments.push_back({name, "5a5a5a5"});
+  }
+  diff.environments.push_back({"production", "9f9f9f9"});
+  ScreenFixture f;
+  VerdriftApp app = f.app({"payments"});
+  app.main_screen().commit_diff_result_retrieved(CommitDiffResultRetrieved{std::move(diff)});
+
+  const auto lines = buffer_lines(draw(app, 60, 16));
+  ASSERT_EQ(lines.size(), 16u);
+  // Rows 0-10 for the status (its first environments), then the git panel's five.
+  EXPECT_NE(lines[1].find("│Service: payments"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[10].find("│s5: 5a5a5a5"), std::string::npos) << lines[10];
+  EXPECT_NE(lines[11].find("s6 → production ─ 2 of 40 commits"), std::string::npos) << lines[11];
+  EXPECT_NE(lines[12].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[12];
+  EXPECT_NE(lines[15].find("< [ ] >"), std::string::npos) << lines[15];
+  EXPECT_EQ(lines[15].rfind("┘"), lines[15].size() - std::string("┘").size()) << lines[15];
+}
+
 TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing", "payments", "shop", "tax"});
