@@ -28,7 +28,9 @@ fake_host::Route route(std::string path, std::string body) {
   return r;
 }
 
-std::string version_of(std::size_t stage) { return std::string(40, static_cast<char>('a' + stage)); }
+std::string version_of(std::size_t stage) {
+  return std::string(40, static_cast<char>('a' + stage));
+}
 
 json github_commit(const std::string& sha, const std::string& parent) {
   return {{"sha", sha},
@@ -64,29 +66,27 @@ struct PipelineHosts {
                             {"total_commits", 1}};
       repository_scenario.routes.push_back(
           route("/repos/acme/billing/compare/" + later + "..." + earlier, compare.dump()));
-      auto forward =
-          route("/api/v4/projects/7/repository/compare",
-                json{{"commits", json::array({gitlab_commit(earlier, later)})}}.dump());
+      auto forward = route("/api/v4/projects/7/repository/compare",
+                           json{{"commits", json::array({gitlab_commit(earlier, later)})}}.dump());
       forward.query = fake_host::Pairs{{"from", later}, {"to", earlier}};
-      auto reverse = route("/api/v4/projects/7/repository/compare",
-                           json{{"commits", json::array()}}.dump());
+      auto reverse =
+          route("/api/v4/projects/7/repository/compare", json{{"commits", json::array()}}.dump());
       reverse.query = fake_host::Pairs{{"from", earlier}, {"to", later}};
       repository_scenario.routes.push_back(std::move(forward));
       repository_scenario.routes.push_back(std::move(reverse));
     }
     const std::string head = version_of(0);
-    repository_scenario.routes.push_back(route(
-        "/repos/acme/billing",
-        json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
-            .dump()));
-    repository_scenario.routes.push_back(route(
-        "/repos/acme/billing/branches/main", json{{"commit", github_commit(head, head)}}.dump()));
-    repository_scenario.routes.push_back(route(
-        "/api/v4/projects/7",
-        json{{"id", 7}, {"name", "billing"}, {"default_branch", "main"}}.dump()));
     repository_scenario.routes.push_back(
-        route("/api/v4/projects/7/repository/branches/main",
-              json{{"commit", gitlab_commit(head, head)}}.dump()));
+        route("/repos/acme/billing",
+              json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
+                  .dump()));
+    repository_scenario.routes.push_back(route("/repos/acme/billing/branches/main",
+                                               json{{"commit", github_commit(head, head)}}.dump()));
+    repository_scenario.routes.push_back(
+        route("/api/v4/projects/7",
+              json{{"id", 7}, {"name", "billing"}, {"default_branch", "main"}}.dump()));
+    repository_scenario.routes.push_back(route("/api/v4/projects/7/repository/branches/main",
+                                               json{{"commit", gitlab_commit(head, head)}}.dump()));
     versions = std::make_unique<fake_host::FakeHost>(version_scenario);
     repository = std::make_unique<fake_host::FakeHost>(repository_scenario);
   }
@@ -144,7 +144,8 @@ void BM_PipelineOverview200Services(benchmark::State& state) {
   const auto diff_service = commit_diff_service();
   for (auto _ : state) {
     std::size_t succeeded = 0;
-    diff_service.run_all(services, [&](std::size_t, auto&& result) { succeeded += result ? 1 : 0; });
+    diff_service.run_all(services,
+                         [&](std::size_t, auto&& result) { succeeded += result ? 1 : 0; });
     if (succeeded != services.size()) state.SkipWithError("a comparison failed");
   }
   state.counters["max_in_flight_versions"] = static_cast<double>(hosts.versions->max_in_flight());
