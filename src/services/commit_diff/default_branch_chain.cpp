@@ -24,24 +24,25 @@ void DefaultBranchChain::gitlab(const services::GitlabRepository& repository) co
   const std::string project_id = std::to_string(repository.project_id);
   auto request = clients.gitlab->project_request(repository.repository_url, project_id);
   if (!request) return on_failure(CommitDiffError::gitlab(request.error()));
-  follow_up(std::move(*request), [chain = *this, &repository,
-                                  project_id](net::HttpResult&& answer) {
-    if (chain.failed()) return;
-    auto project = GitlabClient::read_project(answer);
-    if (!project) return chain.on_failure(CommitDiffError::gitlab(project.error()));
-    chain.on_project(project->web_url);
-    auto default_branch = GitlabClient::default_branch_of(*project);
-    if (!default_branch) return chain.on_failure(CommitDiffError::gitlab(default_branch.error()));
-    auto branch =
-        chain.clients.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
-    if (!branch) return chain.on_failure(CommitDiffError::gitlab(branch.error()));
-    chain.follow_up(std::move(*branch), [chain](net::HttpResult&& branch_answer) {
-      if (chain.failed()) return;
-      auto commit = GitlabClient::read_branch_last_commit(branch_answer);
-      if (!commit) return chain.on_failure(CommitDiffError::gitlab(commit.error()));
-      chain.on_head(BranchHead{std::move(commit->short_id), std::move(commit->id)});
-    });
-  });
+  follow_up(std::move(*request),
+            [chain = *this, &repository, project_id](net::HttpResult&& answer) {
+              if (chain.failed()) return;
+              auto project = GitlabClient::read_project(answer);
+              if (!project) return chain.on_failure(CommitDiffError::gitlab(project.error()));
+              chain.on_project(project->web_url);
+              auto default_branch = GitlabClient::default_branch_of(*project);
+              if (!default_branch)
+                return chain.on_failure(CommitDiffError::gitlab(default_branch.error()));
+              auto branch = chain.clients.gitlab->branch_request(repository.repository_url,
+                                                                 project_id, *default_branch);
+              if (!branch) return chain.on_failure(CommitDiffError::gitlab(branch.error()));
+              chain.follow_up(std::move(*branch), [chain](net::HttpResult&& branch_answer) {
+                if (chain.failed()) return;
+                auto commit = GitlabClient::read_branch_last_commit(branch_answer);
+                if (!commit) return chain.on_failure(CommitDiffError::gitlab(commit.error()));
+                chain.on_head(BranchHead{std::move(commit->short_id), std::move(commit->id)});
+              });
+            });
 }
 
 void DefaultBranchChain::github(const services::GithubRepository& repository) const {
@@ -53,9 +54,9 @@ void DefaultBranchChain::github(const services::GithubRepository& repository) co
     auto project = GithubClient::read_project(answer);
     if (!project) return chain.on_failure(CommitDiffError::github(project.error()));
     chain.on_project(std::nullopt);
-    auto branch = chain.clients.github->branch_request(repository.repository_url, repository.owner,
-                                                       repository.project_name,
-                                                       project->default_branch);
+    auto branch =
+        chain.clients.github->branch_request(repository.repository_url, repository.owner,
+                                             repository.project_name, project->default_branch);
     if (!branch) return chain.on_failure(CommitDiffError::github(branch.error()));
     chain.follow_up(std::move(*branch), [chain](net::HttpResult&& branch_answer) {
       if (chain.failed()) return;
