@@ -8,13 +8,12 @@
 #include "services/commit_diff/commit_adapter.hpp"
 #include "services/commit_diff/commit_diff_item_builder.hpp"
 #include "services/commit_diff/commit_filter.hpp"
+#include "services/commit_diff/default_branch_chain.hpp"
 
 namespace verdrift::services::commit_diff {
 
 namespace {
 
-using client::github::GithubClient;
-using client::gitlab::GitlabClient;
 using client::service_deployed_version::Environment;
 using client::service_deployed_version::ServiceDeployedVersionClient;
 
@@ -95,14 +94,14 @@ void CommitDiffRetrieval::compare_gitlab(const services::GitlabRepository& repos
       clients_.gitlab->compare_request(repository.repository_url, project_id, **prod_, **qa_);
   if (!request) return fail(CommitDiffError::gitlab(request.error()));
   follow_up(std::move(request->request),
-            [this, &repository, reader = std::move(request->reader)](net::HttpResult&& answer) {
+            [this, reader = std::move(request->reader)](net::HttpResult&& answer) {
               if (failed_) return;
               auto compare = reader->read(answer);
               if (!compare) return fail(CommitDiffError::gitlab(compare.error()));
               if (compare->cut)
                 incomplete_range_ = IncompleteRange{compare->commits.size(), std::nullopt};
               commits_ = adapt_from_gitlab_commits_contract(std::move(*compare));
-              default_branch_gitlab(repository);
+              default_branch();
             });
   if (**qa_ != **prod_) compare_gitlab_reverse(repository.repository_url, project_id);
 }
@@ -146,52 +145,26 @@ void CommitDiffRetrieval::next_github_page() {
     if (range.html_url && platform::is_openable_url(*range.html_url))
       compare_url_ = *range.html_url;
     commits_ = adapt_from_github_commits_contract(std::move(range));
-    default_branch_github(std::get<services::GithubRepository>(service_.repository));
+    default_branch();
   });
 }
 
-void CommitDiffRetrieval::default_branch_gitlab(const services::GitlabRepository& repository) {
-  const std::string project_id = std::to_string(repository.project_id);
-  auto request = clients_.gitlab->project_request(repository.repository_url, project_id);
-  if (!request) return fail(CommitDiffError::gitlab(request.error()));
-  follow_up(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
-    auto project = GitlabClient::read_project(answer);
-    if (failed_) return;
-    if (!project) return fail(CommitDiffError::gitlab(project.error()));
-    if (project->web_url) {
-      compare_url_ = gitlab_compare_page(*project->web_url, **prod_, **qa_).value_or("");
-    }
-    auto default_branch = GitlabClient::default_branch_of(*project);
-    if (!default_branch) return fail(CommitDiffError::gitlab(default_branch.error()));
-    auto branch =
-        clients_.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
-    if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
-    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
-      auto commit = GitlabClient::read_branch_last_commit(branch_answer);
-      if (!commit) return fail(CommitDiffError::gitlab(commit.error()));
-      default_branch_ = BranchHead{std::move(commit->short_id), std::move(commit->id)};
-      finish_when_complete();
-    });
-  });
-}
-
-void CommitDiffRetrieval::default_branch_github(const services::GithubRepository& repository) {
-  auto request = clients_.github->project_request(repository.repository_url, repository.owner,
-                                                  repository.project_name);
-  if (!request) return fail(CommitDiffError::github(request.error()));
-  follow_up(std::move(*request), [this, &repository](net::HttpResult&& answer) {
-    auto project = GithubClient::read_project(answer);
-    if (!project) return fail(CommitDiffError::github(project.error()));
-    auto branch = clients_.github->branch_request(repository.repository_url, repository.owner,
-                                                  repository.project_name, project->default_branch);
-    if (!branch) return fail(CommitDiffError::github(branch.error()));
-    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
-      auto commit = GithubClient::read_branch_last_commit(branch_answer);
-      if (!commit) return fail(CommitDiffError::github(commit.error()));
-      default_branch_ = BranchHead{github_short_id(commit->sha), std::move(commit->sha)};
-      finish_when_complete();
-    });
-  });
+void CommitDiffRetrieval::default_branch() {
+  DefaultBranchChain{clients_,
+                     [this](net::HttpRequest request, net::RequestQueue::OnDone on_done) {
+                       follow_up(std::move(request), std::move(on_done));
+                     },
+                     [this](const std::optional<std::string>& web_url) {
+                       if (web_url)
+                         compare_url_ = gitlab_compare_page(*web_url, **prod_, **qa_).value_or("");
+                     },
+                     [this](BranchHead head) {
+                       default_branch_ = std::move(head);
+                       finish_when_complete();
+                     },
+                     [this](CommitDiffError error) { fail(std::move(error)); },
+                     [this] { return failed_; }}
+      .start(service_.repository);
 }
 
 void CommitDiffRetrieval::finish_when_complete() {

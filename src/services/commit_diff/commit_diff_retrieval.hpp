@@ -13,6 +13,7 @@
 #include "client/service_deployed_version/service_deployed_version_client.hpp"
 #include "net/request_queue.hpp"
 #include "services/commit_diff/commit_diff.hpp"
+#include "services/commit_diff/default_branch_chain.hpp"
 #include "services/service.hpp"
 
 namespace verdrift::services::commit_diff {
@@ -50,18 +51,12 @@ class CommitDiffRetrieval {
   void compare_gitlab_reverse(const std::string& repository_url, const std::string& project_id);
   void compare_github(const services::GithubRepository& repository);
   void next_github_page();
-  void default_branch_gitlab(const services::GitlabRepository& repository);
-  void default_branch_github(const services::GithubRepository& repository);
+  void default_branch();
   void finish_when_complete();
   void fail(CommitDiffError error);
   // Every request after the versions continues this chain: it goes ahead of other
   // services' first requests, so that rows complete steadily rather than all at the end.
   void follow_up(net::HttpRequest request, net::RequestQueue::OnDone on_done);
-
-  struct BranchHead {
-    std::string short_id;
-    std::string id;
-  };
 
   const CommitDiffClients& clients_;
   services::Service service_;

@@ -7,13 +7,12 @@
 #include "services/commit_diff/commit_adapter.hpp"
 #include "services/commit_diff/commit_diff_item_builder.hpp"
 #include "services/commit_diff/commit_filter.hpp"
+#include "services/commit_diff/default_branch_chain.hpp"
 
 namespace verdrift::services::commit_diff {
 
 namespace {
 
-using client::github::GithubClient;
-using client::gitlab::GitlabClient;
 using client::service_deployed_version::ServiceDeployedVersionClient;
 
 void release_body(net::HttpResult& answer) {
@@ -65,14 +64,9 @@ void PipelineRetrieval::version_answered() {
             compare_github(repository, step);
           }
         }
-        if (failed_) return;
-        if constexpr (std::is_same_v<Repository, services::GitlabRepository>) {
-          default_branch_gitlab(repository);
-        } else {
-          default_branch_github(repository);
-        }
       },
       service_.repository);
+  if (!failed_) default_branch();
 }
 
 // Both directions at once: what `from` has for `to`, and what `to` runs that `from` lacks.
@@ -141,53 +135,21 @@ void PipelineRetrieval::next_github_page(std::size_t step) {
   });
 }
 
-void PipelineRetrieval::default_branch_gitlab(const services::GitlabRepository& repository) {
-  const std::string project_id = std::to_string(repository.project_id);
-  auto request = clients_.gitlab->project_request(repository.repository_url, project_id);
-  if (!request) return fail(CommitDiffError::gitlab(request.error()));
-  follow_up(std::move(*request), [this, &repository, project_id](net::HttpResult&& answer) {
-    if (failed_) return;
-    auto project = GitlabClient::read_project(answer);
-    if (!project) return fail(CommitDiffError::gitlab(project.error()));
-    project_web_url_ = project->web_url;
-    project_known_ = true;
-    auto default_branch = GitlabClient::default_branch_of(*project);
-    if (!default_branch) return fail(CommitDiffError::gitlab(default_branch.error()));
-    auto branch =
-        clients_.gitlab->branch_request(repository.repository_url, project_id, *default_branch);
-    if (!branch) return fail(CommitDiffError::gitlab(branch.error()));
-    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
-      if (failed_) return;
-      auto commit = GitlabClient::read_branch_last_commit(branch_answer);
-      if (!commit) return fail(CommitDiffError::gitlab(commit.error()));
-      branch_short_id_ = std::move(commit->short_id);
-      branch_id_ = std::move(commit->id);
-      finish_when_complete();
-    });
-  });
-}
-
-void PipelineRetrieval::default_branch_github(const services::GithubRepository& repository) {
-  auto request = clients_.github->project_request(repository.repository_url, repository.owner,
-                                                  repository.project_name);
-  if (!request) return fail(CommitDiffError::github(request.error()));
-  follow_up(std::move(*request), [this, &repository](net::HttpResult&& answer) {
-    if (failed_) return;
-    auto project = GithubClient::read_project(answer);
-    if (!project) return fail(CommitDiffError::github(project.error()));
-    project_known_ = true;
-    auto branch = clients_.github->branch_request(repository.repository_url, repository.owner,
-                                                  repository.project_name, project->default_branch);
-    if (!branch) return fail(CommitDiffError::github(branch.error()));
-    follow_up(std::move(*branch), [this](net::HttpResult&& branch_answer) {
-      if (failed_) return;
-      auto commit = GithubClient::read_branch_last_commit(branch_answer);
-      if (!commit) return fail(CommitDiffError::github(commit.error()));
-      branch_short_id_ = github_short_id(commit->sha);
-      branch_id_ = std::move(commit->sha);
-      finish_when_complete();
-    });
-  });
+// The project and its branch go beside the comparisons: both only need the versions.
+void PipelineRetrieval::default_branch() {
+  DefaultBranchChain{
+      clients_,
+      [this](net::HttpRequest request, net::RequestQueue::OnDone on_done) {
+        follow_up(std::move(request), std::move(on_done));
+      },
+      [this](const std::optional<std::string>& web_url) { project_web_url_ = web_url; },
+      [this](BranchHead head) {
+        branch_ = std::move(head);
+        finish_when_complete();
+      },
+      [this](CommitDiffError error) { fail(std::move(error)); },
+      [this] { return failed_; }}
+      .start(service_.repository);
 }
 
 void PipelineRetrieval::step_answered(std::size_t step) {
@@ -196,7 +158,7 @@ void PipelineRetrieval::step_answered(std::size_t step) {
 }
 
 void PipelineRetrieval::finish_when_complete() {
-  if (failed_ || steps_pending_ > 0 || !project_known_ || !branch_short_id_) return;
+  if (failed_ || steps_pending_ > 0 || !branch_) return;
   std::vector<EnvironmentVersion> environments;
   environments.reserve(versions_.size());
   for (std::size_t i = 0; i < versions_.size(); ++i) {
@@ -221,8 +183,8 @@ void PipelineRetrieval::finish_when_complete() {
   CommitDiff diff{service_.name,
                   environments[count - 2].commit,
                   environments[count - 1].commit,
-                  std::move(*branch_short_id_),
-                  std::move(branch_id_),
+                  std::move(branch_->short_id),
+                  std::move(branch_->id),
                   std::move(last.items),
                   std::move(last.compare_url),
                   last.incomplete_range,

@@ -11,6 +11,7 @@
 #include "net/request_queue.hpp"
 #include "services/commit_diff/commit_diff.hpp"
 #include "services/commit_diff/commit_diff_retrieval.hpp"
+#include "services/commit_diff/default_branch_chain.hpp"
 #include "services/service.hpp"
 
 namespace verdrift::services::commit_diff {
@@ -45,8 +46,7 @@ class PipelineRetrieval {
   void compare_gitlab(const services::GitlabRepository& repository, std::size_t step);
   void compare_github(const services::GithubRepository& repository, std::size_t step);
   void next_github_page(std::size_t step);
-  void default_branch_gitlab(const services::GitlabRepository& repository);
-  void default_branch_github(const services::GithubRepository& repository);
+  void default_branch();
   void step_answered(std::size_t step);
   void finish_when_complete();
   void fail(CommitDiffError error);
@@ -65,9 +65,7 @@ class PipelineRetrieval {
   std::vector<Step> steps_;
   std::size_t steps_pending_ = 0;
   std::optional<std::string> project_web_url_;
-  bool project_known_ = false;
-  std::optional<std::string> branch_short_id_;
-  std::string branch_id_;
+  std::optional<BranchHead> branch_;
   bool failed_ = false;
 };
 

@@ -133,7 +133,7 @@ tui::Line main_branch_line(const services::commit_diff::CommitDiff& diff, std::s
   return line;
 }
 
-tui::Line rollback_line(std::string text) {
+tui::Line rollback_line(const std::string& text) {
   return tui::Line::styled(std::string(kWarningSign) + text, bold(NamedColor::LightRed));
 }
 
