@@ -133,8 +133,22 @@ tui::Line main_branch_line(const services::commit_diff::CommitDiff& diff, std::s
   return line;
 }
 
-tui::Line rollback_line(const std::string& text) {
-  return tui::Line::styled(std::string(kWarningSign) + text, bold(NamedColor::LightRed));
+// The rollback warning of a step in the longest form that fits in `width` columns: the
+// sentence, "Production runs 2 commits QA lacks", or "↺ Production +2".
+tui::Line rollback_line(const services::commit_diff::StepView& step, std::size_t width) {
+  const std::string count = std::to_string(step.to_ahead_by);
+  const std::string from(step.from);
+  const std::string to(step.to);
+  const std::array<std::string, 3> forms = {
+      std::string(kWarningSign) +
+          services::commit_diff::rollback_text(step.to_ahead_by, step.from, step.to),
+      std::string(kWarningSign) + to + " runs " + count +
+          (step.to_ahead_by == 1 ? " commit " : " commits ") + from + " lacks",
+      "\u21BA " + to + " +" + count};
+  const auto fitting =
+      std::find_if(forms.begin(), forms.end() - 1,
+                   [width](const std::string& form) { return tui::display_width(form) <= width; });
+  return tui::Line::styled(*fitting, bold(NamedColor::LightRed));
 }
 
 // A pipeline's environments, earliest first, then a warning per step that would roll back.
@@ -150,8 +164,7 @@ void add_pipeline_lines(std::vector<tui::Line>& lines,
   for (std::size_t i = 0; i < services::commit_diff::step_count(diff); ++i) {
     const auto step = services::commit_diff::step_of(diff, i);
     if (step.to_ahead_by > 0) {
-      lines.push_back(rollback_line(
-          services::commit_diff::rollback_text(step.to_ahead_by, step.from, step.to)));
+      lines.push_back(rollback_line(step, width));
     }
   }
 }
@@ -183,8 +196,7 @@ std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::C
     lines.push_back(labelled("QA: ", diff->qa_hash, NamedColor::LightYellow));
     lines.push_back(labelled("Production: ", diff->prod_hash, NamedColor::LightYellow));
     if (diff->production_ahead_by > 0) {
-      lines.push_back(
-          rollback_line(services::commit_diff::rollback_text(diff->production_ahead_by)));
+      lines.push_back(rollback_line(services::commit_diff::step_of(*diff, 0), width));
     }
   }
   if (retrieved) lines.push_back(tui::Line::styled(*retrieved, fg(NamedColor::DarkGray)));

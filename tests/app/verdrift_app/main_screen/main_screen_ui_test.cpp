@@ -229,6 +229,41 @@ TEST(MainScreenUi, ALongPipelineLeavesTheGitPanelItsStepAndHintsOnASmallTerminal
   EXPECT_EQ(lines[15].rfind("┘"), lines[15].size() - std::string("┘").size()) << lines[15];
 }
 
+// A rollback warning too long for the status panel takes a shorter form, never a cut one.
+TEST(MainScreenUi, RollbackWarningsTakeTheLongestFormThatFits) {
+  struct Case {
+    std::uint16_t width;
+    bool pipeline;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {200, false,
+       "⚠️ Production has 2 commits that QA lacks: releasing QA would roll them back"},
+      {100, false, "⚠️ Production runs 2 commits QA lacks"},
+      {60, false, "↺ Production +2"},
+      {200, true,
+       "⚠️ production has 1 commit that staging lacks: releasing staging would roll it back"},
+      {80, true, "⚠️ production runs 1 commit staging lacks"},
+      {60, true, "↺ production +1"},
+  };
+  for (const auto& c : cases) {
+    ScreenFixture f;
+    VerdriftApp app = f.app({"payments"});
+    CommitDiff diff = verdrift::testing::three_environment_diff();
+    if (!c.pipeline) {
+      diff = payments_diff("a1b2c3d");
+      diff.production_ahead_by = 2;
+    }
+    app.main_screen().commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+    const auto lines = buffer_lines(draw(app, c.width, 24));
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("│" + c.shown + " ") != std::string::npos ||
+             line.find("│" + c.shown + "│") != std::string::npos;
+    });
+    EXPECT_NE(found, lines.end()) << c.width << " " << c.shown;
+  }
+}
+
 TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing", "payments", "shop", "tax"});
