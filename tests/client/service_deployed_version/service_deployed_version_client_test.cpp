@@ -92,7 +92,9 @@ TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
     const std::string name = c.environment == Environment::Qa ? "QA" : "Production";
     EXPECT_EQ(reason.environment, name) << c.url;
     EXPECT_EQ(reason.status, c.status) << c.url;
-    if (!c.shown_url.empty()) EXPECT_EQ(reason.url, c.shown_url) << c.url;
+    if (!c.shown_url.empty()) {
+      EXPECT_EQ(reason.url, c.shown_url) << c.url;
+    }
     EXPECT_TRUE(reason.line().starts_with(name + ": ")) << reason.line();
     EXPECT_EQ(reason.line().find("pw"), std::string::npos) << reason.line();
     EXPECT_EQ(reason.line().find("t0k"), std::string::npos) << reason.line();
