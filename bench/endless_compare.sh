@@ -64,7 +64,7 @@ for name in padding commit spaces diffs; do
   (cd "$work" && env HOME="$work/home" GITLAB_ACCESS_TOKEN=bench VERDRIFT_NO_SELF_UPDATE=1 \
     /usr/bin/time -f '%M %e' -o "$work/usage" "$build/verdrift" report --format text "$name" \
     >"$work/out" 2>"$work/err") || status=$?
-  read -r peak seconds <"$work/usage"
+  read -r peak seconds < <(tail -n 1 "$work/usage")
   reason=$(grep -m1 -o 'client::gitlab [^ ]* .*' "$work/verdrift.log" | cut -d' ' -f3- | cut -c1-110)
   printf '%-8s %6.1f MiB %7s s %6s  %s\n' "$name" "$(echo "$peak / 1024" | bc -l)" "$seconds" \
     "$status" "${reason:-none logged}"
