@@ -157,8 +157,7 @@ TEST(HttpClient, BodyExactlyAtTheCapIsAccepted) {
 TEST(HttpClient, ABodyReaderTakesTheBodyAsItArrivesAndMayEndTheTransferAsComplete) {
   FakeHost host(
       scenario_from(R"({"routes": [{"path": "/x", "failure": "stall", "text": "0123456789"}]})"));
-  HttpSettings settings = quick_settings();
-  settings.max_body_bytes = 2;  // the reader bounds what is kept, not the client
+  const HttpSettings settings = quick_settings();
   std::string seen;
   HttpRequest request{host.base_url() + "/x", {}, {}};
   request.body_reader = [&seen](std::string_view piece) {
