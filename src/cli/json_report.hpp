@@ -15,8 +15,8 @@ namespace verdrift::cli {
 // (total_commits) and commits, which repeat its one step. A commit is id, short_id, title and
 // author; total_commits is null when the host gave no count. A failed service has its name,
 // error (the one-line summary), error_environment, error_status, error_url and error_reason
-// (null when not known). Host text goes out exactly as it came, escaped as JSON needs; bytes that are
-// not UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
+// (null when not known). Host text goes out exactly as it came, escaped as JSON needs; bytes that
+// are not UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
 std::string format_json_report(std::span<const ReportEntry> entries);
 
 }  // namespace verdrift::cli
