@@ -18,14 +18,20 @@ void run(Decode decode, std::string_view body) {
   if (!decoded && decoded.error().empty()) __builtin_trap();  // a failure must say why
 }
 
-// A comparison read as it arrives, in pieces of 7 bytes: it is read whole or fails with a
-// reason, whatever the body.
+// A comparison read as it arrives, in pieces of 7 bytes, with a bound small enough for the
+// inputs to pass it: it is read whole or fails with a reason, whatever the body, and when the
+// whole body decodes too, both read the same commits.
 void read_comparison(std::string_view body) {
-  gitlab::CompareCommitsReader reader;
+  constexpr std::size_t kMaxKeptBytes = 512;
+  gitlab::CompareCommitsReader reader(kMaxKeptBytes);
   for (std::size_t at = 0; at < body.size() && reader.feed(body.substr(at, 7)); at += 7) {
   }
   const auto read = reader.read(verdrift::net::HttpResponse{200, "", {}, "https://gitlab.test"});
   if (!read && !read.error().reason) __builtin_trap();
+  const auto whole = gitlab::decode_commits(body);
+  if (read && whole && !read->cut && read->commits.size() != whole->commits.size()) {
+    __builtin_trap();
+  }
 }
 
 }  // namespace

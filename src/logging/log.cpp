@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "logging/excerpt.hpp"
+#include "platform/crash_signals.hpp"
 #include "platform/files.hpp"
 
 namespace verdrift::logging {
@@ -75,6 +76,8 @@ tl::expected<void, InstallError> install_file_sink(const std::filesystem::path& 
     if (cause != nullptr) *cause = file.error();
     return tl::unexpected(InstallError::CannotCreateFile);
   }
+  // A crash is reported in the log it points the user to.
+  platform::set_crash_log(file->get());
   auto sink = std::make_shared<FileSink>(std::move(*file));
   sink->set_formatter(
       std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::utc));

@@ -35,8 +35,9 @@ struct HttpRequest {
   // length (0 when the answer does not say).
   std::function<void(std::size_t received, std::size_t expected)> on_progress = nullptr;
   // When set, takes the body piece by piece as it arrives, on the calling thread, instead of
-  // HttpResponse::body (which stays empty), and max_body_bytes does not apply: the reader
-  // bounds what it keeps. Returning false ends the transfer there, as a complete answer.
+  // HttpResponse::body (which stays empty); max_body_bytes still bounds the bytes it is given,
+  // and the reader bounds what it keeps. Returning false ends the transfer there, as a
+  // complete answer. An exception it throws fails the request instead of leaving libcurl.
   std::function<bool(std::string_view piece)> body_reader = nullptr;
 };
 
@@ -47,6 +48,9 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   // The URL asked, query included (before any redirect).
   std::string url{};
+  // The URL that gave this answer, after the redirects followed; empty when unknown (then
+  // `url`).
+  std::string answered_url{};
 
   // The first value of a header field, by case-insensitive name.
   [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;

@@ -33,18 +33,26 @@ std::optional<std::int64_t> limit_header(const HttpResponse& answer, std::string
   return number_header(answer, name);
 }
 
-// When a host that said stop takes requests again, within kMaxStop of now.
-system_clock::time_point stop_end(const HttpResponse& answer, system_clock::time_point now) {
+// Longer than any real limit, short enough for every clock to hold.
+constexpr seconds kLongestShownReset{std::chrono::hours(24 * 366)};
+
+struct Stop {
+  system_clock::time_point said;   // when the host says it takes requests again
+  system_clock::time_point until;  // when it is asked again: `said`, at most kMaxStop away
+};
+
+Stop stop_of(const HttpResponse& answer, system_clock::time_point now) {
   const auto now_seconds = std::chrono::floor<seconds>(now);
+  const auto latest_said = now_seconds.time_since_epoch() + kLongestShownReset;
+  system_clock::time_point said = now_seconds + RateLimits::kDefaultStop;
   if (const auto retry_after = number_header(answer, "retry-after")) {
-    return now_seconds + std::min(seconds(*retry_after), RateLimits::kMaxStop);
+    said = now_seconds + std::min(seconds(*retry_after), kLongestShownReset);
+  } else if (const auto reset = limit_header(answer, "ratelimit-reset")) {
+    said = system_clock::time_point(
+        std::clamp(seconds(*reset), now_seconds.time_since_epoch(), latest_said));
   }
-  if (const auto reset = limit_header(answer, "ratelimit-reset")) {
-    const auto latest = now_seconds.time_since_epoch() + RateLimits::kMaxStop;
-    return system_clock::time_point(
-        std::clamp(seconds(*reset), now_seconds.time_since_epoch(), latest));
-  }
-  return now_seconds + RateLimits::kDefaultStop;
+  const system_clock::time_point latest_until = now_seconds + RateLimits::kMaxStop;
+  return {said, std::min(said, latest_until)};
 }
 
 bool says_stop(const HttpResponse& answer) {
@@ -60,8 +68,13 @@ std::string without_scheme(const std::string& key) {
 
 }  // namespace
 
-std::string rate_limit_message(system_clock::time_point reset) {
-  return "rate limit reached; resets at " + platform::local_time_of_day(reset);
+std::string rate_limit_message(system_clock::time_point reset, system_clock::time_point now) {
+  std::string when = platform::local_date_and_time(reset);
+  const std::string today = platform::local_date_and_time(now);
+  // The time alone on the same day; "YYYY-MM-DD " in front otherwise.
+  constexpr std::size_t kDateLength = 11;
+  if (when.compare(0, kDateLength, today, 0, kDateLength) == 0) when.erase(0, kDateLength);
+  return "rate limit reached; resets at " + when;
 }
 
 std::optional<HttpError> RateLimits::refusal(const std::string& url) const {
@@ -72,7 +85,7 @@ std::optional<HttpError> RateLimits::refusal(const std::string& url) const {
       *found->second.stopped_until <= now) {
     return std::nullopt;
   }
-  return HttpError{rate_limit_message(*found->second.stopped_until), url, true};
+  return HttpError{rate_limit_message(found->second.said_reset, now), url, true};
 }
 
 HttpResult RateLimits::observe(HttpResult&& result) {
@@ -83,7 +96,9 @@ HttpResult RateLimits::observe(HttpResult&& result) {
   if (!left && !stop) return std::move(result);
 
   const std::scoped_lock lock(mutex_);
-  Host& host = hosts_[host_key(result->url)];
+  // After redirects the answer may come from another host than the one asked: the limit is
+  // that host's.
+  Host& host = hosts_[host_key(result->answered_url.empty() ? result->url : result->answered_url)];
   if (left) {
     const auto reset = limit_header(*result, "ratelimit-reset");
     const bool new_window = reset != host.window_reset;
@@ -95,9 +110,10 @@ HttpResult RateLimits::observe(HttpResult&& result) {
     host.window_reset = reset;
   }
   if (!stop) return std::move(result);
-  const auto until = stop_end(*result, now);
-  host.stopped_until = until;
-  return tl::unexpected(HttpError{rate_limit_message(until), result->url, true});
+  const auto ends = stop_of(*result, now);
+  host.stopped_until = ends.until;
+  host.said_reset = ends.said;
+  return tl::unexpected(HttpError{rate_limit_message(ends.said, now), result->url, true});
 }
 
 std::vector<RateLimits::Remaining> RateLimits::remaining() const {

@@ -14,10 +14,11 @@
 
 namespace verdrift::net {
 
-// What hosts have said about their request limits, by host (scheme and authority): until
-// when one has said stop, and the fewest requests it said were left. A host says stop with
-// 429, or with 403 and no requests left (or a Retry-After); the stop lasts for its
-// Retry-After seconds, else until its reset time (epoch seconds), else kDefaultStop. Header
+// What hosts have said about their request limits, by host (scheme and authority) of the
+// answer, after any redirect: until when one has said stop, and the fewest requests it said
+// were left. A host says stop with 429, or with 403 and no requests left (or a Retry-After);
+// the stop lasts for its Retry-After seconds, else until its reset time (epoch seconds), else
+// kDefaultStop, but never longer than kMaxStop; the messages name the host's own time. Header
 // names are matched case-insensitively. Safe to share between threads.
 class RateLimits {
  public:
@@ -49,6 +50,7 @@ class RateLimits {
  private:
   struct Host {
     std::optional<std::chrono::system_clock::time_point> stopped_until;
+    std::chrono::system_clock::time_point said_reset;  // the host's own, maybe later
     std::optional<std::uint64_t> fewest_left;
     std::optional<std::int64_t> window_reset;  // epoch seconds, as the host said
   };
@@ -58,7 +60,9 @@ class RateLimits {
   std::map<std::string, Host> hosts_;
 };
 
-// "rate limit reached; resets at HH:MM", in local time.
-std::string rate_limit_message(std::chrono::system_clock::time_point reset);
+// "rate limit reached; resets at HH:MM" in local time, with the date before the time when
+// the reset falls on another day than `now`.
+std::string rate_limit_message(std::chrono::system_clock::time_point reset,
+                               std::chrono::system_clock::time_point now);
 
 }  // namespace verdrift::net

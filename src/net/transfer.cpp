@@ -12,6 +12,8 @@ namespace verdrift::net {
 namespace {
 
 constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kOutOfMemory = "out of memory while reading the answer";
+constexpr const char* kReadingFailed = "reading the answer failed";
 
 tl::expected<CurlSlist, HttpError> build_header_list(const HttpRequest& request) {
   CurlSlist list;
@@ -88,10 +90,8 @@ bool Transfer::configure(const HttpRequest& request, const TransferConfig& confi
   }
   set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(settings.connect_timeout.count())));
-  if (!request.body_reader) {
-    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(settings.max_body_bytes)));
-  }
+  set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(settings.max_body_bytes)));
   if (!config.ca_file.empty()) set(curl_easy_setopt(easy, CURLOPT_CAINFO, config.ca_file.c_str()));
   if (!config.ca_dir.empty()) set(curl_easy_setopt(easy, CURLOPT_CAPATH, config.ca_dir.c_str()));
   if (headers_) set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get()));
@@ -112,37 +112,44 @@ bool Transfer::configure(const HttpRequest& request, const TransferConfig& confi
   return ok;
 }
 
-std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+// No exception may unwind through libcurl: one that reaches a callback is recorded, and the
+// transfer ends with it as its error.
+std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count,
+                              void* self) noexcept {
   auto* transfer = static_cast<Transfer*>(self);
   const std::size_t bytes = size * count;
   transfer->last_activity_ = Clock::now();
-  if (!transfer->keep_body(std::string_view(data, bytes))) return 0;  // libcurl ends the transfer
-  transfer->received_ += bytes;
-  if (transfer->on_progress_) {
-    curl_off_t expected = -1;
-    curl_easy_getinfo(transfer->easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    transfer->on_progress_(transfer->received_,
-                           expected > 0 ? static_cast<std::size_t>(expected) : 0);
+  try {
+    if (!transfer->keep_body(std::string_view(data, bytes))) return 0;  // libcurl ends it
+    transfer->received_ += bytes;
+    if (transfer->on_progress_) {
+      curl_off_t expected = -1;
+      curl_easy_getinfo(transfer->easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+      transfer->on_progress_(transfer->received_,
+                             expected > 0 ? static_cast<std::size_t>(expected) : 0);
+    }
+  } catch (const std::bad_alloc&) {
+    transfer->callback_failure_ = kOutOfMemory;
+    return 0;
+  } catch (...) {
+    transfer->callback_failure_ = kReadingFailed;
+    return 0;
   }
   return bytes;
 }
 
-// False ends the transfer: the body is too large, memory ran out, or the reader has enough.
+// False ends the transfer: the body is too large, or the reader has enough.
 bool Transfer::keep_body(std::string_view piece) {
+  if (piece.size() > max_body_bytes_ - received_) {
+    body_too_large_ = true;
+    return false;
+  }
   if (body_reader_) {
     enough_read_ = !body_reader_(piece);
     return !enough_read_;
   }
-  if (piece.size() > max_body_bytes_ - body_.size()) {
-    body_too_large_ = true;
-    return false;
-  }
-  try {
-    if (body_.empty()) reserve_announced_body();
-    body_.append(piece);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (body_.empty()) reserve_announced_body();
+  body_.append(piece);
   return true;
 }
 
@@ -156,7 +163,8 @@ void Transfer::reserve_announced_body() {
   }
 }
 
-std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
+                                void* self) noexcept {
   auto* transfer = static_cast<Transfer*>(self);
   transfer->last_activity_ = Clock::now();
   const std::string_view line(data, size * count);
@@ -176,12 +184,14 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
     transfer->response_headers_.emplace_back(std::string(trim(line.substr(0, colon))),
                                              std::string(trim(line.substr(colon + 1))));
   } catch (const std::bad_alloc&) {
+    transfer->callback_failure_ = kOutOfMemory;
     return 0;
   }
   return size * count;
 }
 
 HttpResult Transfer::finish(CURLcode code) {
+  if (callback_failure_ != nullptr) return tl::unexpected(failed(callback_failure_));
   if (body_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
     return tl::unexpected(
         failed(fmt::format("Response body larger than {} bytes", max_body_bytes_)));
@@ -193,7 +203,10 @@ HttpResult Transfer::finish(CURLcode code) {
   }
   long status = 0;
   curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-  return HttpResponse{status, std::move(body_), std::move(response_headers_), url_};
+  char* effective = nullptr;
+  curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &effective);
+  return HttpResponse{status, std::move(body_), std::move(response_headers_), url_,
+                      effective != nullptr ? std::string(effective) : url_};
 }
 
 HttpError Transfer::stalled() const {

@@ -65,10 +65,11 @@ class Transfer {
            std::chrono::milliseconds total_timeout);
   bool configure(const HttpRequest& request, const TransferConfig& config);
 
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) noexcept;
   bool keep_body(std::string_view piece);
   void reserve_announced_body();
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
+                               void* self) noexcept;
 
   CurlEasy easy_;
   CurlSlist headers_;
@@ -83,6 +84,8 @@ class Transfer {
   std::size_t received_ = 0;
   bool body_too_large_ = false;
   bool enough_read_ = false;
+  // Why a callback ended the transfer by an exception; null when none did.
+  const char* callback_failure_ = nullptr;
   Clock::time_point started_{};
   Clock::time_point last_activity_{};
   std::array<char, CURL_ERROR_SIZE> error_buffer_{};

@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<CrashRestore> g_restore{nullptr};
 std::atomic<bool> g_crashing{false};
+std::atomic<int> g_log_descriptor{-1};
 
 struct SignalName {
   int signal;
@@ -31,10 +32,10 @@ constexpr std::array kHandled{
     SignalName{SIGQUIT, "received signal SIGQUIT (quit)"},
 };
 
-void write_all(const char* text) noexcept {
+void write_all(int descriptor, const char* text) noexcept {
   std::size_t left = std::strlen(text);
   while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    const ssize_t n = ::write(descriptor, text, left);
     if (n <= 0) return;
     text += n;
     left -= static_cast<std::size_t>(n);
@@ -75,9 +76,20 @@ void install_alternate_stack() {
 }  // namespace
 
 void write_crash_message(const char* description) noexcept {
-  write_all("Application panicked: ");
-  write_all(description);
-  write_all("\nPlease check verdrift.log for details\n");
+  write_all(STDERR_FILENO, "Application panicked: ");
+  write_all(STDERR_FILENO, description);
+  write_all(STDERR_FILENO, "\nPlease check verdrift.log for details\n");
+  // Straight to the descriptor: the stream's lock and buffer are not safe in a handler, and
+  // the logger flushes every record, so nothing of it waits in the buffer.
+  const int log = g_log_descriptor.load();
+  if (log < 0) return;
+  write_all(log, "Application panicked: ");
+  write_all(log, description);
+  write_all(log, "\n");
+}
+
+void set_crash_log(std::FILE* file) noexcept {
+  g_log_descriptor.store(file == nullptr ? -1 : ::fileno(file));
 }
 
 void install_crash_signal_handlers(CrashRestore restore) {

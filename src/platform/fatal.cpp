@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/crash_signals.hpp"
+
 namespace verdrift::platform {
 
 namespace {
@@ -41,16 +43,14 @@ void fatal(std::string_view message, base::SourceLocation location) {
     // A hook that itself stops fatally lands in the branch below and skips the hook.
     if (before_exit) before_exit();
   }
-  std::string text = "Application panicked: ";
-  text += message;
-  text += ", ";
-  text += location.file;
-  text += ':';
-  text += std::to_string(location.line);
-  text += "\nPlease check verdrift.log for details\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  // Every open stream, the log file among them: the platform knows nothing of the logger.
+  std::string description(message);
+  description += ", ";
+  description += location.file;
+  description += ':';
+  description += std::to_string(location.line);
+  // Every open stream, the log file among them, before the message goes after what they hold.
   std::fflush(nullptr);
+  write_crash_message(description.c_str());
   // Other threads may still be running: skip static destructors.
   std::_Exit(kFatalExitStatus);
 }

@@ -12,7 +12,7 @@ namespace verdrift::platform {
 void set_before_exit_hook(std::function<void()> hook);
 
 // Stops the program for a condition it cannot handle: runs the before-exit hook once,
-// writes the panic message to standard error and ends the process with kFatalExitStatus.
+// writes the panic message (write_crash_message) and ends the process with kFatalExitStatus.
 // Safe from any thread; a second caller waits for the first to finish the process. Called
 // through VERDRIFT_FATAL, which passes the caller's place for the message.
 [[noreturn]] void fatal(std::string_view message, base::SourceLocation location);

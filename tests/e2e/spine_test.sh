@@ -88,6 +88,8 @@ for sig in TERM HUP SEGV ABRT; do
   expect_screen "^Application panicked: received signal SIG$sig" "SIG$sig: no crash message"
   expect_screen '^Please check verdrift.log for details$' "SIG$sig: no log pointer"
   check_restored "SIG$sig"
+  grep -q "^Application panicked: received signal SIG$sig" "$log" ||
+    fail "SIG$sig: crash message not in the log"
 done
 
 echo "PASS"

@@ -35,7 +35,7 @@ TEST(HttpClientRateLimit, NoRequestGoesToAStoppedHostUntilItsReset) {
   const auto first = client.get(get(limited.base_url() + "/v"));
   ASSERT_FALSE(first.has_value());
   EXPECT_TRUE(first.error().rate_limited);
-  EXPECT_EQ(first.error().message, rate_limit_message(now + 60s));
+  EXPECT_EQ(first.error().message, rate_limit_message(now + 60s, now));
   EXPECT_EQ(first.error().url, limited.base_url() + "/v");
 
   RequestQueue queue;
@@ -68,6 +68,36 @@ TEST(HttpClientRateLimit, NoRequestGoesToAStoppedHostUntilItsReset) {
   now += 1s;
   static_cast<void>(client.get(get(limited.base_url() + "/v")));
   EXPECT_EQ(limited.request_count(), 2U);
+}
+
+// A version url that redirects: the stop belongs to the host that answered, not to the one
+// asked, which never said stop.
+TEST(HttpClientRateLimit, AStopAfterARedirectHoldsForTheHostThatAnswered) {
+  FakeHost answering(scenario_from(R"({"routes": [{"path": "/v", "status": 429,
+      "headers": {"Retry-After": "3600"}, "body": {"message": "Retry later"}}]})"));
+  FakeHost asked(scenario_from(R"({"routes": [
+      {"path": "/moved", "status": 302, "headers": {"Location": ")" +
+                               answering.base_url() + R"(/v"}, "text": "moved"},
+      {"path": "/api", "text": "ok"}]})"));
+  system_clock::time_point now{std::chrono::seconds(1'797'328'800)};
+  HttpSettings settings;
+  settings.clock = [&now] { return now; };
+  const HttpClient client(settings);
+  HttpRequest redirected = get(asked.base_url() + "/moved");
+  redirected.max_redirects = 2;
+
+  const auto limited = client.get(redirected);
+  ASSERT_FALSE(limited.has_value());
+  EXPECT_TRUE(limited.error().rate_limited);
+  EXPECT_EQ(limited.error().url, asked.base_url() + "/moved");
+
+  const auto other_path = client.get(get(asked.base_url() + "/api"));
+  ASSERT_TRUE(other_path.has_value()) << other_path.error().message;
+  EXPECT_EQ(other_path->body, "ok");
+  const auto direct = client.get(get(answering.base_url() + "/v"));
+  ASSERT_FALSE(direct.has_value());
+  EXPECT_TRUE(direct.error().rate_limited);
+  EXPECT_EQ(answering.request_count(), 1U);
 }
 
 }  // namespace

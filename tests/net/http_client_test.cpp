@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,8 +157,7 @@ TEST(HttpClient, BodyExactlyAtTheCapIsAccepted) {
 TEST(HttpClient, ABodyReaderTakesTheBodyAsItArrivesAndMayEndTheTransferAsComplete) {
   FakeHost host(
       scenario_from(R"({"routes": [{"path": "/x", "failure": "stall", "text": "0123456789"}]})"));
-  HttpSettings settings = quick_settings();
-  settings.max_body_bytes = 2;  // the reader bounds what is kept, not the client
+  const HttpSettings settings = quick_settings();
   std::string seen;
   HttpRequest request{host.base_url() + "/x", {}, {}};
   request.body_reader = [&seen](std::string_view piece) {
@@ -169,6 +171,66 @@ TEST(HttpClient, ABodyReaderTakesTheBodyAsItArrivesAndMayEndTheTransferAsComplet
   EXPECT_EQ(result->status, 200);
   EXPECT_EQ(result->body, "");
   EXPECT_TRUE(seen.starts_with("012")) << seen;
+}
+
+// A reader bounds what it keeps, the client what it is given: an answer that never ends
+// fails at the body bound like any other.
+TEST(HttpClient, ABodyReaderIsGivenNoMoreThanTheBodyBound) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/x", "text": "{", "repeat": "A"}]})"));
+  HttpSettings settings = quick_settings();
+  settings.max_body_bytes = std::size_t{1} << 20U;
+  std::size_t given = 0;
+  HttpRequest request{host.base_url() + "/x", {}, {}};
+  request.body_reader = [&given](std::string_view piece) {
+    given += piece.size();
+    return true;
+  };
+
+  const auto result = HttpClient(settings).get(request);
+
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "Response body larger than 1048576 bytes");
+  EXPECT_LE(given, settings.max_body_bytes);
+}
+
+// An exception from a reader or a progress callback must not unwind through libcurl: the
+// request fails with what happened, and the client stays usable.
+TEST(HttpClient, AnExceptionInACallbackFailsTheRequestOnly) {
+  FakeHost host(scenario_from(R"({"routes": [{"path": "/x", "text": "0123456789"}]})"));
+  const HttpClient client(quick_settings());
+  struct Case {
+    const char* name;
+    std::function<void(HttpRequest&)> arm;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"reader out of memory",
+       [](HttpRequest& r) {
+         r.body_reader = [](std::string_view) -> bool { throw std::bad_alloc(); };
+       },
+       "out of memory while reading the answer"},
+      {"reader fails",
+       [](HttpRequest& r) {
+         r.body_reader = [](std::string_view) -> bool { throw std::runtime_error("broken"); };
+       },
+       "reading the answer failed"},
+      {"progress fails",
+       [](HttpRequest& r) {
+         r.on_progress = [](std::size_t, std::size_t) { throw std::logic_error("broken"); };
+       },
+       "reading the answer failed"},
+  };
+  for (const auto& c : cases) {
+    HttpRequest request{host.base_url() + "/x", {}, {}};
+    c.arm(request);
+    const auto result = client.get(request);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error().message, c.message) << c.name;
+    EXPECT_EQ(result.error().url, host.base_url() + "/x") << c.name;
+  }
+  const auto after = client.get({host.base_url() + "/x", {}, {}});
+  ASSERT_TRUE(after) << after.error().message;
+  EXPECT_EQ(after->body, "0123456789");
 }
 
 // Bytes that keep coming never reset the total deadline, unlike the stall time-out.

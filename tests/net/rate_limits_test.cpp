@@ -42,6 +42,9 @@ TEST(RateLimits, AnswersThatSayStopAndUntilWhen) {
     const char* name;
     HttpResult answer;
     std::optional<system_clock::time_point> stopped_until;  // nothing: not a stop
+    // The time the messages name when it is not `stopped_until`; nothing: not checked.
+    std::optional<system_clock::time_point> said = std::nullopt;
+    bool said_differs = false;
   };
   const std::vector<Case> cases = {
       {"github 403, none left, reset",
@@ -57,10 +60,15 @@ TEST(RateLimits, AnswersThatSayStopAndUntilWhen) {
       {"gitlab 429, upper-case names",
        answer(429, {{"RateLimit-Reset", epoch(kNow + 45s)}}, kGitlab), kNow + 45s},
       {"429 that says nothing more", answer(429, {}), kNow + RateLimits::kDefaultStop},
+      {"a reset three hours away: asked again after an hour, shown as said",
+       answer(403, {{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", epoch(kNow + 3h)}}),
+       kNow + RateLimits::kMaxStop, kNow + 3h, true},
+      {"a retry-after of two days: the host's day and time",
+       answer(429, {{"retry-after", "172800"}}), kNow + RateLimits::kMaxStop, kNow + 48h, true},
       {"a reset years away is capped", answer(429, {{"ratelimit-reset", "99999999999999"}}),
-       kNow + RateLimits::kMaxStop},
+       kNow + RateLimits::kMaxStop, std::nullopt, true},
       {"a huge retry-after is capped", answer(429, {{"retry-after", "9223372036854775807"}}),
-       kNow + RateLimits::kMaxStop},
+       kNow + RateLimits::kMaxStop, std::nullopt, true},
       {"garbage reset: the default stop", answer(429, {{"ratelimit-reset", "soon"}}),
        kNow + RateLimits::kDefaultStop},
       {"403 with requests left is a refusal, not a limit",
@@ -81,7 +89,12 @@ TEST(RateLimits, AnswersThatSayStopAndUntilWhen) {
     }
     ASSERT_FALSE(seen.has_value()) << c.name;
     EXPECT_TRUE(seen.error().rate_limited) << c.name;
-    EXPECT_EQ(seen.error().message, rate_limit_message(*c.stopped_until)) << c.name;
+    if (!c.said_differs) {
+      EXPECT_EQ(seen.error().message, rate_limit_message(*c.stopped_until, kNow)) << c.name;
+    } else if (c.said) {
+      EXPECT_EQ(seen.error().message, rate_limit_message(*c.said, kNow)) << c.name;
+    }
+    EXPECT_THAT(seen.error().message, ::testing::StartsWith("rate limit reached; resets at "));
     ASSERT_TRUE(refused.has_value()) << c.name;
     EXPECT_EQ(refused->message, seen.error().message) << c.name;
     clock.now = *c.stopped_until - 1s;
@@ -98,13 +111,21 @@ TEST(RateLimits, AStopHoldsForItsHostAloneAndEveryPathOfIt) {
 
   const auto refused = limits.refusal("HTTPS://GitLab.acme.test/api/v4/groups?per_page=100");
   ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(refused->message, rate_limit_message(kNow + 120s));
+  EXPECT_EQ(refused->message, rate_limit_message(kNow + 120s, kNow));
   EXPECT_THAT(refused->message,
               ::testing::MatchesRegex("rate limit reached; resets at [0-2][0-9]:[0-5][0-9]"));
   EXPECT_EQ(refused->url, "HTTPS://GitLab.acme.test/api/v4/groups?per_page=100");
   EXPECT_TRUE(refused->rate_limited);
   EXPECT_EQ(limits.refusal(kGithub), std::nullopt);
   EXPECT_EQ(limits.refusal("http://gitlab.acme.test/api/v4/groups"), std::nullopt);
+}
+
+TEST(RateLimits, TheMessageNamesTheDayOnlyWhenTheResetIsOnAnother) {
+  EXPECT_THAT(rate_limit_message(kNow + 2min, kNow),
+              ::testing::MatchesRegex("rate limit reached; resets at [0-2][0-9]:[0-5][0-9]"));
+  EXPECT_THAT(rate_limit_message(kNow + 48h, kNow),
+              ::testing::MatchesRegex("rate limit reached; resets at "
+                                      "[0-9]{4}-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]"));
 }
 
 TEST(RateLimits, TheFewestRequestsLeftPerHostUntilTheLimitResets) {

@@ -346,6 +346,21 @@ void FakeHost::answer(const Route& route, const httplib::Request& request,
         });
     return;
   }
+  if (!route.repeat.empty()) {
+    auto shared = std::make_shared<std::string>(std::move(body));
+    // Whole runs of the filler per chunk, so that no write is a byte at a time.
+    constexpr std::size_t kRunBytes = 64 * 1024;
+    auto run = std::make_shared<std::string>();
+    while (run->size() < kRunBytes) *run += route.repeat;
+    response.set_chunked_content_provider(
+        content_type, [this, shared, run](std::size_t offset, httplib::DataSink& sink) {
+          const auto running = [] { return true; };
+          if (!wait_unless_stopped(std::chrono::milliseconds(0), running)) return false;
+          if (offset < shared->size()) return sink.write(shared->data(), shared->size());
+          return sink.write(run->data(), run->size());
+        });
+    return;
+  }
   if (route.chunked) {
     auto shared = std::make_shared<std::string>(std::move(body));
     response.set_chunked_content_provider(

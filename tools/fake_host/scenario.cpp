@@ -47,6 +47,7 @@ tl::expected<Route, std::string> parse_route(const Json& item,
   route.status = item.value("status", 200);
   route.delay = std::chrono::milliseconds(item.value("delay_ms", 0));
   route.chunked = item.value("chunked", false);
+  route.repeat = item.value("repeat", std::string());
   if (item.contains("gate")) route.gate = item.at("gate").get<std::string>();
   if (item.contains("opens_gate")) route.opens_gate = item.at("opens_gate").get<std::string>();
   const Json headers = item.value("headers", Json::object());

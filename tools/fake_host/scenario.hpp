@@ -37,6 +37,9 @@ struct Route {
   Failure failure = Failure::None;
   // Sent in chunks without a Content-Length.
   bool chunked = false;
+  // When set, the body is followed by this text again and again, chunked, until the client
+  // hangs up or the host stops: an answer that never ends.
+  std::string repeat;
   // The answer waits until its gate is opened once for it (or the host stops), so a test
   // orders answers by its own signal rather than by a delay.
   std::optional<std::string> gate;
@@ -64,7 +67,7 @@ struct Scenario {
 //                "status": 200, "headers": {"X-Total": "1"},
 //                "body": [...] | "text": "raw" | "body_file": "bodies/x.json",
 //                "delay_ms": 0, "failure": "none|close|hang|truncate|stall|trickle",
-//                "chunked": false, "gate": "name", "opens_gate": "name"}]}
+//                "chunked": false, "repeat": "AAAA", "gate": "name", "opens_gate": "name"}]}
 // `body` is any JSON value sent as application/json; `text` is sent as it stands (as
 // text/plain unless a Content-Type header is given); `body_file` is read relative to
 // `base_dir`. A gate is also opened by `POST /_fake_host/gates/<name>/open` (not recorded).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <tl/expected.hpp>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "client/common/decode_response.hpp"
 #include "logging/log.hpp"
 #include "net/http_client.hpp"
+#include "net/request_url.hpp"
 
 namespace verdrift::client {
 
@@ -25,13 +27,15 @@ inline constexpr std::size_t kMaxListPages = 100;
 
 // Reads every page of several lists at once: all first pages together, then the next page
 // of each list that has more, round after round. Lists come back in the order of
-// `first_pages`, each in page order. The first failure stops every transfer still running
-// and gives its reason, which is logged under `target`.
+// `first_pages`, each in page order; a list whose next page is one it has read ends there. The
+// first failure stops every transfer still running and gives its reason, which is logged under
+// `target`.
 template <typename Item, typename Decode>
 tl::expected<std::vector<std::vector<Item>>, FailureReason> fetch_all_pages(
     const net::HttpClient& http, std::vector<net::HttpRequest> first_pages, Decode decode,
     const NextPage& next_page, const char* target) {
   std::vector<std::vector<Item>> lists(first_pages.size());
+  std::vector<std::set<std::string>> read_pages(first_pages.size());
   std::vector<std::size_t> owners(first_pages.size());
   std::iota(owners.begin(), owners.end(), std::size_t{0});
   std::vector<net::HttpRequest> pending = std::move(first_pages);
@@ -59,7 +63,11 @@ tl::expected<std::vector<std::vector<Item>>, FailureReason> fetch_all_pages(
         VERDRIFT_LOG_ERROR(target, "{}", failure->line());
         return false;
       }
-      if (*next) {
+      auto& read = read_pages[owners[index]];
+      read.insert(net::url_with_query(pending[index].url, pending[index].query));
+      if (*next && read.contains(net::url_with_query((*next)->url, (*next)->query))) {
+        VERDRIFT_LOG_WARN(target, "The next page is one already read; the listing stops there");
+      } else if (*next) {
         following.push_back(std::move(**next));
         following_owners.push_back(owners[index]);
       }

@@ -8,6 +8,7 @@
 #include "client/common/paged_listing.hpp"
 #include "client/github/github_decode.hpp"
 #include "logging/log.hpp"
+#include "net/request_url.hpp"
 
 namespace verdrift::client::github {
 
@@ -49,24 +50,35 @@ tl::expected<void, GithubFailure> CompareRange::take_page(const net::HttpResult&
   auto decoded = decode_response(answer, decode_commits, kTarget);
   if (!decoded) return keep_first_answer();
   ++pages_;
-  auto& page = decoded->commits;
-  const std::size_t room = kMaxCommits - range_.commits.size();
-  const bool over_cap = page.size() > room;
-  if (over_cap) page.resize(room);
-  range_.commits.insert(range_.commits.end(), std::make_move_iterator(page.begin()),
-                        std::make_move_iterator(page.end()));
+  read_pages_.insert(net::url_with_query(next_->url, next_->query));
+  bool over_cap = false;
+  for (auto& commit : decoded->commits) {
+    if (range_.commits.size() == kMaxCommits) {
+      over_cap = true;
+      break;
+    }
+    // A host that lists a commit on two pages must not make it count twice.
+    if (listed_.insert(commit.sha).second) range_.commits.push_back(std::move(commit));
+  }
 
   auto following = next_page_by_link(*next_, *answer);
   if (!following) {
     VERDRIFT_LOG_ERROR(kTarget, "{}", following.error());
     return keep_first_answer();
   }
+  // A link back to a page already read would list it again and again.
+  const bool loops = following->has_value() && read_pages_.contains(net::url_with_query(
+                                                   (*following)->url, (*following)->query));
+  if (loops) {
+    VERDRIFT_LOG_WARN(kTarget, "The next comparison page is one already read; paging stops");
+    following->reset();
+  }
   const bool more = following->has_value();
   const bool at_cap =
       over_cap || (more && (range_.commits.size() == kMaxCommits || pages_ == kMaxPages));
   // A host that pages short (or not at all) must not pass for a whole range either.
   const bool short_range = !more && range_.commits.size() < range_.total_commits.value_or(0);
-  if (at_cap || short_range) {
+  if (at_cap || short_range || loops) {
     cut_ = true;
     VERDRIFT_LOG_WARN(kTarget, "Comparison cut after {} of {} commits", range_.commits.size(),
                       range_.total_commits.value_or(0));

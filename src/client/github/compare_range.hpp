@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "client/common/compare_cap.hpp"
@@ -15,7 +17,8 @@ namespace verdrift::client::github {
 // `total_commits` says the range is larger, the range is read again page by page from the
 // first page (oldest commits first) and the pages replace the first answer, so nothing is
 // counted twice. A range larger than kMaxCommits is cut there; pages that cannot be read
-// leave the first answer; either cut is logged and shown by cut().
+// leave the first answer; a link to a page already read ends the paging; each cut is logged
+// and shown by cut(). A commit listed twice is kept once.
 class CompareRange {
  public:
   static constexpr std::size_t kMaxCommits = kMaxCompareCommits;
@@ -43,6 +46,9 @@ class CompareRange {
   std::optional<net::HttpRequest> next_;
   CommitsContract range_;
   std::vector<CommitContract> first_answer_;
+  // The pages read (URL and query) and the commits kept from them.
+  std::set<std::string> read_pages_;
+  std::set<std::string> listed_;
   bool paging_ = false;
   std::size_t pages_ = 0;
   bool cut_ = false;

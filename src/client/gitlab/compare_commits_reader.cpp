@@ -12,12 +12,14 @@ namespace verdrift::client::gitlab {
 namespace {
 
 constexpr const char* kTarget = "client::gitlab";
+constexpr const char* kListNotFollowed =
+    "the list of commits could not be followed as the answer arrived";
 
 }  // namespace
 
-CompareCommitsReader::CompareCommitsReader()
-    : stream_("commits", kMaxCompareCommits, [this](std::string_view text) { take_commit(text); }) {
-}
+CompareCommitsReader::CompareCommitsReader(std::size_t max_kept_bytes)
+    : stream_("commits", kMaxCompareCommits, max_kept_bytes,
+              [this](std::string_view text) { take_commit(text); }) {}
 
 bool CompareCommitsReader::feed(std::string_view piece) { return stream_.feed(piece) && !error_; }
 
@@ -35,13 +37,23 @@ tl::expected<CommitsContract, GitlabFailure> CompareCommitsReader::read(
     const net::HttpResult& answer) {
   if (!answer) return read_answer<GitlabClientError>(answer, decode_commits, kTarget);
   // What was kept of the body, the list left empty, is checked as the whole body would be.
-  const net::HttpResult kept =
-      net::HttpResponse{answer->status, stream_.skeleton(), answer->headers, answer->url};
+  const net::HttpResult kept = net::HttpResponse{
+      answer->status, stream_.skeleton(), answer->headers, answer->url, answer->answered_url};
   auto compare = read_answer<GitlabClientError>(
       kept,
       [this](std::string_view body) -> Decoded<CommitsContract> {
         if (error_) return tl::unexpected(*error_);
-        return decode_commits(body);
+        if (stream_.state() == JsonListStream::State::Failed) {
+          return tl::unexpected(stream_.failure());
+        }
+        auto decoded = decode_commits(body);
+        // The decoder must see the list exactly where the stream took it out: anything else
+        // would let one of them miss commits the other read.
+        if (decoded &&
+            (stream_.state() == JsonListStream::State::Reading || !decoded->commits.empty())) {
+          return tl::unexpected(std::string(kListNotFollowed));
+        }
+        return decoded;
       },
       kTarget);
   if (!compare) return compare;

@@ -16,11 +16,15 @@ namespace verdrift::client::gitlab {
 // Reads a comparison answer as it arrives. GitLab lists the whole range, and every diff after
 // it, in one unpaged body: each commit is decoded as soon as its text is complete, so no
 // more than one commit's text is held at a time, the diffs are dropped as they come, and
-// reading stops at kMaxCompareCommits, where the list is marked cut. One reader serves one
+// reading stops at kMaxCompareCommits, where the list is marked cut. A commit's text, and the
+// text before the list, longer than kMaxKeptBytes fails the comparison, as does an answer
+// whose list the stream and the decoder could read differently. One reader serves one
 // request.
 class CompareCommitsReader {
  public:
-  CompareCommitsReader();
+  static constexpr std::size_t kMaxKeptBytes = std::size_t{1} << 20U;
+
+  explicit CompareCommitsReader(std::size_t max_kept_bytes = kMaxKeptBytes);
   CompareCommitsReader(const CompareCommitsReader&) = delete;
   CompareCommitsReader& operator=(const CompareCommitsReader&) = delete;
   CompareCommitsReader(CompareCommitsReader&&) = delete;

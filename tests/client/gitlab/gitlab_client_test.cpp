@@ -31,6 +31,12 @@ fake_host::Route with_failure(fake_host::Route route, fake_host::Failure failure
   return route;
 }
 
+// The route's body, then `filler` again and again: an answer that never ends.
+fake_host::Route endless(fake_host::Route route, std::string filler) {
+  route.repeat = std::move(filler);
+  return route;
+}
+
 // A comparison as the service asks it: the request sent, the answer read by its own reader.
 GitlabResult<CommitsContract> fetch_compare(const net::HttpClient& http,
                                             GitlabResult<GitlabClient::CompareRequest> built) {
@@ -231,11 +237,23 @@ TEST(GitlabClientFailures, ComparisonAnswersThatCannotBeReadFailWithOneErrorLine
                     fake_host::Failure::Truncate),
        ""},
       {"not an object", route(path, "[" + commit + "]"), "CommitsContract"},
+      {"the list named twice",
+       route(path, R"({"commits":[],"diffs":[],"commits":[)" + commit + "]}"), "twice"},
+      {"a commit over the bound",
+       route(path, R"({"commits":[{"id":"a1","title":")" +
+                       std::string(CompareCommitsReader::kMaxKeptBytes, 'x') + R"("}]})"),
+       "element 1 of the list \"commits\" is longer than"},
+      {"padding before the list that never ends", endless(route(path, R"({"pad":")"), "A"),
+       "before the list"},
+      {"a commit that never ends", endless(route(path, R"({"commits":[{"title":")"), "A"),
+       "element 1 of the list"},
+      {"white space in the list that never ends",
+       endless(route(path, R"({"commits":[)" + commit + ","), " \n"), "larger than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHost host(scenario_of({c.answer}));
-    const auto http = quick_http();
+    const auto http = quick_http(std::size_t{4} << 20U);
     const GitlabClient client(kToken, http);
     const LogCapture logs;
     const auto result =
@@ -247,6 +265,26 @@ TEST(GitlabClientFailures, ComparisonAnswersThatCannotBeReadFailWithOneErrorLine
     EXPECT_EQ(records[0].level, spdlog::level::err);
     EXPECT_NE(records[0].message.find(c.said), std::string::npos) << records[0].message;
     EXPECT_EQ(records[0].message.find(kToken), std::string::npos);
+  }
+}
+
+// The decoders undo escapes in keys, and so must the reading: a key spelled another way must
+// not hide the list.
+TEST(GitlabClientCompare, KeysAreReadWithTheirEscapesUndone) {
+  const std::string commit = R"({"id":"a1","short_id":"a1","title":"Fix","author_name":"Dana"})";
+  const std::string path = "/api/v4/projects/7/repository/compare";
+  for (const std::string key :
+       {R"(comm\u0069ts)", R"(\u0063\u006f\u006d\u006d\u0069\u0074\u0073)", R"(commit\u0073)"}) {
+    SCOPED_TRACE(key);
+    FakeHost host(scenario_of(
+        {route(path, R"({"commit":null,")" + key + R"(":[)" + commit + "," + commit + "]}")}));
+    const auto http = quick_http();
+    const GitlabClient client(kToken, http);
+    const auto result =
+        fetch_compare(*http, client.compare_request(host.base_url(), "7", "a", "b"));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(result->commits.size(), 2U);
+    EXPECT_FALSE(result->cut);
   }
 }
 

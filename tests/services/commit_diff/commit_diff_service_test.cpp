@@ -480,32 +480,22 @@ TEST(CommitDiffServiceRun, GithubRangeLargerThanOneAnswerIsReadWholePageByPage) 
 }
 
 TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
-  // The range claims 20,000 commits and every page links to another one.
-  const std::string compare_path = "/repos/acme-payments/billing/compare/" + kProd + "..." + kQa;
-  const auto hundred = long_history(100);
-  auto first_body = json::parse(github_compare(hundred));
-  first_body["total_commits"] = 20000;
-  auto first = route(compare_path, first_body.dump());
-  first.query = fake_host::Pairs{};
-  auto page = route(compare_path, github_compare(hundred));
-  page.headers = {{"Link", "<{base_url}" + compare_path + "?per_page=100&page=2>; rel=\"next\""}};
-  Hosts hosts{
-      std::make_unique<FakeHost>(version_scenario()),
-      std::make_unique<FakeHost>(scenario_of(
-          {first, page, route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
-           route("/repos/acme-payments/billing/branches/main",
-                 read_fixture("github/branch.json"))}))};
+  // 10,100 distinct commits, a page of them after another.
+  Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
+              std::make_unique<FakeHost>(github_paged_scenario(long_history(10'100), 250))};
   const testing::LogCapture logs;
 
   const auto diff = make_service().run(github_service(hosts));
 
   ASSERT_TRUE(diff.has_value()) << diff.error();
-  EXPECT_EQ(diff->incomplete_range, (IncompleteRange{10000, 20000}));
-  EXPECT_EQ(diff->items.size(), 10000U);
+  EXPECT_EQ(diff->incomplete_range, (IncompleteRange{10000, 10100}));
+  // The first 10,000 less the 99 heads merged in among them.
+  EXPECT_EQ(diff->items.size(), 10000U - 99U);
+  EXPECT_EQ(diff->items.front().id, sha_of("c9999x"));
   EXPECT_EQ(hosts.repository->request_count(), 1U + 100U + 2U);
   const auto records = logs.records();
   EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
-    return record.message == "Comparison cut after 10000 of 20000 commits";
+    return record.message == "Comparison cut after 10000 of 10100 commits";
   }));
 }
 

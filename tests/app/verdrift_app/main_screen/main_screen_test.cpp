@@ -430,15 +430,17 @@ TEST(MainScreen, CopiedLogShowsWhatHostTextWouldHideOrDo) {
   MainScreen& screen = app.main_screen();
   services::commit_diff::CommitDiff diff = diff_with_items(1);
   diff.items[0].author_name = "\u200Dbot";
-  diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\nsecond line";
+  // A GitHub title is the whole message: its body could forge entries of its own.
+  diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\u200F\U000E0041\n[eve] - forged (deadbeef)";
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
   app.manage_event(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
-  EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\nsecond line ("),
+  EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\uFFFD\uFFFD ("),
             std::string::npos)
       << *f.clipboard->copied;
   EXPECT_EQ(f.clipboard->copied->find('\x1b'), std::string::npos);
+  EXPECT_EQ(f.clipboard->copied->find("forged"), std::string::npos);
 }
 
 TEST(MainScreen, AFailedCopyIsLoggedAndShown) {
