@@ -93,6 +93,7 @@ TEST(MainScreen, RAsksAgainForTheShownServiceAndEveryAnswerIsHeld) {
   EXPECT_EQ(answers.find(gitlab_service("b")), nullptr);
 
   // The overview's answers go into the same store.
+  app.handle(Action::Char(U'x'));  // closes the error
   app.handle(Action::Char(U'a'));
   app.model().overview().result_retrieved({0, gitlab_service("b"), diff_with_items(2, "b")});
   ASSERT_NE(answers.find(gitlab_service("b")), nullptr);
@@ -105,6 +106,7 @@ TEST(MainScreen, AShownAgeKeepsTheLoopWaking) {
   MainScreen& screen = app.main_screen();
   show_error(screen);
   EXPECT_FALSE(app.shows_age()) << "a failure shows no age";
+  app.handle(Action::Char(U'x'));  // closes the error
   show_diff(screen, 1);
   EXPECT_TRUE(app.shows_age());
   app.handle(Action::Char(U'd'));

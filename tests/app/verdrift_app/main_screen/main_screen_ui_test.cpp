@@ -119,18 +119,18 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   EXPECT_NE(lines[5].find(rollback), std::string::npos) << lines[5];
   const auto x = static_cast<std::uint16_t>(column_of(lines[5], "Production has"));
   EXPECT_EQ(buffer.at(x, 5).fg, Color(NamedColor::LightRed));
-  EXPECT_NE(lines[6].find("├"), std::string::npos) << lines[6];
-  EXPECT_NE(lines[6].find("Git ─ 250 of 600 commits"), std::string::npos) << lines[6];
-  EXPECT_NE(lines[7].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos);
+  EXPECT_NE(lines[7].find("├"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[7].find("Git ─ 250 of 600 commits"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[8].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos);
 
   // Without a rollback the panel keeps its four lines and the git panel its plain title.
   diff.production_ahead_by = 0;
   diff.incomplete_range.reset();
   screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   lines = buffer_lines(draw(app, 160, 16));
-  EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
-  EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
-  EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[6].find("├──"), std::string::npos) << lines[6];
+  EXPECT_NE(lines[6].find("─Git─"), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[6].find("commits"), std::string::npos) << lines[6];
 }
 
 // A pipeline: a line per environment with the behind-main warning on the earliest one, a
@@ -157,8 +157,8 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
             std::string::npos)
       << lines[3];
   EXPECT_EQ(lines[2].find("⚠"), std::string::npos) << "the branch line carries no warning";
-  EXPECT_NE(lines[8].find("staging → production ─ 2 of 40 commits"), std::string::npos) << lines[8];
-  EXPECT_NE(lines[9].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[9].find("staging → production ─ 2 of 40 commits"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[10].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[10];
   EXPECT_NE(lines[23].find("< [ ] > Other step"), std::string::npos) << lines[23];
 
   struct Step {
@@ -177,8 +177,8 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
     app.handle(step.key);
     EXPECT_EQ(screen.shown_step_index(), step.shown);
     lines = buffer_lines(draw(app, 160, 24));
-    EXPECT_NE(lines[8].find(step.title), std::string::npos) << lines[8];
-    EXPECT_NE(lines[9].find(step.first_row), std::string::npos) << lines[9];
+    EXPECT_NE(lines[9].find(step.title), std::string::npos) << lines[9];
+    EXPECT_NE(lines[10].find(step.first_row), std::string::npos) << lines[10];
   }
 
   // c copies the step on screen.
@@ -197,10 +197,10 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
   app.handle(Action::Right);
   EXPECT_FALSE(screen.diff_panel_focused());
   lines = buffer_lines(draw(app, 160, 24));
-  EXPECT_NE(lines[7].find("qa → staging ─ 0 commits"), std::string::npos) << lines[7];
-  EXPECT_NE(lines[8].find("Nothing to release: qa and staging run the same commits"),
+  EXPECT_NE(lines[8].find("qa → staging ─ 0 commits"), std::string::npos) << lines[8];
+  EXPECT_NE(lines[9].find("Nothing to release: qa and staging run the same commits"),
             std::string::npos)
-      << lines[8];
+      << lines[9];
 }
 
 // A pipeline longer than the window is high: the status lines are cut, not the git panel.
@@ -332,12 +332,12 @@ TEST(MainScreenUi, GitRowsAndTheirPieces) {
   screen.commit_diff_result_retrieved(verdrift::testing::retrieved(payments_diff("a1b2c3d")));
   const tui::Buffer buffer = draw(app, 200, 20);
   const auto lines = buffer_lines(buffer);
-  EXPECT_NE(lines[6].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
-      << lines[6];
-  EXPECT_NE(lines[7].find("│  [release-team] - Add refunds (77aa88bb)"), std::string::npos);
-  const auto y = std::uint16_t{7};
+  EXPECT_NE(lines[7].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
+      << lines[7];
+  EXPECT_NE(lines[8].find("│  [release-team] - Add refunds (77aa88bb)"), std::string::npos);
+  const auto y = std::uint16_t{8};
   const auto at = [&](std::string_view text) {
-    return buffer.at(static_cast<std::uint16_t>(column_of(lines[7], text)), y);
+    return buffer.at(static_cast<std::uint16_t>(column_of(lines[8], text)), y);
   };
   EXPECT_EQ(at("[release").fg, Color(tui::colors::kReset));
   EXPECT_EQ(at("release-team").fg, Color(NamedColor::LightBlue));
@@ -363,8 +363,8 @@ TEST(MainScreenUi, GitRowsShowHiddenCharactersFromTheHost) {
   diff.items[0].author_name = "\u200Dbot";
   screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   const auto lines = buffer_lines(draw(app, 200, 20));
-  EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe.txt\uFFFD (a1b2c3d4)"), std::string::npos)
-      << lines[6];
+  EXPECT_NE(lines[7].find("│> [\uFFFDbot] - Fix \uFFFDexe.txt\uFFFD (a1b2c3d4)"), std::string::npos)
+      << lines[7];
 }
 
 TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
@@ -417,10 +417,10 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│ 🔍 Press \\ to search..│Main/Master: x ⚠️ QA behind main  │",
           "│                       │QA: a1b2c3d                       │",
           "┌───────Service┌Copied to clipboard!───────┐               │",
-          "│> payments    │ Press any key to continue │───────────────┤",
-          "│              └───────────────────────────┘ rounding (a1b2│",
+          "│> payments 2 ⚠│ Press any key to continue │st now)        │",
+          "│              └───────────────────────────┘───────────────┤",
+          "│                       │> [build-bot] - Fix rounding (a1b2│",
           "│                       │  [release-team] - Add refunds (77│",
-          "│                       │                                  │",
           "│                       │                                  │",
           "│                       │                                  │",
           "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
@@ -441,7 +441,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│ 🔍 Press \\ to search..│                                  │",
           "│            ┌   Error   ────────────────────┐             │",
           "┌───────Servi│ GITHUB_ACCESS_TOKEN not found │             │",
-          "│> payments  │                               │─────────────┤",
+          "│> payments 2│                               │─────────────┤",
           "│            │ Press any key to continue...  │ected        │",
           "│            └───────────────────────────────┘             │",
           "│                       │                                  │",
