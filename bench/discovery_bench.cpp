@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
-#include "app/verdrift_app/discovery_screen/ui.hpp"
+#include "app/verdrift_app/discovery_screen/wizard_frame.hpp"
 #include "client/github/github_client.hpp"
 #include "client/gitlab/gitlab_client.hpp"
 #include "fake_host/fake_host.hpp"
@@ -100,7 +100,7 @@ void BM_ListStepKeyPressWith5000Rows(benchmark::State& state) {
   verdrift::tui::Buffer buffer(verdrift::tui::Rect(0, 0, 200, 50));
   int presses = 0;
   for (auto _ : state) {
-    screen.manage_event(++presses % 7 == 0 ? Action::Enter : Action::Down);
+    screen.handle_key(++presses % 7 == 0 ? Action::Enter : Action::Down);
     buffer.reset();
     verdrift::app::discovery_screen::ui::draw(buffer, screen, buffer.area());
     benchmark::DoNotOptimize(buffer);

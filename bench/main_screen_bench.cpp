@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/application_frame.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/buffer.hpp"
@@ -32,7 +32,7 @@ void BM_SearchKeystroke10kServices(benchmark::State& state) {
   verdrift::testing::ScreenFixture fixture;
   fixture.terminal_rows = 60;
   verdrift::app::VerdriftApp app = fixture.app(service_names(10'000));
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   verdrift::tui::Buffer previous(verdrift::tui::Rect{0, 0, 200, 60});
   verdrift::tui::Buffer next(verdrift::tui::Rect{0, 0, 200, 60});
   // Types "ser" and deletes it again, so every keystroke changes the list.
@@ -40,7 +40,7 @@ void BM_SearchKeystroke10kServices(benchmark::State& state) {
                                     Action::Backspace, Action::Backspace, Action::Backspace};
   std::size_t i = 0;
   for (auto _ : state) {
-    app.manage_event(keys[i++ % keys.size()]);
+    app.handle(keys[i++ % keys.size()]);
     next.reset();
     verdrift::tui::Frame frame(next);
     verdrift::app::ui::draw(frame, app);

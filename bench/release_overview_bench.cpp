@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/application_frame.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "fake_host/fake_host.hpp"
 #include "services/commit_diff/commit_diff_service.hpp"
@@ -200,17 +200,17 @@ void BM_OverviewKeyPress1000Rows(benchmark::State& state) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < 1000; ++i) names.push_back("service-" + std::to_string(i));
   app::VerdriftApp app = fixture.app(names);
-  app.manage_event(app::Action::Char('a'));
+  app.handle(app::Action::Char('a'));
   for (std::size_t i = 0; i < names.size(); ++i) {
-    app.overview().overview().result_retrieved(app::overview_screen::OverviewResultRetrieved{
-        0, verdrift::testing::gitlab_service(names[i]),
-        verdrift::testing::diff_with_items(i % 7, names[i])});
+    app.model().overview().result_retrieved(
+        app::model::OverviewResultRetrieved{0, verdrift::testing::gitlab_service(names[i]),
+                                            verdrift::testing::diff_with_items(i % 7, names[i])});
   }
-  app.manage_event(app::Action::Char('s'));  // most pending first
+  app.handle(app::Action::Char('s'));  // most pending first
   tui::Buffer previous(tui::Rect{0, 0, 200, 60});
   tui::Buffer next(tui::Rect{0, 0, 200, 60});
   for (auto _ : state) {
-    app.manage_event(app::Action::Down);
+    app.handle(app::Action::Down);
     next.reset();
     tui::Frame frame(next);
     app::ui::draw(frame, app);

@@ -85,6 +85,9 @@ inline constexpr Action Action::Home{ActionKind::Home};
 inline constexpr Action Action::End{ActionKind::End};
 inline constexpr Action Action::Interrupt{ActionKind::Interrupt};
 
+// The letter keys shown in upper case in the hints act with and without Shift.
+constexpr char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+
 // "Up", "Char('c')".
 std::string to_string(const Action& action);
 std::ostream& operator<<(std::ostream& out, const Action& action);

@@ -8,7 +8,7 @@
 #include "app/app_dependencies.hpp"
 #include "app/color_mode.hpp"
 #include "app/key_mapping.hpp"
-#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/application_frame.hpp"
 #include "config/services_file_error.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/terminal_input.hpp"
@@ -93,7 +93,7 @@ tl::expected<void, base::ErrorChain> run_main_loop(tui::Terminal& terminal, Even
       }
     } else {
       if (auto* key = std::get_if<event::Key>(&event)) {
-        if (auto action = map_key(key->key)) app.manage_event(*action);
+        if (auto action = map_key(key->key)) app.handle(*action);
       } else if (auto* delivery = std::get_if<event::Delivery>(&event)) {
         delivery->deliver();
       }  // a resize needs only the frame below

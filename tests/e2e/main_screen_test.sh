@@ -48,15 +48,16 @@ start "DISPLAY=:99 GITLAB_ACCESS_TOKEN=gl-secret-token GITHUB_ACCESS_TOKEN=gh-se
 wait_for "No service selected"
 expect_order Api billing ledger Orders Slowpoke zeta-broken
 
-# Favorites come first; the highlight keeps its row.
+# Favorites come first; the highlight stays on the service, so a second f unmarks it.
 keys Down Down f
 wait_for "⭐ ledger"
 expect_order "⭐ ledger" Api billing Orders
 grep -q '"ledger"' "$work/home/.verdrift/preferences.json" || fail "favorite not saved"
-wait_for "│> billing"  # the highlight keeps its row, which now shows billing
-keys Up Up f
+wait_for "│> ⭐ ledger"
+keys f
 wait_gone "⭐ ledger"
 expect_order Api billing ledger Orders Slowpoke zeta-broken
+wait_for "│> ledger"
 
 retrieve billing
 wait_for "Service: billing"

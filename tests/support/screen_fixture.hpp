@@ -54,6 +54,15 @@ inline services::commit_diff::CommitDiff diff_with_items(std::size_t count,
   return diff;
 }
 
+// The main window's answer for the service the difference names ("billing" for a failure),
+// as its retrieval hands it in.
+inline app::main_screen::CommitDiffResultRetrieved retrieved(
+    services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff> result) {
+  std::string name = result ? result->service_name : std::string("billing");
+  return app::main_screen::CommitDiffResultRetrieved{gitlab_service(std::move(name)),
+                                                     std::move(result)};
+}
+
 // Screens over real services (nothing they ask for can be reached), a fake clipboard, the
 // favorites in a temporary folder, a services file that `stored_services` stands for, and a
 // terminal of a fixed size.

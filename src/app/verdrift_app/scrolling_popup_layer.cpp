@@ -6,7 +6,7 @@ namespace verdrift::app {
 
 Handled ScrollingPopupLayer::handle(const Action& action) {
   if (action == Action::Interrupt) return Handled::No;  // Ctrl-C quits over a popup too
-  common::manage_scrolling_popup_event(state_, action, closes_);
+  common::handle_scrolling_popup_key(state_, action, closes_);
   return Handled::Yes;
 }
 

@@ -1,5 +1,6 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/verdrift_app/common/about_popup.hpp"
@@ -22,134 +23,121 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
                          std::vector<services::Service> services,
                          const AsyncTaskEventSender& sender,
                          const states::TerminalSizeQuery& terminal_size)
-    : about_(states::ScrollingPopupState(common::about_popup_lines(), terminal_size,
+    : model_(std::move(services), dependencies.commit_diff_service, sender, dependencies.now),
+      about_(states::ScrollingPopupState(common::about_popup_lines(), terminal_size,
                                          states::kAboutPopupHeightPercent),
              closes_about, common::draw_about_popup),
       help_(states::ScrollingPopupState(main_screen::main_screen_help_lines(), terminal_size),
             closes_help, common::draw_help_popup),
-      overview_(
-          dependencies.commit_diff_service, sender, dependencies.clipboard, dependencies.task_pool,
-          terminal_size, navigation_, notices_,
-          [this](const services::Service& service, const main_screen::RetrievalResult* result) {
-            main_screen_.show_service(service, result);
-          },
-          dependencies.now,
-          [this](const services::Service& service, const main_screen::RetrievalResult& result) {
-            main_screen_.note_answer(service, result);
-          }),
-      main_screen_(
-          dependencies, std::move(services), sender,
-          main_screen::MainScreenLinks{
-              &navigation_, &notices_, &help_,
-              [this](const std::vector<services::Service>& listed) { overview_.open(listed); },
-              terminal_size}),
-      loading_(main_screen_, animation_frame_),
-      first_time_(main_screen_, navigation_),
+      overview_(model_, sender, dependencies.clipboard, dependencies.task_pool, terminal_size,
+                notices_, help_),
+      main_screen_(dependencies, sender,
+                   main_screen::MainScreenLinks{&model_, &notices_, &help_, terminal_size}),
+      loading_(model_, animation_frame_),
+      first_time_(model_),
       wizard_(
           dependencies.discovery_service, dependencies.task_pool, sender, dependencies.clipboard,
-          terminal_size, &navigation_,
+          terminal_size, &model_,
           [this](const services::discovery_service::SaveReport& report) {
-            navigation_.show(Mode::MainWindow);
+            model_.back_to_main_window();
             show_save_report(report, notices_);
             main_screen_.reload_services();
           },
           &animation_frame_),
-      global_keys_(*this) {}
+      global_keys_(model_, about_) {
+  Layer* const commit_details = &main_screen_.commit_details();
+  // The only place that orders the layers. A key goes to the first shown layer that takes
+  // it. The browser error takes Esc before the global keys: it holds a link the user may
+  // still want. The waiting popup takes keys before the copy notices, and the commit popup
+  // after the notices its y and o raise.
+  key_order_ = {&about_,
+                &help_,
+                &wizard_,
+                &notices_.browser_error,
+                &global_keys_,
+                &loading_,
+                &notices_.copied,
+                &notices_.clipboard_error,
+                commit_details,
+                &first_time_,
+                &notices_.file_notice,
+                &notices_.diff_error,
+                &overview_,
+                &main_screen_};
+  // Drawn bottom up, from the topmost shown opaque layer: the waiting popup and the commit
+  // popup lie under every notice, and the first-time popup over the errors.
+  draw_order_ = {&main_screen_,
+                 &overview_,
+                 &loading_,
+                 commit_details,
+                 &notices_.copied,
+                 &notices_.clipboard_error,
+                 &notices_.browser_error,
+                 &notices_.file_notice,
+                 &notices_.diff_error,
+                 &first_time_,
+                 &wizard_,
+                 &help_,
+                 &global_keys_,
+                 &about_};
+}
 
 Handled VerdriftApp::GlobalKeys::handle(const Action& action) {
-  Navigation& navigation = app_->navigation_;
+  using model::Screen;
   if (action == Action::F1) {
-    app_->about_.open();
-  } else if (action != Action::Esc && action != Action::Interrupt) {
+    about_->open();
+    return Handled::Yes;
+  }
+  if (action != Action::Esc && action != Action::Interrupt) return Handled::No;
+  const Screen top = model_->top();
+  // The search box is a text field: Esc closes it, Ctrl-C does nothing there. The commit
+  // popup closes on Esc itself (it lies under the copy notices, so it never takes their key).
+  if (top == Screen::Search || (top == Screen::CommitDetails && action == Action::Esc)) {
     return Handled::No;
-  } else if (navigation.mode() == Mode::MainWindow) {
-    // The search box is a text field: Esc closes it, Ctrl-C does nothing there. Esc closes
-    // the commit popup (under the copy notices, so it never takes their key) too.
-    if (app_->main_screen_.search_mode()) return Handled::No;
-    if (action == Action::Esc && app_->main_screen_.commit_details().is_open()) {
-      return Handled::No;
-    }
-    navigation.quit();
-  } else if (action == Action::Interrupt ||
-             (navigation.mode() == Mode::Wizard && app_->main_screen_.first_time_setup())) {
-    // Ctrl-C quits from anywhere; Esc too in first-time setup, which has no main window.
-    navigation.quit();
+  }
+  // Ctrl-C quits from anywhere; Esc from the main window, and from the wizard in first-time
+  // setup, which has no main window to go back to.
+  if (action == Action::Interrupt || top == Screen::MainWindow ||
+      (top == Screen::Wizard && model_->first_time_setup())) {
+    model_->quit();
   } else {
-    navigation.show(Mode::MainWindow);
+    model_->pop();
   }
   return Handled::Yes;
 }
 
 bool VerdriftApp::animating() const {
-  return main_screen_.loading() || (wizard_.shown() && wizard_.busy());
+  return std::any_of(draw_order_.begin(), draw_order_.end(),
+                     [](const Layer* layer) { return layer->shown() && layer->animating(); });
 }
 
 bool VerdriftApp::shows_age() const {
-  if (navigation_.mode() == Mode::Overview) {
-    const auto& overview = overview_.overview();
-    return overview.awaited() < overview.row_count();
-  }
-  const auto& shown = main_screen_.shown_service();
-  if (main_screen_.commit_details().shows_age()) return true;
-  return navigation_.mode() == Mode::MainWindow && main_screen_.commit_diff() && shown &&
-         main_screen_.marks().find(shown->name) != nullptr;
+  return std::any_of(draw_order_.begin(), draw_order_.end(),
+                     [](const Layer* layer) { return layer->shown() && layer->shows_age(); });
 }
 
-Layer& VerdriftApp::layer_(LayerId id) {
-  return const_cast<Layer&>(std::as_const(*this).layer(id));
+std::span<const Layer* const> VerdriftApp::key_order() const {
+  return {key_order_.data(), key_order_.size()};
 }
 
-const Layer& VerdriftApp::layer(LayerId id) const {
-  switch (id) {
-    case LayerId::MainWindow:
-      return main_screen_;
-    case LayerId::Overview:
-      return overview_;
-    case LayerId::Loading:
-      return loading_;
-    case LayerId::Copied:
-      return notices_.copied;
-    case LayerId::ClipboardError:
-      return notices_.clipboard_error;
-    case LayerId::BrowserError:
-      return notices_.browser_error;
-    case LayerId::CommitDetails:
-      return main_screen_.commit_details();
-    case LayerId::FileNotice:
-      return notices_.file_notice;
-    case LayerId::DiffError:
-      return notices_.diff_error;
-    case LayerId::FirstTime:
-      return first_time_;
-    case LayerId::Help:
-      return help_;
-    case LayerId::Wizard:
-      return wizard_;
-    case LayerId::GlobalKeys:
-      return global_keys_;
-    case LayerId::About:
-      return about_;
-  }
-  return main_screen_;
+std::span<const Layer* const> VerdriftApp::draw_order() const {
+  return {draw_order_.data(), draw_order_.size()};
 }
 
-void VerdriftApp::manage_event(const Action& action) {
-  for (const LayerId id : key_order()) {
-    Layer& layer = layer_(id);
-    if (layer.shown() && layer.handle(action) == Handled::Yes) return;
+void VerdriftApp::handle(const Action& action) {
+  for (Layer* layer : key_order_) {
+    if (layer->shown() && layer->handle(action) == Handled::Yes) return;
   }
 }
 
 void VerdriftApp::draw(tui::Buffer& frame, const tui::Rect& body) const {
-  const auto& order = draw_order();
   // Nothing under the topmost opaque layer shows.
   std::size_t first = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (rank_of(order[i]).opaque && layer(order[i]).shown()) first = i;
+  for (std::size_t i = 0; i < draw_order_.size(); ++i) {
+    if (draw_order_[i]->opaque() && draw_order_[i]->shown()) first = i;
   }
-  for (std::size_t i = first; i < order.size(); ++i) {
-    const Layer& shown = layer(order[i]);
-    if (shown.shown()) shown.draw(frame, body);
+  for (std::size_t i = first; i < draw_order_.size(); ++i) {
+    if (draw_order_[i]->shown()) draw_order_[i]->draw(frame, body);
   }
 }
 

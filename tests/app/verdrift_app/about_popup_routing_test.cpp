@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/application_frame.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
@@ -21,25 +21,25 @@ VerdriftApp make_app(std::uint16_t terminal_rows) {
 TEST(AboutPopupRouting, F1OpensAndEscClosesWithoutQuitting) {
   VerdriftApp app = make_app(40);
   EXPECT_FALSE(app.about_popup().visible());
-  app.manage_event(Action::F1);
+  app.handle(Action::F1);
   EXPECT_TRUE(app.about_popup().visible());
   EXPECT_EQ(app.about_popup().scroll_offset(), 0U);
 
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(app.about_popup().visible());
   EXPECT_FALSE(app.should_quit());
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_TRUE(app.should_quit());
 }
 
 TEST(AboutPopupRouting, F1ClosesAnOpenPopupAndOtherKeysDoNothing) {
   VerdriftApp app = make_app(40);
-  app.manage_event(Action::F1);
+  app.handle(Action::F1);
   for (const Action& action : {Action::Enter, Action::Char('q'), Action::Tab, Action::Left}) {
-    app.manage_event(action);
+    app.handle(action);
     EXPECT_TRUE(app.about_popup().visible()) << to_string(action);
   }
-  app.manage_event(Action::F1);
+  app.handle(Action::F1);
   EXPECT_FALSE(app.about_popup().visible());
   EXPECT_FALSE(app.should_quit());
 }
@@ -47,31 +47,31 @@ TEST(AboutPopupRouting, F1ClosesAnOpenPopupAndOtherKeysDoNothing) {
 TEST(AboutPopupRouting, ScrollsWithinItsLines) {
   // 12 rows: the popup is 5 rows high and shows 3 of its 10 lines, so it scrolls up to 7.
   VerdriftApp app = make_app(12);
-  app.manage_event(Action::F1);
-  app.manage_event(Action::Up);
+  app.handle(Action::F1);
+  app.handle(Action::Up);
   EXPECT_EQ(app.about_popup().scroll_offset(), 0U);
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(app.about_popup().scroll_offset(), 1U);
-  app.manage_event(Action::PageDown);
+  app.handle(Action::PageDown);
   EXPECT_EQ(app.about_popup().scroll_offset(), 7U);
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(app.about_popup().scroll_offset(), 7U);
-  app.manage_event(Action::Up);
-  app.manage_event(Action::PageUp);
+  app.handle(Action::Up);
+  app.handle(Action::PageUp);
   EXPECT_EQ(app.about_popup().scroll_offset(), 0U);
 
-  app.manage_event(Action::PageDown);
-  app.manage_event(Action::Esc);
+  app.handle(Action::PageDown);
+  app.handle(Action::Esc);
   EXPECT_EQ(app.about_popup().scroll_offset(), 7U);  // closing keeps the offset
-  app.manage_event(Action::F1);
+  app.handle(Action::F1);
   EXPECT_EQ(app.about_popup().scroll_offset(), 0U);  // opening starts at the top
 }
 
 TEST(AboutPopupRouting, PageDownOnAPopupThatFitsStaysAtTheTop) {
   VerdriftApp app = make_app(40);
-  app.manage_event(Action::F1);
-  app.manage_event(Action::PageDown);
-  app.manage_event(Action::Down);
+  app.handle(Action::F1);
+  app.handle(Action::PageDown);
+  app.handle(Action::Down);
   EXPECT_EQ(app.about_popup().scroll_offset(), 0U);
 }
 
@@ -85,7 +85,7 @@ TEST(AboutPopupRouting, DrawnOnTopOfTheWindow) {
   const auto closed = testing::buffer_lines(buffer);
   for (const auto& row : closed) EXPECT_EQ(row.find("About Verdrift"), std::string::npos);
 
-  app.manage_event(Action::F1);
+  app.handle(Action::F1);
   tui::Buffer open(tui::Rect(0, 0, 120, 30));
   tui::Frame frame(open);
   ui::draw(frame, app);

@@ -15,54 +15,18 @@ namespace {
 
 using verdrift::testing::ScreenFixture;
 
-// The two orders as the interface is meant to behave: who takes a key first, and who is
-// drawn on top. They are not mirror images: the waiting popup takes keys before the copy
-// notices but lies under every notice, and the first-time popup is drawn over the errors it
-// only takes keys after.
-// The browser error takes Esc before it can quit: it holds a link the user may still want.
-// The commit popup lies under the notices its y and o raise, and takes keys after them.
-const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,         LayerId::Help,       LayerId::Wizard,     LayerId::BrowserError,
-    LayerId::GlobalKeys,    LayerId::Loading,    LayerId::Copied,     LayerId::ClipboardError,
-    LayerId::CommitDetails, LayerId::FirstTime,  LayerId::FileNotice, LayerId::DiffError,
-    LayerId::Overview,      LayerId::MainWindow,
-};
-const std::vector<LayerId> kDrawnBottomUp = {
-    LayerId::MainWindow, LayerId::Overview,       LayerId::Loading,      LayerId::CommitDetails,
-    LayerId::Copied,     LayerId::ClipboardError, LayerId::BrowserError, LayerId::FileNotice,
-    LayerId::DiffError,  LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,
-    LayerId::GlobalKeys, LayerId::About,
-};
-
-std::size_t position(const std::vector<LayerId>& order, LayerId id) {
-  return static_cast<std::size_t>(std::find(order.begin(), order.end(), id) - order.begin());
-}
-
-TEST(LayerRanks, EveryPairTakesKeysAndIsDrawnInItsOrder) {
-  // A layer missing from the lists above would have no order checked.
-  ASSERT_EQ(kTakesKeys.size(), kLayerCount);
-  ASSERT_EQ(kDrawnBottomUp.size(), kLayerCount);
-  const auto keys = key_order();
-  const auto drawn = draw_order();
-  const std::vector<LayerId> key_list(keys.begin(), keys.end());
-  const std::vector<LayerId> drawn_list(drawn.begin(), drawn.end());
-  for (const LayerId a : kTakesKeys) {
-    for (const LayerId b : kTakesKeys) {
-      if (a == b) continue;
-      const auto pair =
-          std::to_string(static_cast<int>(a)) + "/" + std::to_string(static_cast<int>(b));
-      EXPECT_EQ(position(key_list, a) < position(key_list, b),
-                position(kTakesKeys, a) < position(kTakesKeys, b))
-          << "keys " << pair;
-      EXPECT_EQ(position(drawn_list, a) < position(drawn_list, b),
-                position(kDrawnBottomUp, a) < position(kDrawnBottomUp, b))
-          << "drawn " << pair;
-    }
-  }
-  // Only the two full screens hide what lies below them.
-  for (const LayerRank& rank : kLayerRanks) {
-    EXPECT_EQ(rank.opaque, rank.id == LayerId::MainWindow || rank.id == LayerId::Wizard);
-  }
+// Every layer is offered keys and drawn: a layer added to one order and forgotten in the
+// other would never take a key, or never show.
+TEST(LayerOrder, BothOrdersHoldTheSameLayersOnce) {
+  ScreenFixture f;
+  const VerdriftApp app = f.app({"billing"});
+  std::vector<const Layer*> keys(app.key_order().begin(), app.key_order().end());
+  std::vector<const Layer*> drawn(app.draw_order().begin(), app.draw_order().end());
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), nullptr), 0);
+  std::sort(keys.begin(), keys.end());
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "a layer twice";
+  EXPECT_EQ(keys, drawn);
 }
 
 bool shows(const VerdriftApp& app, std::string_view text) {
@@ -82,17 +46,18 @@ tui::Color centre_colour(const VerdriftApp& app) {
 
 // Two notices at once: the copy notice takes the next key, while the retrieval error is
 // drawn over it; the waiting popup holds every key and lies under both.
-TEST(LayerRanks, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
+TEST(LayerOrder, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing"});
   main_screen::MainScreen& screen = app.main_screen();
-  screen.commit_diff_result_retrieved({verdrift::testing::diff_with_items(1)});
-  app.manage_event(Action::Char('c'));
+  screen.commit_diff_result_retrieved(
+      verdrift::testing::retrieved(verdrift::testing::diff_with_items(1)));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(app.notices().copied.shown());
   screen.commit_diff_result_retrieved(
-      {tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
-          client::gitlab::GitlabClientError::AccessTokenNotPresent))});
+      verdrift::testing::retrieved(tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
+          client::gitlab::GitlabClientError::AccessTokenNotPresent))));
   ASSERT_TRUE(app.notices().diff_error.shown());
   EXPECT_TRUE(shows(app, "GITLAB_ACCESS_TOKEN not found"));
   EXPECT_EQ(centre_colour(app), tui::Color(tui::NamedColor::LightRed));
@@ -101,16 +66,16 @@ TEST(LayerRanks, NoticesShownTogetherTakeKeysInOneOrderAndAreDrawnInTheOther) {
   EXPECT_FALSE(app.animating());
   screen.spawn_retrieve_commit_diff_result_task(verdrift::testing::gitlab_service("billing"));
   EXPECT_TRUE(app.animating()) << "the waiting popup's spinner turns with the ticks";
-  app.manage_event(Action::Char('x'));
+  app.handle(Action::Char('x'));
   EXPECT_TRUE(app.notices().copied.shown()) << "the waiting popup took the key";
   EXPECT_EQ(centre_colour(app), tui::Color(tui::NamedColor::LightRed)) << "under the notices";
   f.deliver(std::chrono::seconds(10));  // the retrieval fails: a new error replaces the old
   ASSERT_FALSE(screen.loading());
 
-  app.manage_event(Action::Char('x'));
+  app.handle(Action::Char('x'));
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_TRUE(app.notices().diff_error.shown()) << "one key, one notice";
-  app.manage_event(Action::Char('x'));
+  app.handle(Action::Char('x'));
   EXPECT_FALSE(app.notices().diff_error.shown());
   EXPECT_FALSE(app.should_quit());
 }

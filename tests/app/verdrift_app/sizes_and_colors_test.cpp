@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/verdrift_app/application_frame.hpp"
 #include "app/verdrift_app/common/about_popup.hpp"
 #include "app/verdrift_app/common/help_popup.hpp"
 #include "app/verdrift_app/common/key_hints.hpp"
-#include "app/verdrift_app/ui.hpp"
 #include "support/expect_lines.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/ansi_writer.hpp"
@@ -70,7 +70,7 @@ struct Shown {
   Shown() {
     services::commit_diff::CommitDiff diff = testing::diff_with_items(3);
     diff.default_branch_hash = "f00dfeed00";
-    app.main_screen().commit_diff_result_retrieved(main_screen::CommitDiffResultRetrieved{diff});
+    app.main_screen().commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   }
 };
 
@@ -169,7 +169,7 @@ TEST(InterfaceSizes, PopupsAndOtherScreensKeepTheirHintsWhole) {
     for (const Size size : kSizes) {
       SCOPED_TRACE(std::string(screen.name) + " at " + label(size));
       Shown shown;
-      shown.app.manage_event(screen.opens);
+      shown.app.handle(screen.opens);
       const auto rows = buffer_lines(draw(shown.app, size));
       const std::string row = row_with(rows, screen.hints[0].key);
       EXPECT_TRUE(holds_whole_hints(row, screen.hints, screen.padded));
@@ -181,7 +181,7 @@ TEST(InterfaceSizes, WizardStepUsesTheWholeWidth) {
   for (const Size size : kSizes) {
     SCOPED_TRACE(label(size));
     Shown shown;
-    shown.app.manage_event(Action::Char('d'));
+    shown.app.handle(Action::Char('d'));
     const auto rows = buffer_lines(draw(shown.app, size));
     const std::string step = row_with(rows, "Step 1");
     EXPECT_TRUE(step.starts_with("┌Step 1")) << step;
@@ -284,7 +284,7 @@ TEST(InterfaceColors, NoPaintedBackgroundLeavesTextInTheDefaultColour) {
   };
   for (const Screen& screen : screens) {
     Shown shown;
-    for (const Action& key : screen.keys) shown.app.manage_event(key);
+    for (const Action& key : screen.keys) shown.app.handle(key);
     const tui::Buffer buffer = draw(shown.app, {100, 30});
     const tui::Rect area = buffer.area();
     std::size_t offending = 0;

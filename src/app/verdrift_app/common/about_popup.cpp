@@ -39,8 +39,8 @@ std::span<const KeyHint> about_popup_footer() {
   return kHints;
 }
 
-void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action) {
-  manage_scrolling_popup_event(
+void handle_about_popup_key(states::ScrollingPopupState& state, const Action& action) {
+  handle_scrolling_popup_key(
       state, action, [](const Action& key) { return key == Action::F1 || key == Action::Esc; });
 }
 

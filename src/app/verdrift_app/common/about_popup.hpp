@@ -20,7 +20,7 @@ std::span<const KeyHint> about_popup_footer();
 
 // The About popup over the whole frame: 56 % wide, 48 % high, centred.
 // Keys while the About popup is open: scrolling, and F1 or Esc to close it.
-void manage_about_popup_event(states::ScrollingPopupState& state, const Action& action);
+void handle_about_popup_key(states::ScrollingPopupState& state, const Action& action);
 
 void draw_about_popup(tui::Buffer& frame, const states::ScrollingPopupState& state);
 

@@ -64,9 +64,6 @@ constexpr std::size_t moved_cursor(std::size_t cursor, std::size_t count, Cursor
   return cursor;
 }
 
-// The letter keys shown in upper case in the hints act with and without Shift.
-constexpr char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
-
 // The element after `current` in `ring` (before it with `forward` false), wrapping around:
 // Tab and Shift+Tab through a step's focusable elements.
 template <typename T, std::size_t N>

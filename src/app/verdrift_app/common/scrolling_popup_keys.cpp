@@ -2,8 +2,8 @@
 
 namespace verdrift::app::common {
 
-void manage_scrolling_popup_event(states::ScrollingPopupState& popup, const Action& action,
-                                  bool (*is_close_key)(const Action&)) {
+void handle_scrolling_popup_key(states::ScrollingPopupState& popup, const Action& action,
+                                bool (*is_close_key)(const Action&)) {
   if (is_close_key(action)) {
     popup.close();
     return;

@@ -8,7 +8,7 @@
 #include "app/verdrift_app/discovery_screen/discovery_help.hpp"
 #include "app/verdrift_app/discovery_screen/field_editing.hpp"
 #include "app/verdrift_app/discovery_screen/template_check.hpp"
-#include "app/verdrift_app/discovery_screen/ui.hpp"
+#include "app/verdrift_app/discovery_screen/wizard_frame.hpp"
 
 namespace verdrift::app::discovery_screen {
 
@@ -32,12 +32,12 @@ DiscoveryScreen::DiscoveryScreen(
     std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
     std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
     std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
-    const Navigation* navigation, Saved saved, const std::uint64_t* animation_frame)
+    const model::AppModel* model, Saved saved, const std::uint64_t* animation_frame)
     : dependencies_{std::move(discovery_service),
                     std::move(task_pool),
                     std::move(clipboard),
                     std::move(terminal_size),
-                    navigation,
+                    model,
                     std::move(saved),
                     animation_frame},
       mailbox_(std::move(sender)),
@@ -49,7 +49,7 @@ void DiscoveryScreen::reset() {
 }
 
 bool DiscoveryScreen::shown() const {
-  return dependencies_.navigation == nullptr || dependencies_.navigation->mode() == Mode::Wizard;
+  return dependencies_.model == nullptr || dependencies_.model->top() == model::Screen::Wizard;
 }
 
 Handled DiscoveryScreen::handle(const Action& action) {
@@ -60,7 +60,7 @@ Handled DiscoveryScreen::handle(const Action& action) {
   if (!help_popup_visible() && (action == Action::Esc || action == Action::F1)) {
     return Handled::No;
   }
-  manage_event(action);
+  handle_key(action);
   return Handled::Yes;
 }
 
@@ -76,9 +76,9 @@ void DiscoveryScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
   ui::draw(frame, *this, body);
 }
 
-void DiscoveryScreen::manage_event(const Action& action) {
+void DiscoveryScreen::handle_key(const Action& action) {
   if (fields_.help_popup.visible()) {
-    common::manage_scrolling_popup_event(fields_.help_popup, action, [](const Action& key) {
+    common::handle_scrolling_popup_key(fields_.help_popup, action, [](const Action& key) {
       return key == Action::Esc || key.is_char(U'H') || key.is_char(U'h') || key.is_char(U'?');
     });
     return;
@@ -94,21 +94,21 @@ void DiscoveryScreen::manage_event(const Action& action) {
   }
   switch (fields_.step) {
     case DiscoveryStep::Config:
-      manage_config_step_event(action);
+      handle_config_step_key(action);
       break;
     case DiscoveryStep::GroupsDiscovery:
-      manage_group_selection_step_event(action);
+      handle_group_selection_step_key(action);
       break;
     case DiscoveryStep::ServicesDiscovery:
-      manage_service_selection_step_event(action);
+      handle_service_selection_step_key(action);
       break;
     case DiscoveryStep::SaveDiscovery:
-      manage_save_step_event(action);
+      handle_save_step_key(action);
       break;
   }
 }
 
-void DiscoveryScreen::manage_config_step_event(const Action& action) {
+void DiscoveryScreen::handle_config_step_key(const Action& action) {
   if (fields_.busy) return;
   if (action == Action::Tab || action == Action::BackTab) {
     move_config_focus_(action == Action::Tab);
@@ -116,13 +116,13 @@ void DiscoveryScreen::manage_config_step_event(const Action& action) {
   }
   switch (fields_.config_focus) {
     case ConfigStepFocus::RepositorySelect:
-      if (manage_dropdown_event(fields_.repository_select, action)) {
+      if (handle_dropdown_key(fields_.repository_select, action)) {
         prefill_repository_base_url_if_default();
       }
       break;
     case ConfigStepFocus::BaseUrlField:
-      manage_text_field_event(fields_.repository_base_url, action,
-                              [this](states::TextAreaState& field) { paste_into_(field); });
+      handle_text_field_key(fields_.repository_base_url, action,
+                            [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case ConfigStepFocus::StartButton:
       if (action == Action::Enter && config_is_complete()) spawn_load_groups_task();

@@ -11,7 +11,7 @@
 #include "app/mailbox.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen_types.hpp"
 #include "app/verdrift_app/layer.hpp"
-#include "app/verdrift_app/navigation.hpp"
+#include "app/verdrift_app/model/app_model.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "app/verdrift_app/states/select_widget_state.hpp"
 #include "app/verdrift_app/states/text_area_state.hpp"
@@ -47,25 +47,28 @@ class DiscoveryScreen final : public Layer {
   using Saved = std::function<void(const services::discovery_service::SaveReport&)>;
 
   // `terminal_size` bounds the help popup's scrolling; tests hand in a fixed size.
-  // `navigation` is null for a wizard used on its own, which counts as shown.
+  // `model` is null for a wizard used on its own, which counts as shown.
   DiscoveryScreen(
       std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service,
       std::shared_ptr<runtime::TaskPool> task_pool, AsyncTaskEventSender sender,
       std::shared_ptr<platform::Clipboard> clipboard, states::TerminalSizeQuery terminal_size,
-      const Navigation* navigation = nullptr, Saved saved = {},
+      const model::AppModel* model = nullptr, Saved saved = {},
       const std::uint64_t* animation_frame = nullptr);
   DiscoveryScreen(DiscoveryScreen&&) = delete;
   DiscoveryScreen& operator=(DiscoveryScreen&&) = delete;
   ~DiscoveryScreen() override = default;
 
   [[nodiscard]] bool shown() const override;
+  [[nodiscard]] bool opaque() const override { return true; }
+  // The waiting popup's spinner turns while a task runs.
+  [[nodiscard]] bool animating() const override { return busy(); }
   // While its help popup is open the wizard takes every key; otherwise every key but Esc
   // and F1, which leave it or open About.
   Handled handle(const Action& action) override;
   void draw(tui::Buffer& frame, const tui::Rect& body) const override;
 
   // One key action that reached the wizard.
-  void manage_event(const Action& action);
+  void handle_key(const Action& action);
   [[nodiscard]] bool help_popup_visible() const { return fields_.help_popup.visible(); }
   // Back to the first step with every field at its initial value; answers still on their
   // way to the earlier wizard are dropped.
@@ -136,10 +139,10 @@ class DiscoveryScreen final : public Layer {
  private:
   // A text field has the focus: characters are typed, not taken as keys.
   [[nodiscard]] bool typing_in_field_() const;
-  void manage_config_step_event(const Action& action);
-  void manage_group_selection_step_event(const Action& action);
-  void manage_service_selection_step_event(const Action& action);
-  void manage_save_step_event(const Action& action);
+  void handle_config_step_key(const Action& action);
+  void handle_group_selection_step_key(const Action& action);
+  void handle_service_selection_step_key(const Action& action);
+  void handle_save_step_key(const Action& action);
   void move_config_focus_(bool forward);
   void move_save_focus_(bool forward);
 
@@ -162,7 +165,7 @@ class DiscoveryScreen final : public Layer {
     std::shared_ptr<runtime::TaskPool> task_pool;
     std::shared_ptr<platform::Clipboard> clipboard;
     states::TerminalSizeQuery terminal_size;
-    const Navigation* navigation;
+    const model::AppModel* model;
     Saved saved;
     const std::uint64_t* animation_frame;
   };

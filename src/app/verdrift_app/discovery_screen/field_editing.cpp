@@ -6,8 +6,8 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
 
-bool manage_text_field_event(states::TextAreaState& field, const Action& action,
-                             const std::function<void(states::TextAreaState&)>& paste) {
+bool handle_text_field_key(states::TextAreaState& field, const Action& action,
+                           const std::function<void(states::TextAreaState&)>& paste) {
   switch (action.kind) {
     case ActionKind::Left:
       field.move_cursor_left();

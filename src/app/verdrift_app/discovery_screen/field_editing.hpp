@@ -17,12 +17,12 @@ bool is_blank(std::string_view text);
 // Applies an editing action (cursor moves, deletions, a typed character) to the focused text
 // field and hands a paste to `paste`, which fetches the clipboard's text for that field;
 // false when the action is none of them.
-bool manage_text_field_event(states::TextAreaState& field, const Action& action,
-                             const std::function<void(states::TextAreaState&)>& paste);
+bool handle_text_field_key(states::TextAreaState& field, const Action& action,
+                           const std::function<void(states::TextAreaState&)>& paste);
 
 // Up, Down and Enter on a focused dropdown. True when Enter confirmed the highlighted option.
 template <states::SelectOption T>
-bool manage_dropdown_event(states::SelectWidgetState<T>& dropdown, const Action& action) {
+bool handle_dropdown_key(states::SelectWidgetState<T>& dropdown, const Action& action) {
   switch (action.kind) {
     case ActionKind::Up:
       dropdown.highlight_previous();

@@ -15,8 +15,8 @@ enum class ListStepCommand : std::uint8_t { None, Back, Next };
 // The rules shared by the group and the service lists: the cursor wraps around, Enter
 // toggles the row under it, Tab and BackTab cycle List, Back, Next.
 template <typename Selection>
-ListStepCommand manage_list_step_event(std::vector<Selection>& rows, std::size_t& cursor,
-                                       ListStepFocus& focus, const Action& action) {
+ListStepCommand handle_list_step_key(std::vector<Selection>& rows, std::size_t& cursor,
+                                     ListStepFocus& focus, const Action& action) {
   if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
     if (focus == ListStepFocus::List) cursor = common::moved_cursor(cursor, rows.size(), move);
     return ListStepCommand::None;

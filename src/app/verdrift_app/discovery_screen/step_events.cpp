@@ -8,10 +8,10 @@
 
 namespace verdrift::app::discovery_screen {
 
-void DiscoveryScreen::manage_group_selection_step_event(const Action& action) {
+void DiscoveryScreen::handle_group_selection_step_key(const Action& action) {
   if (fields_.busy) return;
-  switch (manage_list_step_event(fields_.group_selections, fields_.groups_cursor,
-                                 fields_.groups_focus, action)) {
+  switch (handle_list_step_key(fields_.group_selections, fields_.groups_cursor,
+                               fields_.groups_focus, action)) {
     case ListStepCommand::Back:
       fields_.step = DiscoveryStep::Config;
       break;
@@ -23,10 +23,10 @@ void DiscoveryScreen::manage_group_selection_step_event(const Action& action) {
   }
 }
 
-void DiscoveryScreen::manage_service_selection_step_event(const Action& action) {
+void DiscoveryScreen::handle_service_selection_step_key(const Action& action) {
   if (fields_.busy) return;
-  switch (manage_list_step_event(fields_.service_selections, fields_.services_cursor,
-                                 fields_.services_focus, action)) {
+  switch (handle_list_step_key(fields_.service_selections, fields_.services_cursor,
+                               fields_.services_focus, action)) {
     case ListStepCommand::Back:
       fields_.step = DiscoveryStep::GroupsDiscovery;
       break;
@@ -42,7 +42,7 @@ void DiscoveryScreen::manage_service_selection_step_event(const Action& action) 
   }
 }
 
-void DiscoveryScreen::manage_save_step_event(const Action& action) {
+void DiscoveryScreen::handle_save_step_key(const Action& action) {
   if (fields_.busy) return;
   if (action == Action::Tab || action == Action::BackTab) {
     move_save_focus_(action == Action::Tab);
@@ -50,15 +50,15 @@ void DiscoveryScreen::manage_save_step_event(const Action& action) {
   }
   switch (fields_.save_focus) {
     case SaveStepFocus::QaTemplateField:
-      manage_text_field_event(fields_.qa_url_template, action,
-                              [this](states::TextAreaState& field) { paste_into_(field); });
+      handle_text_field_key(fields_.qa_url_template, action,
+                            [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case SaveStepFocus::ProdTemplateField:
-      manage_text_field_event(fields_.prod_url_template, action,
-                              [this](states::TextAreaState& field) { paste_into_(field); });
+      handle_text_field_key(fields_.prod_url_template, action,
+                            [this](states::TextAreaState& field) { paste_into_(field); });
       break;
     case SaveStepFocus::SaveAsSelect:
-      manage_dropdown_event(fields_.save_as_select, action);
+      handle_dropdown_key(fields_.save_as_select, action);
       break;
     case SaveStepFocus::BackButton:
       if (action == Action::Enter) fields_.step = DiscoveryStep::ServicesDiscovery;

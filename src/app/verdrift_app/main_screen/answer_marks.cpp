@@ -6,41 +6,25 @@
 
 namespace verdrift::app::main_screen {
 
-void AnswerMarks::record(const std::string& service_name,
-                         const tl::expected<services::commit_diff::CommitDiff,
-                                            services::commit_diff::CommitDiffError>& result,
-                         common::WallClock::time_point at) {
-  AnswerMark mark;
-  mark.retrieved_at = at;
-  if (!result) {
-    mark.failed = true;
-  } else {
-    mark.pending = result->items.size();
-    mark.more = result->incomplete_range.has_value();
-    mark.behind_main = !services::commit_diff::qa_is_newest(*result);
-    mark.rollback = services::commit_diff::rolls_back(*result);
-  }
-  marks_.insert_or_assign(service_name, mark);
-}
-
-const AnswerMark* AnswerMarks::find(const std::string& service_name) const {
-  const auto found = marks_.find(service_name);
-  return found == marks_.end() ? nullptr : &found->second;
-}
-
-std::vector<tui::Span> mark_spans(const AnswerMark& mark) {
+std::vector<tui::Span> mark_spans(const model::Answer& answer) {
   using tui::NamedColor;
   std::vector<tui::Span> spans;
-  if (mark.failed) {
+  const auto* diff = answer.diff();
+  if (diff == nullptr) {
     spans.emplace_back(" \u2717", common::bold(NamedColor::LightRed));
     return spans;
   }
-  std::string count = " " + std::to_string(mark.pending);
-  if (mark.more) count += "+";
+  const std::size_t pending = diff->items.size();
+  std::string count = " " + std::to_string(pending);
+  if (diff->incomplete_range) count += "+";
   spans.emplace_back(std::move(count),
-                     common::fg(mark.pending > 0 ? NamedColor::LightGreen : NamedColor::DarkGray));
-  if (mark.behind_main) spans.emplace_back(" \u26A0", common::bold(NamedColor::LightYellow));
-  if (mark.rollback) spans.emplace_back(" \u21BA", common::bold(NamedColor::LightRed));
+                     common::fg(pending > 0 ? NamedColor::LightGreen : NamedColor::DarkGray));
+  if (!services::commit_diff::qa_is_newest(*diff)) {
+    spans.emplace_back(" \u26A0", common::bold(NamedColor::LightYellow));
+  }
+  if (services::commit_diff::rolls_back(*diff)) {
+    spans.emplace_back(" \u21BA", common::bold(NamedColor::LightRed));
+  }
   return spans;
 }
 

@@ -71,16 +71,17 @@ std::string date_text(const CommitDetails& details, common::WallClock::time_poin
 
 }  // namespace
 
-CommitDetailsPopup::CommitDetailsPopup(const Navigation& navigation,
+CommitDetailsPopup::CommitDetailsPopup(model::AppModel& model,
                                        states::TerminalSizeQuery terminal_size,
                                        std::function<common::WallClock::time_point()> now,
                                        Requests requests)
-    : navigation_(&navigation),
+    : model_(&model),
       terminal_size_(std::move(terminal_size)),
       now_(std::move(now)),
       requests_(std::move(requests)) {}
 
 void CommitDetailsPopup::open(services::commit_diff::CommitDiffItem item) {
+  if (!shown()) model_->push(model::Screen::CommitDetails);
   item_ = std::move(item);
   content_ = Loading{};
   message_.clear();
@@ -115,7 +116,7 @@ bool CommitDetailsPopup::shows_age() const {
 }
 
 bool CommitDetailsPopup::shown() const {
-  return item_.has_value() && navigation_->mode() == Mode::MainWindow;
+  return item_.has_value() && model_->top() == model::Screen::CommitDetails;
 }
 
 std::string CommitDetailsPopup::page_() const {
@@ -127,6 +128,7 @@ Handled CommitDetailsPopup::handle(const Action& action) {
   // Ctrl-C and F1 never come here: the global keys take them first.
   if (action == Action::Esc) {
     item_.reset();
+    model_->pop();
   } else if (action.is_char(U'y') || action.is_char(U'Y')) {
     requests_.copy(item_->id);
   } else if (action.is_char(U'o') || action.is_char(U'O')) {

@@ -9,7 +9,7 @@
 
 #include "app/verdrift_app/common/retrieved_at.hpp"
 #include "app/verdrift_app/layer.hpp"
-#include "app/verdrift_app/navigation.hpp"
+#include "app/verdrift_app/model/app_model.hpp"
 #include "app/verdrift_app/states/scrolling_popup_state.hpp"
 #include "services/commit_diff/commit_details.hpp"
 #include "services/commit_diff/commit_diff.hpp"
@@ -34,18 +34,17 @@ class CommitDetailsPopup final : public Layer {
     std::function<void(const std::string& url)> open_page;
   };
 
-  CommitDetailsPopup(const Navigation& navigation, states::TerminalSizeQuery terminal_size,
+  CommitDetailsPopup(model::AppModel& model, states::TerminalSizeQuery terminal_size,
                      std::function<common::WallClock::time_point()> now, Requests requests);
 
-  // Shows `item` at once, waiting for its details.
+  // Shows `item` at once over the main window, waiting for its details.
   void open(services::commit_diff::CommitDiffItem item);
   // Taken only while the popup waits for that commit; a late answer for another is dropped.
   void details_retrieved(CommitDetailsRetrieved retrieved);
   // Shows `why` in place of details that cannot be asked for.
   void cannot_ask(std::string why);
-  [[nodiscard]] bool is_open() const { return item_.has_value(); }
   // An age ("3 min ago") is on screen.
-  [[nodiscard]] bool shows_age() const;
+  [[nodiscard]] bool shows_age() const override;
   [[nodiscard]] std::uint16_t scroll_offset() const { return scroll_offset_; }
 
   [[nodiscard]] bool shown() const override;
@@ -69,7 +68,7 @@ class CommitDetailsPopup final : public Layer {
   [[nodiscard]] std::string page_() const;
   void scroll_(const Action& action);
 
-  const Navigation* navigation_;
+  model::AppModel* model_;
   states::TerminalSizeQuery terminal_size_;
   std::function<common::WallClock::time_point()> now_;
   Requests requests_;

@@ -55,8 +55,8 @@ std::vector<tui::Line> main_screen_help_lines() {
   });
 }
 
-MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services::Service> services,
-                       AsyncTaskEventSender sender, MainScreenLinks links)
+MainScreen::MainScreen(const AppDependencies& dependencies, AsyncTaskEventSender sender,
+                       MainScreenLinks links)
     : mailbox_(std::move(sender)),
       links_(std::move(links)),
       commit_diff_service_(dependencies.commit_diff_service),
@@ -64,12 +64,10 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
       copier_(dependencies.clipboard, dependencies.task_pool, mailbox_, *links_.notices),
       open_url_(dependencies.open_url),
       load_services_(dependencies.load_services),
-      now_(dependencies.now),
-      services_(std::move(services)),
       preferences_(dependencies.load_preferences()),
-      order_(services_, preferences_),
+      order_(services(), preferences_),
       filtered_services_(order_.filter("")),
-      commit_details_(*links_.navigation, links_.terminal_size, now_,
+      commit_details_(*links_.model, links_.terminal_size, dependencies.now,
                       CommitDetailsPopup::Requests{
                           [this](const std::string& text) { copier_.copy(text); },
                           [this](const std::string& url) { open_page_(url, "commit page"); }}) {
@@ -79,16 +77,42 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
         damaged->kept_as ? "It was kept as " + damaged->kept_as->filename().string() + "."
                          : std::string("It was left as it is; favorites are not saved now.")));
   }
+  settle_selection_();
+}
+
+bool MainScreen::shows_age() const {
+  const model::Screen top = links_.model->top();
+  return top != model::Screen::Overview && top != model::Screen::Wizard && commit_diff() != nullptr;
+}
+
+std::optional<common::WallClock::time_point> MainScreen::retrieved_at() const {
+  const auto& shown = links_.model->shown();
+  if (!shown || !shown->answer) return std::nullopt;
+  return shown->answer->retrieved_at;
 }
 
 void MainScreen::refilter_() { filtered_services_ = order_.filter(search_query_); }
 
-void MainScreen::clamp_selected_service_() {
-  if (filtered_services_.empty()) {
-    selected_service_ = 0;
-  } else if (selected_service_ >= filtered_services_.size()) {
-    selected_service_ = filtered_services_.size() - 1;
+std::size_t MainScreen::selected_service() const {
+  const auto& selected = links_.model->selected();
+  if (selected) {
+    const auto found = std::find_if(
+        filtered_services_.begin(), filtered_services_.end(),
+        [&](std::size_t index) { return services::equals(services()[index], *selected); });
+    if (found != filtered_services_.end()) {
+      return static_cast<std::size_t>(found - filtered_services_.begin());
+    }
   }
+  return row_hint_;
+}
+
+void MainScreen::settle_selection_() {
+  if (filtered_services_.empty()) {
+    row_hint_ = 0;
+    return;
+  }
+  row_hint_ = std::min(selected_service(), filtered_services_.size() - 1);
+  links_.model->select(filtered_service(row_hint_));
 }
 
 void MainScreen::reload_services() {
@@ -98,38 +122,12 @@ void MainScreen::reload_services() {
         "Error", "Could not refresh services from configuration file.", loaded.error().detail));
     return;
   }
-  services_ = std::move(*loaded);
-  if (shown_service_ && std::none_of(services_.begin(), services_.end(), [&](const auto& s) {
-        return services::equals(s, *shown_service_);
-      })) {
-    shown_service_.reset();  // r has nothing to ask again for
-  }
-  order_ = ServiceOrder(services_, preferences_);
+  links_.model->replace_services(std::move(*loaded));
+  order_ = ServiceOrder(services(), preferences_);
   // The search text stays in the box, so it keeps filtering: the list widget filters its
   // rows by it too, and the highlighted row must be the service that Enter and f act on.
   refilter_();
-  clamp_selected_service_();
-}
-
-void MainScreen::note_answer(const services::Service& service, const RetrievalResult& result) {
-  marks_.record(service.name, result, now_());
-}
-
-void MainScreen::show_service(const services::Service& service, const RetrievalResult* result) {
-  shown_service_ = service;
-  selected_commit_ = 0;
-  diff_panel_focused_ = false;
-  if (result != nullptr) {
-    show_result_(*result);
-  } else {
-    commit_diff_.reset();
-  }
-  const auto found =
-      std::find_if(filtered_services_.begin(), filtered_services_.end(),
-                   [&](std::size_t index) { return services::equals(services_[index], service); });
-  if (found != filtered_services_.end()) {
-    selected_service_ = static_cast<std::size_t>(found - filtered_services_.begin());
-  }
+  settle_selection_();
 }
 
 }  // namespace verdrift::app::main_screen

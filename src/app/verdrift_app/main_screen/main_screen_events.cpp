@@ -1,4 +1,4 @@
-// The main window's keys: the help key, the search box and the normal rules.
+// The main window's keys: the help key, the search box and the list and panels.
 #include <utility>
 
 #include "app/verdrift_app/common/cursor.hpp"
@@ -17,59 +17,70 @@ bool is_help_key(const Action& action) {
 }  // namespace
 
 Handled MainScreen::handle(const Action& action) {
+  // Elsewhere (the overview's Enter) the highlighted service may have changed: the row it
+  // shows is where a search box opened now keeps the highlight while it is filtered out.
+  if (!search_mode()) row_hint_ = selected_service();
   // The search box is a text field: every character goes into the query there.
-  if (search_mode_) {
-    manage_search_event_(action);
+  if (search_mode()) {
+    handle_search_key_(action);
   } else if (is_help_key(action)) {
     links_.help->open();
-  } else if (action == Action::Esc || action == Action::Interrupt || action.is_char(U'q')) {
-    links_.navigation->quit();
+  } else if (action.is_char(U'q')) {
+    links_.model->quit();
   } else {
-    manage_normal_event_(action);
+    handle_list_key_(action);
   }
   return Handled::Yes;
 }
 
-void MainScreen::manage_search_event_(const Action& action) {
+void MainScreen::handle_search_key_(const Action& action) {
   if (action == Action::Interrupt) return;  // Ctrl-C does nothing in a text field
-  if (action == Action::Enter || action == Action::Esc || action.is_char(U'\\')) {
-    search_mode_ = false;
-    clamp_selected_service_();
+  const bool closes = action == Action::Enter || action == Action::Esc || action.is_char(U'\\');
+  if (closes) {
+    links_.model->pop();
   } else if (action == Action::Backspace) {
     unicode::pop_back_code_point(search_query_);
   } else if (action.kind == ActionKind::Char) {
     unicode::append_utf8(search_query_, action.ch);
   }
-  // The index is not clamped while typing, only when the box closes.
+  // While typing the highlight stays on its service, or on its row while the service is
+  // filtered out; the row is clamped only when the box closes.
   refilter_();
+  if (closes) settle_selection_();
 }
 
 void MainScreen::move_selection_(common::CursorMove move) {
-  if (diff_panel_focused_) {
-    selected_commit_ = common::moved_cursor(selected_commit_, shown_step().items.size(), move);
+  if (model::ShownAnswer* shown = links_.model->change_shown(); shown && shown->diff_focused) {
+    shown->commit = common::moved_cursor(shown->commit, shown_step().items.size(), move);
   } else if (!filtered_services_.empty()) {
-    selected_service_ = common::moved_cursor(selected_service_, filtered_services_.size(), move);
+    row_hint_ = common::moved_cursor(selected_service(), filtered_services_.size(), move);
+    links_.model->select(filtered_service(row_hint_));
   }
 }
 
-void MainScreen::manage_normal_event_(const Action& action) {
+void MainScreen::handle_list_key_(const Action& action) {
   const bool has_rows = !filtered_services_.empty();
   if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
     move_selection_(move);
     return;
   }
+  model::ShownAnswer* shown = links_.model->change_shown();
+  const bool focused = diff_panel_focused();
   switch (action.kind) {
     case ActionKind::Left:
-      diff_panel_focused_ = false;
+      if (shown != nullptr) shown->diff_focused = false;
       return;
     case ActionKind::Right:
-      if (commit_diff_ && !shown_step().items.empty()) diff_panel_focused_ = true;
+      if (shown != nullptr && commit_diff() != nullptr && !shown_step().items.empty()) {
+        shown->diff_focused = true;
+      }
       return;
     case ActionKind::Enter:
-      if (diff_panel_focused_) {
+      if (focused) {
         open_commit_details_();
       } else if (has_rows) {
-        spawn_retrieve_commit_diff_result_task(filtered_service(selected_service_));
+        settle_selection_();
+        spawn_retrieve_commit_diff_result_task(filtered_service(row_hint_));
       }
       return;
     case ActionKind::Char:
@@ -77,30 +88,33 @@ void MainScreen::manage_normal_event_(const Action& action) {
     default:
       return;
   }
-  switch (common::ascii_lower(action.ch)) {
+  switch (ascii_lower(action.ch)) {
     case U'\\':
     case U'/':
-      search_mode_ = true;
+      links_.model->push(model::Screen::Search);
       return;
     case U'c':
-      if (commit_diff_) {
-        copier_.copy(services::commit_diff::build_step_log(*commit_diff_, shown_step_));
+      if (const auto* diff = commit_diff()) {
+        copier_.copy(services::commit_diff::build_step_log(*diff, shown_step_index()));
       }
       return;
     case U'd':
-      links_.navigation->show(Mode::Wizard);
+      links_.model->push(model::Screen::Wizard);
       return;
     case U'f':
-      if (!diff_panel_focused_ && has_rows) toggle_favorite_();
+      if (!focused && has_rows) toggle_favorite_();
       return;
     case U'a':
-      if (!diff_panel_focused_) open_overview_();
+      if (!focused) open_overview_();
       return;
     case U'o':
-      if (commit_diff_) open_compare_page_();
+      if (commit_diff() != nullptr) open_compare_page_();
       return;
     case U'r':
-      if (shown_service_) spawn_retrieve_commit_diff_result_task(*shown_service_);
+      // A service that left the configuration has nothing to ask again for.
+      if (shown != nullptr && links_.model->configured(shown->service)) {
+        spawn_retrieve_commit_diff_result_task(shown->service);
+      }
       return;
     case U'[':
       move_step_(-1);
@@ -115,32 +129,34 @@ void MainScreen::manage_normal_event_(const Action& action) {
 
 // The earlier or later step of a pipeline; the highlight starts over at its first commit.
 void MainScreen::move_step_(int direction) {
-  if (!commit_diff_) return;
-  const std::size_t count = services::commit_diff::step_count(*commit_diff_);
-  if (direction < 0 ? shown_step_ == 0 : shown_step_ + 1 >= count) return;
-  shown_step_ = direction < 0 ? shown_step_ - 1 : shown_step_ + 1;
-  selected_commit_ = 0;
-  if (shown_step().items.empty()) diff_panel_focused_ = false;
+  model::ShownAnswer* shown = links_.model->change_shown();
+  if (shown == nullptr || commit_diff() == nullptr) return;
+  const std::size_t count = services::commit_diff::step_count(*commit_diff());
+  if (direction < 0 ? shown->step == 0 : shown->step + 1 >= count) return;
+  shown->step = direction < 0 ? shown->step - 1 : shown->step + 1;
+  shown->commit = 0;
+  if (shown_step().items.empty()) shown->diff_focused = false;
 }
 
+// Same rows, new order: the highlight stays on the service it marked.
 void MainScreen::toggle_favorite_() {
-  if (selected_service_ >= filtered_services_.size()) return;
-  const std::string name = filtered_service(selected_service_).name;
+  settle_selection_();
+  const std::string name = filtered_service(row_hint_).name;
   if (preferences_.is_favorite(name)) {
     preferences_.remove_favorite(name);
   } else {
     preferences_.add_favorite(name);
   }
-  // Same rows, new order; the highlight stays on its row index.
-  order_.resort(services_, preferences_);
+  order_.resort(services(), preferences_);
   refilter_();
+  settle_selection_();
 }
 
 void MainScreen::open_overview_() {
   std::vector<services::Service> listed;
   listed.reserve(filtered_services_.size());
-  for (const std::size_t index : filtered_services_) listed.push_back(services_[index]);
-  links_.open_overview(std::move(listed));
+  for (const std::size_t index : filtered_services_) listed.push_back(services()[index]);
+  links_.model->open_overview(listed);
 }
 
 }  // namespace verdrift::app::main_screen

@@ -19,7 +19,7 @@ void LoadingPopup::draw(tui::Buffer& frame, const tui::Rect& /*body*/) const {
 
 Handled FirstTimePopup::handle(const Action& action) {
   if (action.is_char(U'H') || action.is_char(U'h')) return Handled::No;
-  navigation_->show(Mode::Wizard);
+  model_->push(model::Screen::Wizard);
   return Handled::Yes;
 }
 

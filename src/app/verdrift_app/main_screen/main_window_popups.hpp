@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/verdrift_app/layer.hpp"
-#include "app/verdrift_app/main_screen/main_screen.hpp"
-#include "app/verdrift_app/navigation.hpp"
+#include "app/verdrift_app/model/app_model.hpp"
 
 namespace verdrift::app::main_screen {
 
@@ -11,15 +10,16 @@ namespace verdrift::app::main_screen {
 class LoadingPopup final : public Layer {
  public:
   // `frame` counts the main loop's ticks while something animates.
-  LoadingPopup(const MainScreen& screen, const std::uint64_t& frame)
-      : screen_(&screen), frame_(&frame) {}
+  LoadingPopup(const model::AppModel& model, const std::uint64_t& frame)
+      : model_(&model), frame_(&frame) {}
 
-  [[nodiscard]] bool shown() const override { return screen_->loading(); }
+  [[nodiscard]] bool shown() const override { return model_->asking().has_value(); }
+  [[nodiscard]] bool animating() const override { return true; }
   Handled handle(const Action& action) override;
   void draw(tui::Buffer& frame, const tui::Rect& body) const override;
 
  private:
-  const MainScreen* screen_;
+  const model::AppModel* model_;
   const std::uint64_t* frame_;
 };
 
@@ -27,16 +27,14 @@ class LoadingPopup final : public Layer {
 // help key leads on to the wizard.
 class FirstTimePopup final : public Layer {
  public:
-  FirstTimePopup(const MainScreen& screen, Navigation& navigation)
-      : screen_(&screen), navigation_(&navigation) {}
+  explicit FirstTimePopup(model::AppModel& model) : model_(&model) {}
 
-  [[nodiscard]] bool shown() const override { return screen_->first_time_setup(); }
+  [[nodiscard]] bool shown() const override { return model_->first_time_setup(); }
   Handled handle(const Action& action) override;
   void draw(tui::Buffer& frame, const tui::Rect& body) const override;
 
  private:
-  const MainScreen* screen_;
-  Navigation* navigation_;
+  model::AppModel* model_;
 };
 
 }  // namespace verdrift::app::main_screen

@@ -10,6 +10,7 @@
 #include "app/verdrift_app/common/styles.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list.hpp"
 #include "app/verdrift_app/common/verdrift_single_select_list_with_search.hpp"
+#include "app/verdrift_app/main_screen/answer_marks.hpp"
 #include "services/commit_diff/diff_warnings.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
 #include "tui/widgets/block.hpp"
@@ -88,15 +89,15 @@ tui::Line git_panel_hints(std::size_t width, bool pipeline) {
       .aligned(tui::Alignment::Center);
 }
 
-bool is_pipeline(const std::optional<services::commit_diff::CommitDiff>& diff) {
-  return diff && !diff->environments.empty();
+bool is_pipeline(const services::commit_diff::CommitDiff* diff) {
+  return diff != nullptr && !diff->environments.empty();
 }
 
-// "Git" as ever for QA and Production; a pipeline's panel names the step it shows.
+// "Git" for QA and Production; a pipeline's panel names the step it shows.
 std::string git_title(const MainScreen& screen) {
-  const auto& diff = screen.commit_diff();
+  const auto* diff = screen.commit_diff();
   if (!is_pipeline(diff)) {
-    if (!diff || !diff->incomplete_range) return "Git";
+    if (diff == nullptr || !diff->incomplete_range) return "Git";
     return "Git \u2500 " + services::commit_diff::commits_listed_text(*diff->incomplete_range);
   }
   const services::commit_diff::StepView step = screen.shown_step();
@@ -107,12 +108,11 @@ std::string git_title(const MainScreen& screen) {
   return std::string(step.from) + " \u2192 " + std::string(step.to) + " \u2500 " + commits;
 }
 
-// When the shown answer came, if the list holds it.
+// When the shown answer came.
 std::optional<std::string> retrieved_line(const MainScreen& screen) {
-  const auto& shown = screen.shown_service();
-  const AnswerMark* mark = shown ? screen.marks().find(shown->name) : nullptr;
-  if (mark == nullptr) return std::nullopt;
-  return common::retrieved_text(mark->retrieved_at, screen.now());
+  const auto at = screen.retrieved_at();
+  if (!at) return std::nullopt;
+  return common::retrieved_text(*at, screen.now());
 }
 
 // Appends the longest of the warning's forms that fits in `width` columns.
@@ -180,11 +180,11 @@ std::size_t version_line_count(const services::commit_diff::CommitDiff& diff) {
   return count;
 }
 
-std::vector<tui::Line> status_lines(const std::optional<services::commit_diff::CommitDiff>& diff,
+std::vector<tui::Line> status_lines(const services::commit_diff::CommitDiff* diff,
                                     const std::optional<std::string>& retrieved,
                                     std::size_t width) {
   std::vector<tui::Line> lines;
-  if (!diff) {
+  if (diff == nullptr) {
     lines.push_back(no_service_selected());
     return lines;
   }
@@ -222,10 +222,11 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
   const MainScreen& screen = *screen_;
   // filtered_services already holds exactly the rows that pass the search text.
   const auto row_at = [&screen](std::size_t row) {
-    const std::string& name = screen.filtered_service(row).name;
+    const services::Service& service = screen.filtered_service(row);
+    const std::string& name = service.name;
     tui::Line line(screen.preferences().is_favorite(name) ? std::string(kStar) + name : name);
-    if (const AnswerMark* mark = screen.marks().find(name)) {
-      for (tui::Span& span : mark_spans(*mark)) line.spans.push_back(std::move(span));
+    if (const model::Answer* answer = screen.model().answers().find(service)) {
+      for (tui::Span& span : mark_spans(*answer)) line.spans.push_back(std::move(span));
     }
     return line;
   };
@@ -251,8 +252,8 @@ void ServicesPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
 }
 
 std::uint16_t StatusPanel::height(std::uint16_t column_height) const {
-  const auto& diff = screen_->commit_diff();
-  if (!diff) return kStatusHeight;
+  const auto* diff = screen_->commit_diff();
+  if (diff == nullptr) return kStatusHeight;
   // The top border and the service's line, then the versions and warnings.
   const std::size_t retrieved = retrieved_line(*screen_) ? 1 : 0;
   const std::size_t wanted = 2 + version_line_count(*diff) + retrieved;
@@ -279,8 +280,8 @@ void GitPanel::render(const tui::Rect& area, tui::Buffer& buffer) const {
                           .title(centred_title(git_title(*screen_)))
                           .title_bottom(git_panel_hints(common::title_width(area),
                                                         is_pipeline(screen_->commit_diff())));
-  const auto& diff = screen_->commit_diff();
-  if (!diff) {
+  const auto* diff = screen_->commit_diff();
+  if (diff == nullptr) {
     tui::widgets::Paragraph(tui::Text(no_service_selected())).block(block).render(area, buffer);
     return;
   }

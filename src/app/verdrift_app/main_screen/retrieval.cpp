@@ -17,10 +17,7 @@ constexpr std::size_t kMaxLinkBytes = 2048;
 }  // namespace
 
 void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service service) {
-  loading_ = true;
-  selected_commit_ = 0;
-  diff_panel_focused_ = false;
-  shown_service_ = service;
+  links_.model->ask(service);
   // The task owns its inputs; its handle is not kept. A result sent after the user quit
   // finds the queue closed and is dropped.
   task_pool_->spawn(
@@ -28,41 +25,36 @@ void MainScreen::spawn_retrieve_commit_diff_result_task(services::Service servic
        deliver = mailbox_.sender<CommitDiffResultRetrieved>([this](CommitDiffResultRetrieved r) {
          commit_diff_result_retrieved(std::move(r));
        })]() mutable {
-        deliver(CommitDiffResultRetrieved{diff_service->run(std::move(service))});
+        auto result = diff_service->run(service);
+        deliver(CommitDiffResultRetrieved{std::move(service), std::move(result)});
       });
 }
 
+// The answer replaces the shown one together with its time; a failure shows its error.
 void MainScreen::commit_diff_result_retrieved(CommitDiffResultRetrieved retrieved) {
-  loading_ = false;
-  // The focus is on the list and selected_commit was reset when the retrieval started.
-  if (shown_service_) marks_.record(shown_service_->name, retrieved.result, now_());
-  show_result_(std::move(retrieved.result));
+  if (!retrieved.result) show_error_(retrieved.result);
+  links_.model->answer_retrieved(retrieved.service, std::move(retrieved.result));
 }
 
-void MainScreen::show_result_(RetrievalResult result) {
-  if (!result) {
-    commit_diff_.reset();
-    const auto& error = result.error();
-    links_.notices->diff_error.show(
-        error_box("Error", std::string(services::commit_diff::commit_diff_error_message(error)),
-                  error.reason ? std::optional(error.reason->line()) : std::nullopt));
-    return;
-  }
-  commit_diff_ = std::move(*result);
-  shown_step_ = services::commit_diff::step_count(*commit_diff_) - 1;
+void MainScreen::show_error_(
+    const services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff>& result) {
+  const auto& error = result.error();
+  links_.notices->diff_error.show(
+      error_box("Error", std::string(services::commit_diff::commit_diff_error_message(error)),
+                error.reason ? std::optional(error.reason->line()) : std::nullopt));
 }
 
 // Asks the host for the commit the git panel highlights; the popup waits for the answer.
 void MainScreen::open_commit_details_() {
-  if (!commit_diff_ || selected_commit_ >= shown_step().items.size()) return;
-  const auto& item = shown_step().items[selected_commit_];
+  if (commit_diff() == nullptr || selected_commit() >= shown_step().items.size()) return;
+  const auto& item = shown_step().items[selected_commit()];
   commit_details_.open(item);
-  if (!shown_service_) {
+  if (!links_.model->configured(*shown_service())) {
     commit_details_.cannot_ask("The service left the configuration: its host is not known.");
     return;
   }
   task_pool_->spawn(
-      [service = *shown_service_, id = item.id, diff_service = commit_diff_service_,
+      [service = *shown_service(), id = item.id, diff_service = commit_diff_service_,
        deliver = mailbox_.sender<CommitDetailsRetrieved>([this](CommitDetailsRetrieved r) {
          commit_details_retrieved(std::move(r));
        })]() mutable {

@@ -17,55 +17,55 @@ constexpr std::uint16_t kOverviewChromeRows = 3;
 
 }  // namespace
 
-OverviewScreen::OverviewScreen(
-    std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-    const AsyncTaskEventSender& sender, std::shared_ptr<platform::Clipboard> clipboard,
-    std::shared_ptr<runtime::TaskPool> task_pool, states::TerminalSizeQuery terminal_size,
-    Navigation& navigation, Notices& notices, ShowService show_service,
-    std::function<common::WallClock::time_point()> now, ReleaseOverview::Answered answered)
-    : overview_(std::move(commit_diff), sender, now, std::move(answered)),
+OverviewScreen::OverviewScreen(model::AppModel& model, const AsyncTaskEventSender& sender,
+                               std::shared_ptr<platform::Clipboard> clipboard,
+                               std::shared_ptr<runtime::TaskPool> task_pool,
+                               states::TerminalSizeQuery terminal_size, Notices& notices,
+                               ScrollingPopupLayer& help)
+    : model_(&model),
       mailbox_(sender),
       copier_(std::move(clipboard), std::move(task_pool), mailbox_, notices),
       terminal_size_(std::move(terminal_size)),
-      navigation_(&navigation),
-      show_service_(std::move(show_service)),
-      now_(std::move(now)) {}
+      notices_(&notices),
+      help_(&help) {}
 
-void OverviewScreen::open(const std::vector<services::Service>& services) {
-  overview_.open(services);
-  navigation_->show(Mode::Overview);
+bool OverviewScreen::shows_age() const {
+  const model::ReleaseOverview& overview = model_->overview();
+  return overview.awaited() < overview.row_count();
 }
 
 Handled OverviewScreen::handle(const Action& action) {
+  model::ReleaseOverview& overview = model_->overview();
   if (const auto move = common::cursor_move(action); move != common::CursorMove::None) {
-    overview_.move_selection(move);
+    overview.move_selection(move);
     return Handled::Yes;
   }
   switch (action.kind) {
     case ActionKind::PageUp:
     case ActionKind::PageDown:
-      overview_.move_page(action.kind == ActionKind::PageDown, page_());
+      overview.move_page(action.kind == ActionKind::PageDown, page_());
       break;
     case ActionKind::Enter:
       show_row_();
       break;
     case ActionKind::Esc:
-      navigation_->show(Mode::MainWindow);
+      model_->pop();
       break;
     case ActionKind::Char:
-      switch (common::ascii_lower(action.ch)) {
+      switch (ascii_lower(action.ch)) {
         case U's':
-          overview_.cycle_order();
+          overview.cycle_order();
           break;
         case U'r':
-          overview_.retrieve_again();
+          overview.retrieve_again();
           break;
         case U'c':
           copy_logs_();
           break;
         case U'h':
         case U'?':
-          return Handled::No;  // the main window's help covers the overview's keys too
+          help_->open();  // the main window's help, which lists the overview's keys too
+          break;
         default:
           break;
       }
@@ -78,30 +78,41 @@ Handled OverviewScreen::handle(const Action& action) {
 }
 
 void OverviewScreen::draw(tui::Buffer& frame, const tui::Rect& body) const {
-  ui::draw_release_overview(frame, overview_, body, now_());
+  ui::draw_release_overview(frame, model_->overview(), body, model_->now());
 }
 
 // A held answer is shown as a retrieval would show it, without asking again (a failure as
 // its error popup); a row still waiting brings its service into view with empty panels.
 void OverviewScreen::show_row_() {
-  if (overview_.row_count() == 0) return;
-  const OverviewRow& row = overview_.row(overview_.selected());
-  show_service_(row.service, row.result ? &*row.result : nullptr);
-  navigation_->show(Mode::MainWindow);
+  const model::ReleaseOverview& overview = model_->overview();
+  if (overview.row_count() == 0) return;
+  const model::OverviewRow row = overview.row(overview.selected());
+  const services::Service service = row.service;
+  auto answer = row.answer != nullptr ? model_->answers().share(service) : nullptr;
+  if (answer && !answer->result) {
+    const auto& error = answer->result.error();
+    notices_->diff_error.show(
+        error_box("Error", std::string(services::commit_diff::commit_diff_error_message(error)),
+                  error.reason ? std::optional(error.reason->line()) : std::nullopt));
+  }
+  model_->select(service);
+  model_->show(service, std::move(answer));
+  model_->pop();
 }
 
 // Every step with pending commits, and every failed service with its error, so that the copy
 // never passes a failure over in silence. Rows still waiting have nothing to say yet.
 void OverviewScreen::copy_logs_() {
+  const model::ReleaseOverview& overview = model_->overview();
   std::string logs;
   const auto add = [&logs](const std::string& log) {
     if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
     logs += log;
   };
-  for (std::size_t i = 0; i < overview_.row_count(); ++i) {
-    const OverviewRow& row = overview_.row(i);
-    if (row.result && !row.result->has_value()) {
-      add(services::commit_diff::build_failure_log(row.service.name, row.result->error()));
+  for (std::size_t i = 0; i < overview.row_count(); ++i) {
+    const model::OverviewRow row = overview.row(i);
+    if (row.answer != nullptr && !row.answer->result.has_value()) {
+      add(services::commit_diff::build_failure_log(row.service.name, row.answer->result.error()));
       continue;
     }
     const auto* diff = row.diff();

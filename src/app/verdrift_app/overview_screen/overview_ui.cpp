@@ -54,7 +54,7 @@ Columns columns_for(std::size_t width, bool pipelines) {
   return {service, rest, 0};
 }
 
-bool any_pipeline(const ReleaseOverview& overview) {
+bool any_pipeline(const model::ReleaseOverview& overview) {
   for (std::size_t i = 0; i < overview.row_count(); ++i) {
     if (overview.row(i).service.environments.size() > 2) return true;
   }
@@ -86,20 +86,20 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 
 std::string short_hash(const std::string& hash) { return hash.substr(0, kShortHash); }
 
-std::string order_name(OverviewOrder order) {
+std::string order_name(model::OverviewOrder order) {
   switch (order) {
-    case OverviewOrder::PendingFirst:
+    case model::OverviewOrder::PendingFirst:
       return "most pending first";
-    case OverviewOrder::LaggingFirst:
+    case model::OverviewOrder::LaggingFirst:
       return "QA behind main first";
-    case OverviewOrder::List:
+    case model::OverviewOrder::List:
       break;
   }
   return "list";
 }
 
 // " ─ api.github.com: 4990 left" for each host that reports its limit.
-std::string requests_left(const ReleaseOverview& overview) {
+std::string requests_left(const model::ReleaseOverview& overview) {
   std::string out;
   for (const auto& host : overview.requests_left()) {
     out += " \u2500 " + host.host + ": " + std::to_string(host.requests) + " left";
@@ -115,12 +115,12 @@ tui::Line header(const Columns& columns) {
   return tui::Line::styled(std::move(text), bold(NamedColor::Cyan));
 }
 
-tui::Line row_line(const OverviewRow& row, const Columns& columns,
+tui::Line row_line(const model::OverviewRow& row, const Columns& columns,
                    common::WallClock::time_point now) {
   // The age follows the state where the column has room for both; the state comes first.
   const auto aged = [&](std::string state) {
-    if (!row.result) return state;
-    std::string with_age = state + " \u00B7 " + common::age_text(row.retrieved_at, now);
+    if (row.answer == nullptr) return state;
+    std::string with_age = state + " \u00B7 " + common::age_text(row.answer->retrieved_at, now);
     return tui::Line(with_age).width() <= columns.state ? with_age : state;
   };
   std::vector<Span> spans;
@@ -131,12 +131,13 @@ tui::Line row_line(const OverviewRow& row, const Columns& columns,
     spans.emplace_back(fit_to_width(kNone, kHashColumns));
     spans.emplace_back(right_aligned(std::string(kNone), kPendingColumns));
     spans.emplace_back(fit_to_width(kNone, kMainColumns));
-    if (!row.result) {
+    if (row.answer == nullptr) {
       spans.emplace_back(fit_to_width("waiting…", columns.state), fg(NamedColor::Magenta));
     } else {
       spans.emplace_back(
-          fit_to_width(aged(services::commit_diff::commit_diff_error_summary(row.result->error())),
-                       columns.state),
+          fit_to_width(
+              aged(services::commit_diff::commit_diff_error_summary(row.answer->result.error())),
+              columns.state),
           fg(NamedColor::LightRed));
     }
     return tui::Line(std::move(spans));
@@ -246,7 +247,7 @@ std::string fit_to_width_from_right(std::string_view text, std::size_t width) {
   return out;
 }
 
-void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
+void draw_release_overview(tui::Buffer& frame, const model::ReleaseOverview& overview,
                            const tui::Rect& area, common::WallClock::time_point now) {
   tui::widgets::Clear().render(area, frame);
   const std::size_t answered = overview.row_count() - overview.awaited();

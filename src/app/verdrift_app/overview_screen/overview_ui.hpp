@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/verdrift_app/overview_screen/release_overview.hpp"
+#include "app/verdrift_app/model/release_overview.hpp"
 #include "tui/buffer.hpp"
 #include "tui/layout.hpp"
 #include "tui/text.hpp"
@@ -18,7 +18,7 @@ std::string fit_to_width_from_right(std::string_view text, std::size_t width);
 
 // The release overview, drawn over the main window in `area`; answers say how old they are
 // at `now`.
-void draw_release_overview(tui::Buffer& frame, const ReleaseOverview& overview,
+void draw_release_overview(tui::Buffer& frame, const model::ReleaseOverview& overview,
                            const tui::Rect& area, common::WallClock::time_point now);
 
 }  // namespace verdrift::app::overview_screen::ui

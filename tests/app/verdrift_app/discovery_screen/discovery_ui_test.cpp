@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/verdrift_app/common/styles.hpp"
-#include "app/verdrift_app/discovery_screen/ui.hpp"
 #include "app/verdrift_app/discovery_screen/wizard_fixture.hpp"
+#include "app/verdrift_app/discovery_screen/wizard_frame.hpp"
 #include "support/expect_lines.hpp"
 
 namespace verdrift::app::discovery_screen {

@@ -74,14 +74,14 @@ struct Wizard {
             nullptr, [saves = saves](const discovery::SaveReport&) { ++*saves; }) {}
 
   void press(std::initializer_list<Action> actions) {
-    for (const auto& action : actions) screen.manage_event(action);
+    for (const auto& action : actions) screen.handle_key(action);
   }
   void type(std::string_view text) {
-    for (const char c : text) screen.manage_event(Action::Char(static_cast<unsigned char>(c)));
+    for (const char c : text) screen.handle_key(Action::Char(static_cast<unsigned char>(c)));
   }
   // Empties the focused text field.
   void clear_field() {
-    for (int i = 0; i < 64; ++i) screen.manage_event(Action::Backspace);
+    for (int i = 0; i < 64; ++i) screen.handle_key(Action::Backspace);
   }
   // Hands the next result a task posted to the wizard; false when none came in `timeout`.
   bool deliver_next(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {

@@ -45,8 +45,8 @@ struct DetailsFixture {
     services::commit_diff::CommitDiff diff{"billing", "c3d4e5f6", "9f8e7d6c", "c3d4e5f6", "", {}};
     diff.items = {{kOtherId, "Add refunds", "Lee Park", "77aa88bb", {}},
                   {kId, "Add VAT rounding rules", "Dana Ruiz", "c3d4e5f6", {}}};
-    const RetrievalResult result(std::move(diff));
-    built->main_screen().show_service(verdrift::testing::gitlab_service("billing"), &result);
+    built->main_screen().commit_diff_result_retrieved(
+        {verdrift::testing::gitlab_service("billing"), std::move(diff)});
     return built;
   }
 };
@@ -60,9 +60,9 @@ CommitDetails vat_commit(std::string message) {
 
 // Enter on the git panel's second commit.
 void open_vat_commit(VerdriftApp& app) {
-  app.manage_event(Action::Right);
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Enter);
+  app.handle(Action::Right);
+  app.handle(Action::Down);
+  app.handle(Action::Enter);
 }
 
 tui::Buffer draw(const VerdriftApp& app, std::uint16_t width, std::uint16_t height) {
@@ -103,10 +103,10 @@ TEST(CommitDetailsPopup, WaitsThenShowsTheWholeCommitAtTheSmallestSize) {
           "│ 🔍 P┌ Commit c3d4e5f6 ─────────────────────────────┐     │",
           "│     │Author: Dana Ruiz                             │     │",
           "┌─────│Date: 2026-12-10 08:31:02 +01:00 (7 d ago)    │     │",
-          "│> bil│Id: c3d4e5f60718293a4b5c6d7e8f90123456789012  │─────┤",
-          "│     │Page: https://gitlab.acme.test/payments/billin│7aa88│",
-          "│     │g/-/commit/c3d4e5f60718293a4b5c6d7e8f901234567│ing r│",
-          "│     │89012                                         │     │",
+          "│> bil│Id: c3d4e5f60718293a4b5c6d7e8f90123456789012  │     │",
+          "│     │Page: https://gitlab.acme.test/payments/billin│─────┤",
+          "│     │g/-/commit/c3d4e5f60718293a4b5c6d7e8f901234567│7aa88│",
+          "│     │89012                                         │ing r│",
           "│     │                                              │     │",
           "│     │Add VAT rounding rules                        │     │",
           "│     │                                              │     │",
@@ -136,7 +136,7 @@ TEST(CommitDetailsPopup, AFailureShowsTheReasonAndKeepsTheId) {
   EXPECT_TRUE(shows(app, "HTTP 404 from https://gitlab.acme.test/api/v4/projects/7/repository/"));
   EXPECT_TRUE(shows(app, "Id: " + kId));
   EXPECT_FALSE(shows(app, "open page"));
-  app.manage_event(Action::Char('o'));
+  app.handle(Action::Char('o'));
   d.f.deliver();
   EXPECT_TRUE(d.opened->empty());
   EXPECT_FALSE(app.notices().browser_error.shown());
@@ -155,40 +155,40 @@ TEST(CommitDetailsPopup, KeysScrollCopyOpenAndClose) {
   for (int line = 1; line <= 8; ++line) message += "\nline " + std::to_string(line);
   app.main_screen().commit_details_retrieved({kId, vat_commit(message)});
   const CommitDetailsPopup& popup = app.main_screen().commit_details();
-  for (int i = 0; i < 20; ++i) app.manage_event(Action::Down);
+  for (int i = 0; i < 20; ++i) app.handle(Action::Down);
   EXPECT_EQ(popup.scroll_offset(), 6U);
   EXPECT_TRUE(shows(app, "line 8"));
-  app.manage_event(Action::PageUp);
+  app.handle(Action::PageUp);
   EXPECT_EQ(popup.scroll_offset(), 0U);
 
-  app.manage_event(Action::Char('y'));
+  app.handle(Action::Char('y'));
   ASSERT_TRUE(d.f.deliver_copy_notice(app));
   EXPECT_EQ(d.f.clipboard->copied, kId);
   EXPECT_TRUE(shows(app, "Copied to clipboard!")) << "drawn over the popup";
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_TRUE(popup.shown()) << "the notice took the key";
 
-  app.manage_event(Action::Char('o'));
+  app.handle(Action::Char('o'));
   ASSERT_TRUE(d.f.deliver_until([&] { return !d.opened->empty(); }));
   EXPECT_EQ(*d.opened, std::vector<std::string>{kPage});
   *d.browser_fails = true;
-  app.manage_event(Action::Char('o'));
+  app.handle(Action::Char('o'));
   ASSERT_TRUE(d.f.deliver_until([&] { return app.notices().browser_error.shown(); }));
   EXPECT_TRUE(shows(app, "Could not open the commit page in the browser."));
   EXPECT_TRUE(shows(app, "https://gitlab.acme.test/payments/billing/-/commit/c3d4e5f6"));
-  app.manage_event(Action::Char('x'));
+  app.handle(Action::Char('x'));
   EXPECT_TRUE(popup.shown());
 
-  app.manage_event(Action::Char('q'));
-  app.manage_event(Action::Char('r'));
+  app.handle(Action::Char('q'));
+  app.handle(Action::Char('r'));
   EXPECT_FALSE(app.should_quit()) << "the popup takes the main window's keys";
   EXPECT_FALSE(app.main_screen().loading());
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(popup.shown());
   EXPECT_FALSE(app.should_quit());
   EXPECT_TRUE(app.main_screen().diff_panel_focused());
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_TRUE(app.should_quit());
 }
 
@@ -202,7 +202,7 @@ TEST(CommitDetailsPopup, AHugeMessageIsCutAndSaysSo) {
   std::string message;
   for (int line = 0; line < 10'000; ++line) message += "line " + std::to_string(line) + "\n";
   app.main_screen().commit_details_retrieved({kId, vat_commit(message)});
-  for (int page = 0; page < 1'000; ++page) app.manage_event(Action::PageDown);
+  for (int page = 0; page < 1'000; ++page) app.handle(Action::PageDown);
   const auto rows = buffer_lines(draw(app, 120, 16));
   EXPECT_NE(rows[12].find("│… the rest of the message is left out "), std::string::npos)
       << rows[12];
@@ -215,11 +215,11 @@ TEST(CommitDetailsPopup, OnlyTheAwaitedCommitsAnswerIsShown) {
   DetailsFixture d;
   const auto shown = d.app();
   VerdriftApp& app = *shown;
-  app.manage_event(Action::Right);
-  app.manage_event(Action::Enter);  // the first commit
-  app.manage_event(Action::Esc);
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Enter);  // the second
+  app.handle(Action::Right);
+  app.handle(Action::Enter);  // the first commit
+  app.handle(Action::Esc);
+  app.handle(Action::Down);
+  app.handle(Action::Enter);  // the second
   app.main_screen().commit_details_retrieved({kOtherId, vat_commit("late")});
   EXPECT_TRUE(shows(app, "Loading…"));
   EXPECT_TRUE(shows(app, "Commit c3d4e5f6"));

@@ -18,6 +18,7 @@ namespace {
 
 using services::commit_diff::CommitDiffError;
 using verdrift::testing::diff_with_items;
+using verdrift::testing::gitlab_service;
 using verdrift::testing::ScreenFixture;
 
 std::vector<std::string> row_names(const MainScreen& screen) {
@@ -29,22 +30,22 @@ std::vector<std::string> row_names(const MainScreen& screen) {
 }
 
 void type(VerdriftApp& app, std::u32string_view text) {
-  for (char32_t c : text) app.manage_event(Action::Char(c));
+  for (char32_t c : text) app.handle(Action::Char(c));
 }
 
-bool in_wizard(const VerdriftApp& app) { return app.mode() == Mode::Wizard; }
+bool in_wizard(const VerdriftApp& app) { return app.model().top() == model::Screen::Wizard; }
 
 bool stored_favorite(const ScreenFixture& f, std::string_view name) {
   return Preferences::load(f.home.path() / "preferences.json").is_favorite(name);
 }
 
 void show_diff(MainScreen& screen, std::size_t items) {
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff_with_items(items)});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff_with_items(items)));
 }
 
 void show_error(MainScreen& screen) {
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{tl::unexpected(
-      CommitDiffError::gitlab(client::gitlab::GitlabClientError::AccessTokenNotPresent))});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(tl::unexpected(
+      CommitDiffError::gitlab(client::gitlab::GitlabClientError::AccessTokenNotPresent))));
 }
 
 TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
@@ -53,7 +54,7 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   MainScreen& screen = app.main_screen();
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
   EXPECT_FALSE(screen.first_time_setup());
-  EXPECT_FALSE(screen.commit_diff().has_value());
+  EXPECT_FALSE(screen.commit_diff() != nullptr);
   // The main window's entries come first; the release keys follow them.
   const auto& help = app.help_popup().lines();
   ASSERT_EQ(help.size(), 42U);
@@ -64,54 +65,56 @@ TEST(MainScreen, StartsWithTheSortedListAndNothingShown) {
   EXPECT_TRUE(f.app({}).main_screen().first_time_setup());
 }
 
-TEST(MainScreen, RAsksAgainForTheShownServiceAndEveryAnswerIsMarked) {
+TEST(MainScreen, RAsksAgainForTheShownServiceAndEveryAnswerIsHeld) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a", "b"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Char(U'r'));
+  const model::Answers& answers = app.model().answers();
+  app.handle(Action::Char(U'r'));
   EXPECT_FALSE(screen.loading()) << "nothing shown yet: nothing to ask again for";
   EXPECT_FALSE(app.shows_age());
 
-  app.manage_event(Action::Enter);
+  app.handle(Action::Enter);
   ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);  // port 9: the retrieval fails
   ASSERT_TRUE(app.notices().diff_error.shown());
-  const AnswerMark* mark = screen.marks().find("a");
-  ASSERT_NE(mark, nullptr);
-  EXPECT_TRUE(mark->failed);
-  EXPECT_EQ(mark->retrieved_at, *f.now);
-  app.manage_event(Action::Char(U'x'));  // closes the error
-  app.manage_event(Action::Down);        // the highlight moves on; r keeps to the shown one
+  const model::Answer* answer = answers.find(gitlab_service("a"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_FALSE(answer->result.has_value());
+  EXPECT_EQ(answer->retrieved_at, *f.now);
+  app.handle(Action::Char(U'x'));  // closes the error
+  app.handle(Action::Down);        // the highlight moves on; r keeps to the shown one
 
   *f.now += std::chrono::minutes(5);
-  app.manage_event(Action::Char(U'R'));
+  app.handle(Action::Char(U'R'));
   ASSERT_TRUE(screen.loading());
-  ASSERT_TRUE(screen.shown_service().has_value());
+  ASSERT_TRUE(screen.shown_service() != nullptr);
   EXPECT_EQ(screen.shown_service()->name, "a");
   ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);
-  EXPECT_EQ(screen.marks().find("a")->retrieved_at, *f.now);
-  EXPECT_EQ(screen.marks().find("b"), nullptr);
+  EXPECT_EQ(answers.find(gitlab_service("a"))->retrieved_at, *f.now);
+  EXPECT_EQ(answers.find(gitlab_service("b")), nullptr);
 
-  // The overview's answers mark the list as well.
-  screen.note_answer(verdrift::testing::gitlab_service("b"), diff_with_items(2, "b"));
-  ASSERT_NE(screen.marks().find("b"), nullptr);
-  EXPECT_EQ(screen.marks().find("b")->pending, 2U);
+  // The overview's answers go into the same store.
+  app.handle(Action::Char(U'x'));  // closes the error
+  app.handle(Action::Char(U'a'));
+  app.model().overview().result_retrieved({0, gitlab_service("b"), diff_with_items(2, "b")});
+  ASSERT_NE(answers.find(gitlab_service("b")), nullptr);
+  EXPECT_EQ(answers.find(gitlab_service("b"))->diff()->items.size(), 2U);
 }
 
 TEST(MainScreen, AShownAgeKeepsTheLoopWaking) {
   ScreenFixture f;
   VerdriftApp app = f.app({"billing"});
   MainScreen& screen = app.main_screen();
-  screen.show_service(verdrift::testing::gitlab_service("billing"), nullptr);
-  EXPECT_FALSE(app.shows_age()) << "no answer held";
-  const RetrievalResult answer = diff_with_items(1);
-  screen.note_answer(verdrift::testing::gitlab_service("billing"), answer);
-  screen.show_service(verdrift::testing::gitlab_service("billing"), &answer);
+  show_error(screen);
+  EXPECT_FALSE(app.shows_age()) << "a failure shows no age";
+  app.handle(Action::Char(U'x'));  // closes the error
+  show_diff(screen, 1);
   EXPECT_TRUE(app.shows_age());
-  app.manage_event(Action::Char(U'd'));
+  app.handle(Action::Char(U'd'));
   EXPECT_FALSE(app.shows_age()) << "the wizard covers the status panel";
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
 
-  app.manage_event(Action::Char(U'a'));
+  app.handle(Action::Char(U'a'));
   EXPECT_FALSE(app.shows_age()) << "the overview has no answer yet";
   ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);  // port 9: the row fails at once
   EXPECT_TRUE(app.shows_age()) << "the overview's State column shows the answer's age";
@@ -121,11 +124,11 @@ TEST(MainScreen, ListNavigationWrapsBothWays) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a", "b", "c"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Up);
+  app.handle(Action::Up);
   EXPECT_EQ(screen.selected_service(), 2U);
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(screen.selected_service(), 0U);
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(screen.selected_service(), 1U);
 }
 
@@ -133,29 +136,29 @@ TEST(MainScreen, DiffPanelFocusAndNavigation) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a", "b"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Right);  // nothing retrieved yet
+  app.handle(Action::Right);  // nothing retrieved yet
   EXPECT_FALSE(screen.diff_panel_focused());
 
   show_diff(screen, 0);
-  app.manage_event(Action::Right);  // nothing to show
+  app.handle(Action::Right);  // nothing to show
   EXPECT_FALSE(screen.diff_panel_focused());
 
   show_diff(screen, 3);
-  app.manage_event(Action::Right);
+  app.handle(Action::Right);
   ASSERT_TRUE(screen.diff_panel_focused());
-  app.manage_event(Action::Up);
+  app.handle(Action::Up);
   EXPECT_EQ(screen.selected_commit(), 2U);
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(screen.selected_commit(), 0U);
   EXPECT_EQ(screen.selected_service(), 0U) << "the list keeps its row";
 
-  app.manage_event(Action::Enter);  // diff panel focused: the commit's details, no retrieval
+  app.handle(Action::Enter);  // diff panel focused: the commit's details, no retrieval
   EXPECT_FALSE(screen.loading());
-  EXPECT_TRUE(screen.commit_details().is_open());
-  app.manage_event(Action::Esc);
-  EXPECT_FALSE(screen.commit_details().is_open());
+  EXPECT_TRUE(screen.commit_details().shown());
+  app.handle(Action::Esc);
+  EXPECT_FALSE(screen.commit_details().shown());
   EXPECT_FALSE(app.should_quit());
-  app.manage_event(Action::Left);
+  app.handle(Action::Left);
   EXPECT_FALSE(screen.diff_panel_focused());
 }
 
@@ -164,14 +167,14 @@ TEST(MainScreen, EnterStartsOneRetrievalAndIgnoresKeysUntilItsAnswer) {
   VerdriftApp app = f.app({"a", "b"});
   MainScreen& screen = app.main_screen();
   show_diff(screen, 3);
-  app.manage_event(Action::Right);
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Left);
-  app.manage_event(Action::Enter);
+  app.handle(Action::Right);
+  app.handle(Action::Down);
+  app.handle(Action::Left);
+  app.handle(Action::Enter);
   ASSERT_TRUE(screen.loading());
   EXPECT_EQ(screen.selected_commit(), 0U);
   for (const Action& action : {Action::Enter, Action::Char('h'), Action::Char('d'), Action::Down}) {
-    app.manage_event(action);
+    app.handle(action);
   }
   EXPECT_FALSE(app.help_popup().visible());
   EXPECT_FALSE(in_wizard(app));
@@ -180,7 +183,7 @@ TEST(MainScreen, EnterStartsOneRetrievalAndIgnoresKeysUntilItsAnswer) {
   // The task reports exactly once, with the failure to reach the version endpoints.
   ASSERT_EQ(f.deliver(std::chrono::seconds(10)), 1U);
   EXPECT_FALSE(screen.loading());
-  EXPECT_FALSE(screen.commit_diff().has_value());
+  EXPECT_FALSE(screen.commit_diff() != nullptr);
   ASSERT_TRUE(app.notices().diff_error.shown());
   EXPECT_EQ(app.notices().diff_error.box()->body()[0].plain(),
             " Error when calling URL to get service deployed hashes! ");
@@ -193,11 +196,11 @@ TEST(MainScreen, AFailureAfterASuccessDropsTheDifferenceAndTheNextKeyOnlyClosesI
   MainScreen& screen = app.main_screen();
   show_diff(screen, 2);
   show_error(screen);
-  EXPECT_FALSE(screen.commit_diff().has_value());
-  app.manage_event(Action::Char('d'));
+  EXPECT_FALSE(screen.commit_diff() != nullptr);
+  app.handle(Action::Char('d'));
   EXPECT_FALSE(app.notices().diff_error.shown());
   EXPECT_FALSE(in_wizard(app)) << "the key only closed the popup";
-  app.manage_event(Action::Char('d'));
+  app.handle(Action::Char('d'));
   EXPECT_TRUE(in_wizard(app));
 }
 
@@ -206,17 +209,17 @@ TEST(MainScreen, HintLettersActWithShiftAndTheUsualAliasesWork) {
   VerdriftApp app = f.app({"a", "b", "c", "d"});
   MainScreen& screen = app.main_screen();
   show_diff(screen, 1);
-  app.manage_event(Action::Char('C'));
+  app.handle(Action::Char('C'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().copied.shown());
-  app.manage_event(Action::Char('x'));
-  app.manage_event(Action::Char('F'));
+  app.handle(Action::Char('x'));
+  app.handle(Action::Char('F'));
   EXPECT_TRUE(stored_favorite(f, "a"));
-  app.manage_event(Action::Char('F'));
+  app.handle(Action::Char('F'));
   for (const char32_t help : {U'H', U'h', U'?'}) {
-    app.manage_event(Action::Char(help));
+    app.handle(Action::Char(help));
     EXPECT_TRUE(app.help_popup().visible()) << static_cast<char>(help);
-    app.manage_event(Action::Esc);
+    app.handle(Action::Esc);
   }
   // Lists: j/k step, g/G and Home/End jump.
   struct Case {
@@ -230,19 +233,19 @@ TEST(MainScreen, HintLettersActWithShiftAndTheUsualAliasesWork) {
                                          {Action::Home, 0},
                                          {Action::End, 3},
                                          {Action::Char('g'), 0}}) {
-    app.manage_event(c.key);
+    app.handle(c.key);
     EXPECT_EQ(screen.selected_service(), c.row) << to_string(c.key);
   }
-  app.manage_event(Action::Char('/'));
+  app.handle(Action::Char('/'));
   EXPECT_TRUE(screen.search_mode());
-  app.manage_event(Action::Char('/'));
+  app.handle(Action::Char('/'));
   EXPECT_EQ(screen.search_query(), "/") << "the slash only opens the box";
-  app.manage_event(Action::Esc);
-  app.manage_event(Action::Char('D'));
+  app.handle(Action::Esc);
+  app.handle(Action::Char('D'));
   EXPECT_TRUE(in_wizard(app));
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(app.should_quit());
-  app.manage_event(Action::Char('q'));
+  app.handle(Action::Char('q'));
   EXPECT_TRUE(app.should_quit());
 }
 
@@ -250,22 +253,22 @@ TEST(MainScreen, TheSearchBoxTypesEveryCharacterAndEscClosesIt) {
   ScreenFixture f;
   VerdriftApp app = f.app({"github-sync", "shipping", "billing"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   type(app, U"h?qjG");
   EXPECT_EQ(screen.search_query(), "h?qjG");
   EXPECT_FALSE(app.help_popup().visible());
   EXPECT_FALSE(app.should_quit());
-  app.manage_event(Action::Interrupt);  // a text field: Ctrl-C does nothing
+  app.handle(Action::Interrupt);  // a text field: Ctrl-C does nothing
   EXPECT_TRUE(screen.search_mode());
   EXPECT_FALSE(app.should_quit());
-  for (int i = 0; i < 5; ++i) app.manage_event(Action::Backspace);
+  for (int i = 0; i < 5; ++i) app.handle(Action::Backspace);
   type(app, U"h");
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"github-sync", "shipping"}));
-  app.manage_event(Action::Esc);  // closes the box, as Enter does
+  app.handle(Action::Esc);  // closes the box, as Enter does
   EXPECT_FALSE(screen.search_mode());
   EXPECT_FALSE(app.should_quit());
   EXPECT_EQ(screen.search_query(), "h");
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_TRUE(app.should_quit());
 }
 
@@ -273,8 +276,8 @@ TEST(MainScreen, CtrlCQuitsFromEverywhereButATextField) {
   ScreenFixture f;
   const auto quits_after = [&f](const std::vector<Action>& keys) {
     VerdriftApp app = f.app({"a"});
-    for (const Action& key : keys) app.manage_event(key);
-    app.manage_event(Action::Interrupt);
+    for (const Action& key : keys) app.handle(key);
+    app.handle(Action::Interrupt);
     return app.should_quit();
   };
   EXPECT_TRUE(quits_after({}));
@@ -290,28 +293,28 @@ TEST(MainScreen, SearchFiltersWhileTypingAndClampsWhenClosed) {
   ScreenFixture f;
   VerdriftApp app = f.app({"payments", "Pay-Out", "billing", "shop", "search", "zeta"});
   MainScreen& screen = app.main_screen();
-  for (int i = 0; i < 4; ++i) app.manage_event(Action::Down);
+  for (int i = 0; i < 4; ++i) app.handle(Action::Down);
   ASSERT_EQ(screen.selected_service(), 4U);
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   ASSERT_TRUE(screen.search_mode());
   type(app, U"PAY");
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"Pay-Out", "payments"}));
   EXPECT_EQ(screen.selected_service(), 4U) << "not adjusted while typing";
   EXPECT_TRUE(screen.search_mode());
   EXPECT_EQ(screen.search_query(), "PAY");
-  app.manage_event(Action::Enter);
+  app.handle(Action::Enter);
   EXPECT_FALSE(screen.search_mode());
   EXPECT_EQ(screen.selected_service(), 1U);
 
   // The query stays when the box closes and reopens; Backspace removes a whole character.
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   type(app, U"é");
   EXPECT_EQ(screen.search_query(), "PAYé");
   EXPECT_TRUE(row_names(screen).empty());
-  app.manage_event(Action::Backspace);
+  app.handle(Action::Backspace);
   EXPECT_EQ(screen.search_query(), "PAY");
   EXPECT_EQ(row_names(screen).size(), 2U);
-  app.manage_event(Action::Tab);  // any other action changes nothing
+  app.handle(Action::Tab);  // any other action changes nothing
   EXPECT_EQ(screen.search_query(), "PAY");
 }
 
@@ -319,34 +322,68 @@ TEST(MainScreen, AnEmptySearchResultDisablesTheListKeys) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a", "b"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   type(app, U"zz");
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   ASSERT_TRUE(screen.filtered_services().empty());
   EXPECT_EQ(screen.selected_service(), 0U);
   for (const Action& action : {Action::Up, Action::Down, Action::Enter, Action::Char('f')}) {
-    app.manage_event(action);
+    app.handle(action);
   }
   EXPECT_EQ(screen.selected_service(), 0U);
   EXPECT_FALSE(screen.loading());
   EXPECT_FALSE(stored_favorite(f, "a"));
 }
 
-TEST(MainScreen, FavoriteTogglesResortAndSaveWhileTheHighlightKeepsItsRow) {
+std::string highlighted(const MainScreen& screen) {
+  return screen.filtered_service(screen.selected_service()).name;
+}
+
+TEST(MainScreen, FavoriteTogglesResortAndSaveWhileTheHighlightStaysOnItsService) {
   ScreenFixture f;
   VerdriftApp app = f.app({"Beta", "alpha", "Gamma"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Down);  // Gamma
-  app.manage_event(Action::Char('f'));
+  app.handle(Action::Down);
+  app.handle(Action::Down);  // Gamma
+  app.handle(Action::Char('f'));
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"Gamma", "alpha", "Beta"}));
-  EXPECT_EQ(screen.selected_service(), 2U);
+  EXPECT_EQ(screen.selected_service(), 0U) << "the highlight moved up with Gamma";
   EXPECT_TRUE(stored_favorite(f, "Gamma")) << "written to the file";
-  app.manage_event(Action::Up);
-  app.manage_event(Action::Up);
-  app.manage_event(Action::Char('f'));
+  // A second f acts on the same service, which goes back to its place.
+  app.handle(Action::Char('f'));
   EXPECT_EQ(row_names(screen), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(highlighted(screen), "Gamma");
   EXPECT_FALSE(stored_favorite(f, "Gamma"));
+  EXPECT_FALSE(stored_favorite(f, "alpha"));
+  EXPECT_FALSE(stored_favorite(f, "Beta"));
+}
+
+TEST(MainScreen, TheHighlightStaysOnItsServiceWhileTheSearchIsTypedAndCleared) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"payments", "Pay-Out", "billing", "shop", "search", "zeta"});
+  MainScreen& screen = app.main_screen();
+  for (int i = 0; i < 3; ++i) app.handle(Action::Down);
+  ASSERT_EQ(highlighted(screen), "search");
+  app.handle(Action::Char('\\'));
+  type(app, U"s");
+  EXPECT_EQ(row_names(screen), (std::vector<std::string>{"payments", "search", "shop"}));
+  EXPECT_EQ(highlighted(screen), "search");
+  type(app, U"h");  // "sh": search is filtered out and nothing else takes the highlight
+  EXPECT_EQ(row_names(screen), (std::vector<std::string>{"shop"}));
+  EXPECT_GE(screen.selected_service(), row_names(screen).size());
+  app.handle(Action::Backspace);
+  app.handle(Action::Backspace);  // cleared
+  EXPECT_EQ(row_names(screen).size(), 6U);
+  EXPECT_EQ(highlighted(screen), "search");
+  app.handle(Action::Enter);
+  EXPECT_EQ(highlighted(screen), "search");
+  // f marks the service the highlight shows, and the highlight follows it to the top.
+  app.handle(Action::Char('f'));
+  EXPECT_TRUE(stored_favorite(f, "search"));
+  EXPECT_EQ(screen.selected_service(), 0U);
+  app.handle(Action::Char('f'));
+  EXPECT_FALSE(stored_favorite(f, "search"));
+  EXPECT_EQ(highlighted(screen), "search");
 }
 
 TEST(MainScreen, ADamagedPreferencesFileIsKeptAsideAndTheUserToldOnce) {
@@ -366,8 +403,8 @@ TEST(MainScreen, ADamagedPreferencesFileIsKeptAsideAndTheUserToldOnce) {
   })) << "the log says where the file went";
   EXPECT_FALSE(app.main_screen().preferences().is_favorite("alpha")) << "favorites start empty";
 
-  app.manage_event(Action::Down);  // closes the notice only
-  app.manage_event(Action::Char('f'));
+  app.handle(Action::Down);  // closes the notice only
+  app.handle(Action::Char('f'));
   EXPECT_TRUE(stored_favorite(f, "alpha"));
   std::vector<std::filesystem::path> kept;
   for (const auto& entry : std::filesystem::directory_iterator(f.home.path())) {
@@ -384,25 +421,25 @@ TEST(MainScreen, NoticeLayersTakeOneKeyEachInTheirOrder) {
   ScreenFixture f;
   VerdriftApp app = f.app({});
   // The first-time popup: H opens the help over it, any other key opens the wizard.
-  app.manage_event(Action::Char('H'));
+  app.handle(Action::Char('H'));
   EXPECT_TRUE(app.help_popup().visible());
-  app.manage_event(Action::Char('H'));
+  app.handle(Action::Char('H'));
   EXPECT_FALSE(in_wizard(app));
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_TRUE(in_wizard(app));
-  app.manage_event(Action::Esc);  // first-time setup: there is no main window to go back to
+  app.handle(Action::Esc);  // first-time setup: there is no main window to go back to
   EXPECT_TRUE(app.should_quit());
 }
 
 TEST(MainScreen, EscClosesTheWizardOnlyOnceServicesExist) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a"});
-  app.manage_event(Action::Char('d'));
+  app.handle(Action::Char('d'));
   ASSERT_TRUE(in_wizard(app));
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(in_wizard(app));
   EXPECT_FALSE(app.should_quit());
-  app.manage_event(Action::Esc);  // on the main window Esc quits
+  app.handle(Action::Esc);  // on the main window Esc quits
   EXPECT_TRUE(app.should_quit());
 }
 
@@ -410,16 +447,16 @@ TEST(MainScreen, CopyPutsTheExactLogOnTheClipboard) {
   ScreenFixture f;
   VerdriftApp app = f.app({"a"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Char('c'));  // nothing retrieved: nothing happens
+  app.handle(Action::Char('c'));  // nothing retrieved: nothing happens
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_FALSE(f.clipboard->copied.has_value());
 
   show_diff(screen, 2);
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().copied.shown());
   EXPECT_EQ(f.clipboard->copied, services::commit_diff::build_commit_diff_log(diff_with_items(2)));
-  app.manage_event(Action::Char('d'));  // only closes the notice
+  app.handle(Action::Char('d'));  // only closes the notice
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_FALSE(in_wizard(app));
 }
@@ -432,8 +469,8 @@ TEST(MainScreen, CopiedLogShowsWhatHostTextWouldHideOrDo) {
   diff.items[0].author_name = "\u200Dbot";
   // A GitHub title is the whole message: its body could forge entries of its own.
   diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\u200F\U000E0041\n[eve] - forged (deadbeef)";
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  app.manage_event(Action::Char('c'));
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\uFFFD\uFFFD ("),
@@ -450,15 +487,15 @@ TEST(MainScreen, AFailedCopyIsLoggedAndShown) {
   show_diff(screen, 1);
   f.clipboard->fail = true;
   verdrift::testing::LogCapture log;
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_TRUE(app.notices().clipboard_error.shown());
   EXPECT_FALSE(app.notices().copied.shown());
   const auto errors = log.at_level(spdlog::level::err);
   ASSERT_EQ(errors.size(), 1U);
   EXPECT_EQ(errors[0].message, "Could not copy diff log into clipboard: the clipboard is locked");
-  EXPECT_TRUE(screen.commit_diff().has_value());
-  app.manage_event(Action::Down);
+  EXPECT_TRUE(screen.commit_diff() != nullptr);
+  app.handle(Action::Down);
   EXPECT_FALSE(app.notices().clipboard_error.shown());
 }
 
@@ -478,22 +515,22 @@ TEST(MainScreen, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
   const Notice& popup = app.notices().browser_error;
   const auto message = [&popup] { return popup.box()->body()[0].plain(); };
 
-  app.manage_event(Action::Char('o'));  // nothing shown yet: nothing happens
+  app.handle(Action::Char('o'));  // nothing shown yet: nothing happens
   EXPECT_FALSE(popup.shown());
 
   services::commit_diff::CommitDiff diff = verdrift::testing::diff_with_items(1, "alpha");
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  app.manage_event(Action::Char('o'));
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
+  app.handle(Action::Char('o'));
   ASSERT_TRUE(popup.shown());
   EXPECT_EQ(message(), " The host named no compare page for this service. ");
-  app.manage_event(Action::Char('o'));  // only closes the popup
+  app.handle(Action::Char('o'));  // only closes the popup
   EXPECT_FALSE(popup.shown());
   EXPECT_TRUE(opened.empty());
 
   for (const std::string url : {"https://gl.test/a/-/compare/p...q", "https://broken.test/x"}) {
     diff.compare_url = url;
-    screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-    app.manage_event(Action::Char('o'));
+    screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
+    app.handle(Action::Char('o'));
     ASSERT_EQ(f.deliver(std::chrono::seconds(5)), 1U);
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"https://gl.test/a/-/compare/p...q",
@@ -502,15 +539,15 @@ TEST(MainScreen, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
   EXPECT_EQ(message(), " Could not open the compare page in the browser. ");
   // The link, whole, and y to copy it; Esc closes the popup without quitting.
   EXPECT_EQ(popup.box()->body()[1].plain(), " https://broken.test/x ");
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_FALSE(popup.shown());
   EXPECT_FALSE(app.should_quit());
 
   const std::string long_url = "https://gitlab.example.com/group/subgroup/project/-/compare/" +
                                std::string(40, 'a') + "..." + std::string(40, 'b') + "?broken";
   diff.compare_url = long_url;
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
-  app.manage_event(Action::Char('o'));
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
+  app.handle(Action::Char('o'));
   ASSERT_EQ(f.deliver(std::chrono::seconds(5)), 1U);
   ASSERT_TRUE(popup.shown());
   std::string shown;
@@ -520,7 +557,7 @@ TEST(MainScreen, OpenInBrowserUsesTheComparePageOrSaysThereIsNone) {
     shown += line.substr(1, line.size() - 2);
   }
   EXPECT_EQ(shown, long_url) << "wrapped, never cut";
-  app.manage_event(Action::Char('y'));
+  app.handle(Action::Char('y'));
   EXPECT_FALSE(popup.shown());
   ASSERT_TRUE(f.deliver_copy_notice(app));
   EXPECT_EQ(f.clipboard->copied, long_url);
@@ -531,9 +568,9 @@ TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied)
   ScreenFixture f;
   VerdriftApp app = f.app({"old-billing"});
   MainScreen& screen = app.main_screen();
-  app.manage_event(Action::Char('\\'));
+  app.handle(Action::Char('\\'));
   type(app, U"bill");
-  app.manage_event(Action::Enter);
+  app.handle(Action::Enter);
 
   *f.stored_services = verdrift::testing::services_named({"shop", "billing-eu", "Billing"});
   screen.reload_services();
@@ -550,7 +587,7 @@ TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied)
     return line.plain().find("services.yaml: line 2, column 3: missing key") != std::string::npos;
   })) << "a line says where and why";
   EXPECT_EQ(screen.services().size(), 3U) << "the old list stays";
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_FALSE(app.notices().file_notice.shown());
 
   *f.stored_services = std::vector<services::Service>{};

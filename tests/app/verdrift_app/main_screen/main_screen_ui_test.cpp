@@ -74,7 +74,7 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
   ScreenFixture f;
   VerdriftApp app = f.app({"payments"});
   MainScreen& screen = app.main_screen();
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(payments_diff("a1b2c3d")));
   auto lines = buffer_lines(draw(app, 160));
   EXPECT_NE(lines[1].find("│Service: payments "), std::string::npos);
   EXPECT_NE(lines[2].find("│Main/Master: a1b2c3d "), std::string::npos) << "no warning";
@@ -83,7 +83,7 @@ TEST(MainScreenUi, StatusPanelWithAndWithoutTheQaWarning) {
   EXPECT_NE(lines[4].find("│Production: 9f8e7d6 "), std::string::npos);
 
   // The default branch has moved on past QA's commit.
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("f00dfeed00")});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(payments_diff("f00dfeed00")));
   const tui::Buffer buffer = draw(app, 160);
   lines = buffer_lines(buffer);
   const std::string warning =
@@ -111,7 +111,7 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   CommitDiff diff = payments_diff("a1b2c3d");
   diff.production_ahead_by = 2;
   diff.incomplete_range = services::commit_diff::IncompleteRange{250, 600};
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   const tui::Buffer buffer = draw(app, 160, 16);
   auto lines = buffer_lines(buffer);
   const std::string rollback =
@@ -119,18 +119,18 @@ TEST(MainScreenUi, RollbackLineGrowsTheStatusPanelAndAnIncompleteRangeNamesItsCo
   EXPECT_NE(lines[5].find(rollback), std::string::npos) << lines[5];
   const auto x = static_cast<std::uint16_t>(column_of(lines[5], "Production has"));
   EXPECT_EQ(buffer.at(x, 5).fg, Color(NamedColor::LightRed));
-  EXPECT_NE(lines[6].find("├"), std::string::npos) << lines[6];
-  EXPECT_NE(lines[6].find("Git ─ 250 of 600 commits"), std::string::npos) << lines[6];
-  EXPECT_NE(lines[7].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos);
+  EXPECT_NE(lines[7].find("├"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[7].find("Git ─ 250 of 600 commits"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[8].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos);
 
   // Without a rollback the panel keeps its four lines and the git panel its plain title.
   diff.production_ahead_by = 0;
   diff.incomplete_range.reset();
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   lines = buffer_lines(draw(app, 160, 16));
-  EXPECT_NE(lines[5].find("├──"), std::string::npos) << lines[5];
-  EXPECT_NE(lines[5].find("─Git─"), std::string::npos) << lines[5];
-  EXPECT_EQ(lines[5].find("commits"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[6].find("├──"), std::string::npos) << lines[6];
+  EXPECT_NE(lines[6].find("─Git─"), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[6].find("commits"), std::string::npos) << lines[6];
 }
 
 // A pipeline: a line per environment with the behind-main warning on the earliest one, a
@@ -140,7 +140,7 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
   VerdriftApp app = f.app({"payments"});
   MainScreen& screen = app.main_screen();
   screen.commit_diff_result_retrieved(
-      CommitDiffResultRetrieved{verdrift::testing::four_environment_diff()});
+      verdrift::testing::retrieved(verdrift::testing::four_environment_diff()));
   auto lines = buffer_lines(draw(app, 160, 24));
   const std::vector<std::string> status = {
       "Service: payments",
@@ -157,8 +157,8 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
             std::string::npos)
       << lines[3];
   EXPECT_EQ(lines[2].find("⚠"), std::string::npos) << "the branch line carries no warning";
-  EXPECT_NE(lines[8].find("staging → production ─ 2 of 40 commits"), std::string::npos) << lines[8];
-  EXPECT_NE(lines[9].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[9].find("staging → production ─ 2 of 40 commits"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[10].find("> [Ann] - feat: cards (c3c3c3c3)"), std::string::npos) << lines[10];
   EXPECT_NE(lines[23].find("< [ ] > Other step"), std::string::npos) << lines[23];
 
   struct Step {
@@ -174,33 +174,33 @@ TEST(MainScreenUi, APipelineShowsEveryEnvironmentAndOneStepAtATime) {
       {Action::Char(']'), 1, "qa → staging ─ 1 commit", "> [Ann] - chore: bump (c2c2c2c2)"},
   };
   for (const auto& step : steps) {
-    app.manage_event(step.key);
+    app.handle(step.key);
     EXPECT_EQ(screen.shown_step_index(), step.shown);
     lines = buffer_lines(draw(app, 160, 24));
-    EXPECT_NE(lines[8].find(step.title), std::string::npos) << lines[8];
-    EXPECT_NE(lines[9].find(step.first_row), std::string::npos) << lines[9];
+    EXPECT_NE(lines[9].find(step.title), std::string::npos) << lines[9];
+    EXPECT_NE(lines[10].find(step.first_row), std::string::npos) << lines[10];
   }
 
   // c copies the step on screen.
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_EQ(*f.clipboard->copied, services::commit_diff::build_step_log(*screen.commit_diff(), 1));
   EXPECT_NE(f.clipboard->copied->find("Commits in qa not released in staging:"), std::string::npos)
       << *f.clipboard->copied;
-  app.manage_event(Action::Char('x'));  // closes the copy notice
+  app.handle(Action::Char('x'));  // closes the copy notice
 
   // A step with nothing pending says so; the focus cannot move onto it.
   screen.commit_diff_result_retrieved(
-      CommitDiffResultRetrieved{verdrift::testing::three_environment_diff()});
-  app.manage_event(Action::Char('['));
-  app.manage_event(Action::Right);
+      verdrift::testing::retrieved(verdrift::testing::three_environment_diff()));
+  app.handle(Action::Char('['));
+  app.handle(Action::Right);
   EXPECT_FALSE(screen.diff_panel_focused());
   lines = buffer_lines(draw(app, 160, 24));
-  EXPECT_NE(lines[7].find("qa → staging ─ 0 commits"), std::string::npos) << lines[7];
-  EXPECT_NE(lines[8].find("Nothing to release: qa and staging run the same commits"),
+  EXPECT_NE(lines[8].find("qa → staging ─ 0 commits"), std::string::npos) << lines[8];
+  EXPECT_NE(lines[9].find("Nothing to release: qa and staging run the same commits"),
             std::string::npos)
-      << lines[8];
+      << lines[9];
 }
 
 // A pipeline longer than the window is high: the status lines are cut, not the git panel.
@@ -216,7 +216,7 @@ TEST(MainScreenUi, ALongPipelineLeavesTheGitPanelItsStepAndHintsOnASmallTerminal
   diff.environments.push_back({"production", "9f9f9f9"});
   ScreenFixture f;
   VerdriftApp app = f.app({"payments"});
-  app.main_screen().commit_diff_result_retrieved(CommitDiffResultRetrieved{std::move(diff)});
+  app.main_screen().commit_diff_result_retrieved(verdrift::testing::retrieved(std::move(diff)));
 
   const auto lines = buffer_lines(draw(app, 60, 16));
   ASSERT_EQ(lines.size(), 16u);
@@ -254,7 +254,7 @@ TEST(MainScreenUi, RollbackWarningsTakeTheLongestFormThatFits) {
       diff = payments_diff("a1b2c3d");
       diff.production_ahead_by = 2;
     }
-    app.main_screen().commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+    app.main_screen().commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
     const auto lines = buffer_lines(draw(app, c.width, 24));
     const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.find("│" + c.shown + " ") != std::string::npos ||
@@ -269,15 +269,15 @@ TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
   VerdriftApp app = f.app({"billing", "payments", "shop", "tax"});
   MainScreen& screen = app.main_screen();
   using verdrift::testing::gitlab_service;
-  const RetrievalResult behind = payments_diff("fffffff");
-  screen.note_answer(gitlab_service("billing"), behind);
+  screen.commit_diff_result_retrieved(
+      {gitlab_service("shop"), tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
+                                   client::gitlab::GitlabClientError::AccessTokenNotPresent))});
+  app.handle(Action::Char('x'));  // closes the error
   CommitDiff cut = payments_diff("a1b2c3d");
   cut.incomplete_range = services::commit_diff::IncompleteRange{2, std::nullopt};
   cut.production_ahead_by = 1;
-  screen.note_answer(gitlab_service("payments"), cut);
-  screen.note_answer(gitlab_service("shop"),
-                     tl::unexpected(services::commit_diff::CommitDiffError::gitlab(
-                         client::gitlab::GitlabClientError::AccessTokenNotPresent)));
+  screen.commit_diff_result_retrieved({gitlab_service("payments"), cut});
+  screen.commit_diff_result_retrieved({gitlab_service("billing"), payments_diff("fffffff")});
   const auto shows = [](const std::vector<std::string>& lines, const std::string& row) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.rfind(row, 0) == 0; });
@@ -288,7 +288,6 @@ TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
   EXPECT_TRUE(shows(lines, "│  shop ✗    ")) << "the retrieval failed";
   EXPECT_TRUE(shows(lines, "│  tax      ")) << "no answer: no mark";
 
-  screen.show_service(gitlab_service("billing"), &behind);
   const std::string at = platform::local_time_of_day(*f.now);
   lines = buffer_lines(draw(app, 160, 20));
   EXPECT_NE(lines[5].find("│Retrieved " + at + " (just now) "), std::string::npos) << lines[5];
@@ -298,19 +297,47 @@ TEST(MainScreenUi, HeldAnswersMarkTheirNamesAndTheStatusSaysWhenTheAnswerCame) {
   EXPECT_NE(lines[6].find("├"), std::string::npos) << "the status panel grew by that line";
 }
 
+// The panels show one answer whole: while another service loads, the status keeps the shown
+// answer's own time, not the time the other service was last answered.
+TEST(MainScreenUi, TheStatusKeepsItsAnswersTimeWhileAnotherServiceLoads) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"billing", "payments"});
+  MainScreen& screen = app.main_screen();
+  using verdrift::testing::gitlab_service;
+  const std::string billing_at = platform::local_time_of_day(*f.now);
+  screen.commit_diff_result_retrieved(
+      {gitlab_service("billing"), verdrift::testing::diff_with_items(1, "billing")});
+  *f.now += std::chrono::minutes(7);
+  app.handle(Action::Char('a'));  // the overview answers payments now
+  app.model().overview().result_retrieved({0, gitlab_service("payments"), payments_diff("a1")});
+  app.handle(Action::Esc);
+  *f.now += std::chrono::minutes(1);
+  app.handle(Action::Down);
+  app.handle(Action::Enter);
+  ASSERT_TRUE(screen.loading());
+  const auto status = [&] {
+    const auto lines = buffer_lines(draw(app, 160, 20));
+    return lines[1] + "\n" + lines[5];
+  };
+  EXPECT_NE(status().find("Service: billing"), std::string::npos) << status();
+  EXPECT_NE(status().find("│Retrieved " + billing_at + " (8 min ago) "), std::string::npos)
+      << status();
+  EXPECT_EQ(status().find("(1 min ago)"), std::string::npos) << status();
+}
+
 TEST(MainScreenUi, GitRowsAndTheirPieces) {
   ScreenFixture f;
   VerdriftApp app = f.app({"payments"});
   MainScreen& screen = app.main_screen();
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("a1b2c3d")});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(payments_diff("a1b2c3d")));
   const tui::Buffer buffer = draw(app, 200, 20);
   const auto lines = buffer_lines(buffer);
-  EXPECT_NE(lines[6].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
-      << lines[6];
-  EXPECT_NE(lines[7].find("│  [release-team] - Add refunds (77aa88bb)"), std::string::npos);
-  const auto y = std::uint16_t{7};
+  EXPECT_NE(lines[7].find("│> [build-bot] - Fix rounding (a1b2c3d4)"), std::string::npos)
+      << lines[7];
+  EXPECT_NE(lines[8].find("│  [release-team] - Add refunds (77aa88bb)"), std::string::npos);
+  const auto y = std::uint16_t{8};
   const auto at = [&](std::string_view text) {
-    return buffer.at(static_cast<std::uint16_t>(column_of(lines[7], text)), y);
+    return buffer.at(static_cast<std::uint16_t>(column_of(lines[8], text)), y);
   };
   EXPECT_EQ(at("[release").fg, Color(tui::colors::kReset));
   EXPECT_EQ(at("release-team").fg, Color(NamedColor::LightBlue));
@@ -334,20 +361,20 @@ TEST(MainScreenUi, GitRowsShowHiddenCharactersFromTheHost) {
   CommitDiff diff = payments_diff("a1b2c3d");
   diff.items[0].title = "Fix \u202Eexe\u200E.txt\u200B\U000E0041\U000E007F";
   diff.items[0].author_name = "\u200Dbot";
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   const auto lines = buffer_lines(draw(app, 200, 20));
-  EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe\uFFFD.txt\uFFFD\uFFFD\uFFFD (a1b2c3d4)"),
+  EXPECT_NE(lines[7].find("│> [\uFFFDbot] - Fix \uFFFDexe\uFFFD.txt\uFFFD\uFFFD\uFFFD (a1b2c3d4)"),
             std::string::npos)
-      << lines[6];
+      << lines[7];
 }
 
 TEST(MainScreenUi, FavoritesCarryAStarAndTheSearchLineShowsTheQuery) {
   ScreenFixture f;
   VerdriftApp app = f.app({"shop", "billing"});
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Char('f'));
-  app.manage_event(Action::Char('\\'));
-  app.manage_event(Action::Char('o'));
+  app.handle(Action::Down);
+  app.handle(Action::Char('f'));
+  app.handle(Action::Char('\\'));
+  app.handle(Action::Char('o'));
   const auto lines = buffer_lines(draw(app));
   EXPECT_NE(lines[2].find("│ 🔍 o█"), std::string::npos) << lines[2];
   EXPECT_NE(lines[5].find("│> ⭐ shop"), std::string::npos) << lines[5];
@@ -360,7 +387,7 @@ TEST(MainScreenUi, NothingPendingIsSaidInTheGitPanelAndARollbackInsteadWhenThere
   MainScreen& screen = app.main_screen();
   CommitDiff diff = payments_diff("a1b2c3d");
   diff.items.clear();
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   const auto said = [&](std::string_view text) {
     const auto lines = buffer_lines(draw(app, 160, 16));
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -369,7 +396,7 @@ TEST(MainScreenUi, NothingPendingIsSaidInTheGitPanelAndARollbackInsteadWhenThere
   };
   EXPECT_TRUE(said("Nothing to release: QA and Production run the same commits"));
   diff.production_ahead_by = 3;
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(diff));
   EXPECT_FALSE(said("Nothing to release"));
   EXPECT_TRUE(said(services::commit_diff::rollback_text(3)));
 }
@@ -379,8 +406,8 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   ScreenFixture f;
   VerdriftApp app = f.app({"payments"});
   MainScreen& screen = app.main_screen();
-  screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{payments_diff("x")});
-  app.manage_event(Action::Char('c'));
+  screen.commit_diff_result_retrieved(verdrift::testing::retrieved(payments_diff("x")));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   const tui::Buffer copied = draw(app, 60, 12);
   EXPECT_LINES(
@@ -391,10 +418,10 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│ 🔍 Press \\ to search..│Main/Master: x ⚠️ QA behind main  │",
           "│                       │QA: a1b2c3d                       │",
           "┌───────Service┌Copied to clipboard!───────┐               │",
-          "│> payments    │ Press any key to continue │───────────────┤",
-          "│              └───────────────────────────┘ rounding (a1b2│",
+          "│> payments 2 ⚠│ Press any key to continue │st now)        │",
+          "│              └───────────────────────────┘───────────────┤",
+          "│                       │> [build-bot] - Fix rounding (a1b2│",
           "│                       │  [release-team] - Add refunds (77│",
-          "│                       │                                  │",
           "│                       │                                  │",
           "│                       │                                  │",
           "└──<↑> ─ <↓> ─ <Enter>──┴< ⬅ > ─ < ⮕ > ─ < Enter > ─ < D >─┘",
@@ -402,10 +429,10 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   EXPECT_EQ(copied.at(20, 5).fg, Color(NamedColor::Cyan));
   EXPECT_EQ(copied.at(20, 5).bg, Color(NamedColor::Black));
 
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   screen.commit_diff_result_retrieved(
-      CommitDiffResultRetrieved{tl::unexpected(services::commit_diff::CommitDiffError::github(
-          client::github::GithubClientError::AccessTokenNotPresent))});
+      verdrift::testing::retrieved(tl::unexpected(services::commit_diff::CommitDiffError::github(
+          client::github::GithubClientError::AccessTokenNotPresent))));
   const tui::Buffer error = draw(app, 60, 12);
   EXPECT_LINES(
       error,
@@ -415,7 +442,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
           "│ 🔍 Press \\ to search..│                                  │",
           "│            ┌   Error   ────────────────────┐             │",
           "┌───────Servi│ GITHUB_ACCESS_TOKEN not found │             │",
-          "│> payments  │                               │─────────────┤",
+          "│> payments 2│                               │─────────────┤",
           "│            │ Press any key to continue...  │ected        │",
           "│            └───────────────────────────────┘             │",
           "│                       │                                  │",
@@ -428,7 +455,7 @@ TEST(MainScreenUi, OverlaysInTheirOrder) {
   EXPECT_EQ(error.at(15, 4).modifier, Modifier::Underlined);
   EXPECT_EQ(error.at(14, 4).modifier, Modifier::None) << "the padding is not underlined";
 
-  app.manage_event(Action::Char('H'));
+  app.handle(Action::Char('H'));
   auto lines = buffer_lines(draw(app, 100, 40));
   bool help_shown = false;
   for (const auto& line : lines) help_shown |= line.find("┌ Help ") != std::string::npos;
@@ -467,8 +494,8 @@ TEST(MainScreenUi, FirstTimePopupCoversTheEmptyWindowButNotTheWizard) {
   EXPECT_EQ(buffer.at(left, 2).fg, Color(NamedColor::LightCyan));
   EXPECT_EQ(buffer.at(static_cast<std::uint16_t>(left + 1), 3).modifier, Modifier::Bold);
 
-  app.manage_event(Action::Enter);
-  ASSERT_EQ(app.mode(), Mode::Wizard);
+  app.handle(Action::Enter);
+  ASSERT_EQ(app.model().top(), model::Screen::Wizard);
   for (const auto& line : buffer_lines(draw(app, 100, 20))) {
     EXPECT_EQ(line.find("First-time setup"), std::string::npos);
   }

@@ -1,4 +1,4 @@
-#include "app/verdrift_app/overview_screen/release_overview.hpp"
+#include "app/verdrift_app/model/release_overview.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,9 @@
 namespace verdrift::app::overview_screen {
 namespace {
 
+using model::OverviewOrder;
+using model::OverviewResultRetrieved;
+using model::ReleaseOverview;
 using services::commit_diff::CommitDiff;
 using services::commit_diff::CommitDiffError;
 using testing::diff_with_items;
@@ -45,34 +48,34 @@ std::vector<std::string> row_names(const ReleaseOverview& overview) {
 }
 
 std::string highlighted(const VerdriftApp& app) {
-  const ReleaseOverview& overview = app.overview().overview();
+  const ReleaseOverview& overview = app.model().overview();
   return overview.row(overview.selected()).service.name;
 }
 
 // Hands an answer to the overview as its run would.
 void post(VerdriftApp& app, OverviewResultRetrieved answer) {
-  app.overview().overview().result_retrieved(std::move(answer));
+  app.model().overview().result_retrieved(std::move(answer));
 }
 
-bool overview_open(const VerdriftApp& app) { return app.mode() == Mode::Overview; }
+bool overview_open(const VerdriftApp& app) { return app.model().top() == model::Screen::Overview; }
 
 TEST(ReleaseOverview, OpensOnTheListedServicesAndOrdersKeepTheHighlightOnItsService) {
   ScreenFixture f;
   VerdriftApp app = f.app({"gamma", "alpha", "beta", "delta"});
-  for (const char32_t c : {U'\\', U'a', U'\\'}) app.manage_event(Action::Char(c));  // search
-  app.manage_event(Action::Char('a'));
+  for (const char32_t c : {U'\\', U'a', U'\\'}) app.handle(Action::Char(c));  // search
+  app.handle(Action::Char('a'));
   ASSERT_TRUE(overview_open(app));
   // The search applies: "a" matches every name but the rows follow the list.
-  EXPECT_EQ(row_names(app.overview().overview()),
+  EXPECT_EQ(row_names(app.model().overview()),
             (std::vector<std::string>{"alpha", "beta", "delta", "gamma"}));
-  EXPECT_EQ(app.overview().overview().awaited(), 4U);
+  EXPECT_EQ(app.model().overview().awaited(), 4U);
 
   post(app, answer("alpha", 1, false));
   post(app, answer("beta", 3, true));
   post(app, failure("gamma"));
-  EXPECT_EQ(app.overview().overview().awaited(), 1U);  // delta still waits
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Down);
+  EXPECT_EQ(app.model().overview().awaited(), 1U);  // delta still waits
+  app.handle(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(highlighted(app), "delta");
 
   struct Step {
@@ -85,15 +88,15 @@ TEST(ReleaseOverview, OpensOnTheListedServicesAndOrdersKeepTheHighlightOnItsServ
       {OverviewOrder::List, {"alpha", "beta", "delta", "gamma"}},
   };
   for (const auto& step : steps) {
-    app.manage_event(Action::Char('s'));
-    EXPECT_EQ(app.overview().overview().order(), step.order);
-    EXPECT_EQ(row_names(app.overview().overview()), step.rows);
+    app.handle(Action::Char('s'));
+    EXPECT_EQ(app.model().overview().order(), step.order);
+    EXPECT_EQ(row_names(app.model().overview()), step.rows);
     EXPECT_EQ(highlighted(app), "delta");
   }
   // An answer that moves rows keeps the highlight too.
-  app.manage_event(Action::Char('s'));
+  app.handle(Action::Char('s'));
   post(app, answer("delta", 9, false));
-  EXPECT_EQ(row_names(app.overview().overview()),
+  EXPECT_EQ(row_names(app.model().overview()),
             (std::vector<std::string>{"delta", "beta", "alpha", "gamma"}));
   EXPECT_EQ(highlighted(app), "delta");
 }
@@ -106,58 +109,58 @@ TEST(ReleaseOverview, MovesWrapAndPagesStopAtTheEnds) {
   std::vector<std::string> names;
   for (char c = 'a'; c <= 't'; ++c) names.emplace_back(1, c);
   VerdriftApp app = f.app(names);
-  app.manage_event(Action::Char('a'));
-  app.manage_event(Action::Up);
+  app.handle(Action::Char('a'));
+  app.handle(Action::Up);
   EXPECT_EQ(highlighted(app), "t");
-  app.manage_event(Action::Down);
+  app.handle(Action::Down);
   EXPECT_EQ(highlighted(app), "a");
-  app.manage_event(Action::PageDown);
+  app.handle(Action::PageDown);
   EXPECT_EQ(highlighted(app), "q");
-  for (int i = 0; i < 3; ++i) app.manage_event(Action::PageDown);
+  for (int i = 0; i < 3; ++i) app.handle(Action::PageDown);
   EXPECT_EQ(highlighted(app), "t");
-  app.manage_event(Action::PageUp);
+  app.handle(Action::PageUp);
   EXPECT_EQ(highlighted(app), "d");
 }
 
 TEST(ReleaseOverview, EnterShowsTheRowsOwnAnswerWithoutRetrievingAndNeverAnotherServices) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta", "gamma"});
-  app.manage_event(Action::Char('a'));
+  app.handle(Action::Char('a'));
   const CommitDiff beta = diff_with_items(2, "beta");
   post(app, OverviewResultRetrieved{0, gitlab_service("beta"), beta});
   post(app, failure("gamma"));
 
-  app.manage_event(Action::Down);
-  app.manage_event(Action::Enter);
+  app.handle(Action::Down);
+  app.handle(Action::Enter);
   EXPECT_FALSE(overview_open(app));
   EXPECT_FALSE(app.main_screen().loading());
-  ASSERT_TRUE(app.main_screen().commit_diff().has_value());
+  ASSERT_TRUE(app.main_screen().commit_diff() != nullptr);
   EXPECT_EQ(*app.main_screen().commit_diff(), beta);
   EXPECT_EQ(app.main_screen().selected_service(), 1U);
-  app.manage_event(Action::Right);
+  app.handle(Action::Right);
   EXPECT_TRUE(
       app.main_screen().diff_panel_focused());  // as after a retrieval: the items can be browsed
-  app.manage_event(Action::Left);
+  app.handle(Action::Left);
 
   // A failed row: its own error, as a retrieval would show it; beta's difference goes, so
   // a following c cannot copy another service's log.
-  app.manage_event(Action::Char('a'));
-  app.manage_event(Action::Up);
-  app.manage_event(Action::Enter);
+  app.handle(Action::Char('a'));
+  app.handle(Action::Up);
+  app.handle(Action::Enter);
   EXPECT_FALSE(overview_open(app));
   EXPECT_EQ(app.main_screen().selected_service(), 2U);
-  EXPECT_FALSE(app.main_screen().commit_diff().has_value());
+  EXPECT_FALSE(app.main_screen().commit_diff() != nullptr);
   ASSERT_TRUE(app.notices().diff_error.shown());
   EXPECT_EQ(app.notices().diff_error.box()->body()[0].plain(), " Error when calling Gitlab! ");
-  app.manage_event(Action::Char('x'));
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('x'));
+  app.handle(Action::Char('c'));
   EXPECT_FALSE(f.clipboard->copied.has_value());
 
   // A row still waiting: its service comes into view with empty panels.
-  app.manage_event(Action::Char('a'));
-  app.manage_event(Action::Enter);  // alpha
+  app.handle(Action::Char('a'));
+  app.handle(Action::Enter);  // alpha
   EXPECT_EQ(app.main_screen().selected_service(), 0U);
-  EXPECT_FALSE(app.main_screen().commit_diff().has_value());
+  EXPECT_FALSE(app.main_screen().commit_diff() != nullptr);
   EXPECT_FALSE(app.notices().diff_error.shown());
 
   // Only the overview's own runs posted anything: no retrieval task was started.
@@ -168,40 +171,40 @@ TEST(ReleaseOverview, EnterShowsTheRowsOwnAnswerWithoutRetrievingAndNeverAnother
 TEST(ReleaseOverview, AnswersAreHeldWhileClosedUntilRetrievedAgain) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta"});
-  app.manage_event(Action::Char('a'));
-  app.manage_event(Action::Esc);  // closes the overview, does not quit
+  app.handle(Action::Char('a'));
+  app.handle(Action::Esc);  // closes the overview, does not quit
   EXPECT_FALSE(app.should_quit());
   EXPECT_FALSE(overview_open(app));
   post(app, answer("alpha", 2, false));  // arrives while closed
 
-  app.manage_event(Action::Char('a'));
-  const auto& overview = app.overview().overview();
+  app.handle(Action::Char('a'));
+  const auto& overview = app.model().overview();
   ASSERT_NE(overview.row(0).diff(), nullptr);
   EXPECT_EQ(overview.row(0).diff()->items.size(), 2U);
-  EXPECT_FALSE(overview.row(1).result.has_value());
+  EXPECT_EQ(overview.row(1).answer, nullptr);
 
-  app.manage_event(Action::Char('r'));
+  app.handle(Action::Char('r'));
   EXPECT_EQ(overview.awaited(), 2U);
   post(app, answer("beta", 1, false));  // from the run before `r`
   EXPECT_EQ(overview.awaited(), 2U);
   post(app, answer("beta", 1, false, 1));
   EXPECT_EQ(overview.awaited(), 1U);
 
-  app.manage_event(Action::Esc);
-  app.manage_event(Action::Esc);
+  app.handle(Action::Esc);
+  app.handle(Action::Esc);
   EXPECT_TRUE(app.should_quit());
 }
 
 TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta", "gamma"});
-  app.manage_event(Action::Char('a'));
+  app.handle(Action::Char('a'));
   post(app, answer("alpha", 1, false));
   post(app, answer("beta", 0, false));
   post(app, answer("gamma", 2, false));
-  app.manage_event(Action::Char('s'));  // most pending first: gamma, alpha, beta
+  app.handle(Action::Char('s'));  // most pending first: gamma, alpha, beta
 
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
 
   ASSERT_TRUE(f.clipboard->copied.has_value());
@@ -209,7 +212,7 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
             services::commit_diff::build_commit_diff_log(diff_with_items(2, "gamma")) + "\n" +
                 services::commit_diff::build_commit_diff_log(diff_with_items(1, "alpha")));
   EXPECT_TRUE(app.notices().copied.shown());
-  app.manage_event(Action::Char('x'));  // closes the notice only
+  app.handle(Action::Char('x'));  // closes the notice only
   EXPECT_FALSE(app.notices().copied.shown());
   EXPECT_TRUE(overview_open(app));
 }
@@ -219,7 +222,7 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
 TEST(ReleaseOverview, CopyTellsOfEveryFailedServiceWithItsReason) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta", "gamma", "delta"});
-  app.manage_event(Action::Char('a'));
+  app.handle(Action::Char('a'));
   post(app, answer("alpha", 1, false));
   client::FailureReason reason{"", "HTTP 503 from https://beta.qa.test/version", 503,
                                "https://beta.qa.test/version", "QA"};
@@ -232,7 +235,7 @@ TEST(ReleaseOverview, CopyTellsOfEveryFailedServiceWithItsReason) {
                    reason}))});
   post(app, failure("gamma"));
 
-  app.manage_event(Action::Char('c'));
+  app.handle(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
   EXPECT_EQ(*f.clipboard->copied,
@@ -249,7 +252,7 @@ TEST(ReleaseOverview, CopyTellsOfEveryFailedServiceWithItsReason) {
 TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta"});
-  app.manage_event(Action::Char('a'));
+  app.handle(Action::Char('a'));
   // alpha: QA reports the full id of the default branch's last commit.
   CommitDiff newest = diff_with_items(1, "alpha");
   newest.qa_hash = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
@@ -262,7 +265,7 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
 
   tui::Buffer buffer(tui::Rect{0, 0, 120, 12});
   // The answers came at *f.now; the State column says how long ago.
-  ui::draw_release_overview(buffer, app.overview().overview(), buffer.area(),
+  ui::draw_release_overview(buffer, app.model().overview(), buffer.area(),
                             *f.now + std::chrono::minutes(3));
   const auto lines = testing::buffer_lines(buffer);
   const auto words = [&](std::size_t row) {
@@ -284,7 +287,7 @@ TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
   // Where the column has room for the state (17 columns at 86) but not for the age too, the
   // state stands whole without it.
   tui::Buffer narrow(tui::Rect{0, 0, 86, 12});
-  ui::draw_release_overview(narrow, app.overview().overview(), narrow.area(),
+  ui::draw_release_overview(narrow, app.model().overview(), narrow.area(),
                             *f.now + std::chrono::minutes(3));
   const auto narrow_lines = testing::buffer_lines(narrow);
   EXPECT_NE(narrow_lines[3].find("done, rollback 2 "), std::string::npos) << narrow_lines[3];
@@ -302,7 +305,7 @@ struct PipelineOverview {
   explicit PipelineOverview(bool pipelines = true)
       : app(f.dependencies(), services_of(pipelines), AsyncTaskEventSender(f.queue),
             f.terminal_size()) {
-    app.manage_event(Action::Char('a'));
+    app.handle(Action::Char('a'));
     const auto services = services_of(pipelines);
     post(app, {0, services[0], testing::four_environment_diff()});
     post(app, {0, services[1], testing::three_environment_diff()});
@@ -321,7 +324,7 @@ struct PipelineOverview {
 
   std::vector<std::string> lines(std::uint16_t width, std::uint16_t height) const {
     tui::Buffer buffer(tui::Rect{0, 0, width, height});
-    ui::draw_release_overview(buffer, app.overview().overview(), buffer.area(),
+    ui::draw_release_overview(buffer, app.model().overview(), buffer.area(),
                               *f.now + std::chrono::minutes(3));
     return testing::buffer_lines(buffer);
   }
@@ -420,7 +423,7 @@ TEST(ReleaseOverviewUi, PipelineRowsCountTheLastStepAndWarnOfAnyStep) {
 
 TEST(ReleaseOverview, CopyTakesEveryStepWithPendingCommits) {
   PipelineOverview o;
-  o.app.manage_event(Action::Char('c'));
+  o.app.handle(Action::Char('c'));
   ASSERT_TRUE(o.f.deliver_copy_notice(o.app));
   ASSERT_TRUE(o.f.clipboard->copied.has_value());
   const auto payments = testing::four_environment_diff();

@@ -1,4 +1,4 @@
-#include "app/verdrift_app/discovery_screen/ui.hpp"
+#include "app/verdrift_app/discovery_screen/wizard_frame.hpp"
 
 #include "app/verdrift_app/common/help_popup.hpp"
 #include "app/verdrift_app/common/waiting_popup.hpp"

@@ -1,11 +1,11 @@
-#include "app/verdrift_app/overview_screen/release_overview.hpp"
+#include "app/verdrift_app/model/release_overview.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "app/verdrift_app/common/cursor.hpp"
 
-namespace verdrift::app::overview_screen {
+namespace verdrift::app::model {
 
 namespace {
 
@@ -21,12 +21,12 @@ bool more_pending(const OverviewRow& a, const OverviewRow& b) {
 
 ReleaseOverview::ReleaseOverview(
     std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-    AsyncTaskEventSender sender, std::function<common::WallClock::time_point()> now,
-    Answered answered)
+    AsyncTaskEventSender sender, Answers& answers,
+    std::function<common::WallClock::time_point()> now)
     : commit_diff_(std::move(commit_diff)),
       mailbox_(std::move(sender)),
-      now_(std::move(now)),
-      answered_(std::move(answered)) {}
+      answers_(&answers),
+      now_(std::move(now)) {}
 
 ReleaseOverview::~ReleaseOverview() { stop_runs_(); }
 
@@ -34,15 +34,15 @@ void ReleaseOverview::open(const std::vector<services::Service>& services) {
   listed_.clear();
   std::vector<services::Service> to_retrieve;
   for (const auto& service : services) {
-    const auto held = std::find_if(held_.begin(), held_.end(), [&](const OverviewRow& row) {
-      return services::equals(row.service, service);
+    const auto asked = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& earlier) {
+      return services::equals(earlier.service, service);
     });
-    if (held != held_.end()) {
-      listed_.push_back(static_cast<std::size_t>(held - held_.begin()));
+    if (asked != asked_.end()) {
+      listed_.push_back(static_cast<std::size_t>(asked - asked_.begin()));
       continue;
     }
-    listed_.push_back(held_.size());
-    held_.push_back(OverviewRow{service, std::nullopt});
+    listed_.push_back(asked_.size());
+    asked_.push_back(Asked{service});
     to_retrieve.push_back(service);
   }
   reorder_(std::nullopt);
@@ -54,27 +54,26 @@ void ReleaseOverview::retrieve_again() {
   ++run_;
   std::vector<services::Service> services;
   services.reserve(listed_.size());
-  std::vector<OverviewRow> rows;
-  rows.reserve(listed_.size());
+  std::vector<Asked> asked;
+  asked.reserve(listed_.size());
   std::optional<std::size_t> highlighted;
   for (std::size_t i = 0; i < listed_.size(); ++i) {
     if (selected_ < display_.size() && display_[selected_] == listed_[i]) highlighted = i;
-    services.push_back(held_[listed_[i]].service);
-    rows.push_back(OverviewRow{services.back(), std::nullopt});
+    services.push_back(asked_[listed_[i]].service);
+    asked.push_back(Asked{services.back()});
     listed_[i] = i;
   }
-  held_ = std::move(rows);
+  asked_ = std::move(asked);
   reorder_(highlighted);
   if (!services.empty()) start_run_(std::move(services));
 }
 
 void ReleaseOverview::result_retrieved(OverviewResultRetrieved retrieved) {
   if (retrieved.run != run_) return;
-  for (auto& row : held_) {
-    if (!row.result && services::equals(row.service, retrieved.service)) {
-      row.result = std::move(retrieved.result);
-      row.retrieved_at = now_();
-      if (answered_) answered_(row.service, *row.result);
+  for (auto& asked : asked_) {
+    if (asked.awaited && services::equals(asked.service, retrieved.service)) {
+      asked.awaited = false;
+      answers_->record(asked.service, std::move(retrieved.result), now_());
       break;
     }
   }
@@ -101,7 +100,12 @@ void ReleaseOverview::cycle_order() {
 
 std::size_t ReleaseOverview::awaited() const {
   return static_cast<std::size_t>(std::count_if(listed_.begin(), listed_.end(),
-                                                [&](std::size_t i) { return !held_[i].result; }));
+                                                [&](std::size_t i) { return asked_[i].awaited; }));
+}
+
+OverviewRow ReleaseOverview::row_of_(std::size_t asked) const {
+  const Asked& row = asked_[asked];
+  return OverviewRow{row.service, row.awaited ? nullptr : answers_->find(row.service)};
 }
 
 void ReleaseOverview::start_run_(std::vector<services::Service> services) {
@@ -131,13 +135,14 @@ std::optional<std::size_t> ReleaseOverview::highlighted_() const {
 void ReleaseOverview::reorder_(std::optional<std::size_t> highlighted) {
   display_ = listed_;
   const auto by_row = [this](auto compare) {
-    return [this, compare](std::size_t a, std::size_t b) { return compare(held_[a], held_[b]); };
+    return
+        [this, compare](std::size_t a, std::size_t b) { return compare(row_of_(a), row_of_(b)); };
   };
   if (order_ == OverviewOrder::PendingFirst) {
     std::stable_sort(display_.begin(), display_.end(), by_row(more_pending));
   } else if (order_ == OverviewOrder::LaggingFirst) {
     std::stable_partition(display_.begin(), display_.end(),
-                          [this](std::size_t i) { return held_[i].behind_main(); });
+                          [this](std::size_t i) { return row_of_(i).behind_main(); });
   }
   selected_ = 0;
   if (highlighted) {
@@ -146,4 +151,4 @@ void ReleaseOverview::reorder_(std::optional<std::size_t> highlighted) {
   }
 }
 
-}  // namespace verdrift::app::overview_screen
+}  // namespace verdrift::app::model

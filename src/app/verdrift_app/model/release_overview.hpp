@@ -11,12 +11,13 @@
 #include "app/mailbox.hpp"
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/common/retrieved_at.hpp"
+#include "app/verdrift_app/model/answers.hpp"
 #include "runtime/joining_thread.hpp"
 #include "services/commit_diff/commit_diff_service.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
 #include "services/service.hpp"
 
-namespace verdrift::app::overview_screen {
+namespace verdrift::app::model {
 
 enum class OverviewOrder { List, PendingFirst, LaggingFirst };
 
@@ -25,21 +26,16 @@ enum class OverviewOrder { List, PendingFirst, LaggingFirst };
 struct OverviewResultRetrieved {
   std::uint64_t run = 0;
   services::Service service;
-  tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError> result;
+  services::commit_diff::CommitDiffResult<services::commit_diff::CommitDiff> result;
 };
 
-// One service of the release overview with its answer, absent while it is awaited.
+// One service of the release overview with its answer, none while it is awaited.
 struct OverviewRow {
-  using Result =
-      tl::expected<services::commit_diff::CommitDiff, services::commit_diff::CommitDiffError>;
-
-  services::Service service;
-  std::optional<Result> result;
-  // When the answer came.
-  common::WallClock::time_point retrieved_at{};
+  const services::Service& service;
+  const Answer* answer;
 
   [[nodiscard]] const services::commit_diff::CommitDiff* diff() const {
-    return result && result->has_value() ? &**result : nullptr;
+    return answer != nullptr ? answer->diff() : nullptr;
   }
   // QA (of a pipeline: its earliest environment) does not run the default branch's last commit.
   [[nodiscard]] bool behind_main() const {
@@ -49,18 +45,16 @@ struct OverviewRow {
 };
 
 // Every listed service compared at once, in the background, over one request loop per
-// opening (so the task pool stays free for the main window). Answers are held, also while
-// the overview is closed, until the rows are retrieved again; services are matched to held
-// answers with `services::equals`. Lives on the main loop's thread; the answers come back to
-// it through its own mailbox.
+// opening (so the task pool stays free for the main window). Its answers go into the one
+// store of answers; a service it asked for is not asked again on the next opening, also
+// after the overview was closed, until the rows are retrieved again. Services are matched
+// with `services::equals`. Lives on the main loop's thread; the answers come back to it
+// through its own mailbox.
 class ReleaseOverview {
  public:
-  // Told of every answer once it is held (the main window marks its list with them).
-  using Answered = std::function<void(const services::Service&, const OverviewRow::Result&)>;
-
   ReleaseOverview(std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff,
-                  AsyncTaskEventSender sender, std::function<common::WallClock::time_point()> now,
-                  Answered answered = {});
+                  AsyncTaskEventSender sender, Answers& answers,
+                  std::function<common::WallClock::time_point()> now);
   ReleaseOverview(ReleaseOverview&&) = delete;
   ReleaseOverview& operator=(ReleaseOverview&&) = delete;
   ReleaseOverview(const ReleaseOverview&) = delete;
@@ -68,10 +62,10 @@ class ReleaseOverview {
   // Stops the retrievals still running and waits for their threads.
   ~ReleaseOverview();
 
-  // Shows `services` as rows, in this order, and retrieves those without a held answer.
+  // Shows `services` as rows, in this order, and retrieves those it has not asked for yet.
   void open(const std::vector<services::Service>& services);
 
-  // Drops every held answer and retrieves every row again.
+  // Retrieves every row again; each waits for its new answer.
   void retrieve_again();
   // An answer from the background; one from before the last retrieve_again is dropped.
   void result_retrieved(OverviewResultRetrieved retrieved);
@@ -83,9 +77,7 @@ class ReleaseOverview {
 
   [[nodiscard]] std::size_t row_count() const { return display_.size(); }
   // Rows in display order.
-  [[nodiscard]] const OverviewRow& row(std::size_t position) const {
-    return held_[display_[position]];
-  }
+  [[nodiscard]] OverviewRow row(std::size_t position) const { return row_of_(display_[position]); }
   [[nodiscard]] std::size_t selected() const { return selected_; }
   [[nodiscard]] OverviewOrder order() const { return order_; }
   [[nodiscard]] std::size_t awaited() const;
@@ -95,20 +87,26 @@ class ReleaseOverview {
   }
 
  private:
+  // A service asked for since the last retrieve_again, and whether its answer is awaited.
+  struct Asked {
+    services::Service service;
+    bool awaited = true;
+  };
+
+  [[nodiscard]] OverviewRow row_of_(std::size_t asked) const;
   void start_run_(std::vector<services::Service> services);
   void stop_runs_();
-  // The held_ index of the highlighted row.
+  // The asked_ index of the highlighted row.
   std::optional<std::size_t> highlighted_() const;
   // Sorts the rows; the highlight follows `highlighted` (the first row without one).
   void reorder_(std::optional<std::size_t> highlighted);
 
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_;
   Mailbox mailbox_;
+  Answers* answers_;
   std::function<common::WallClock::time_point()> now_;
-  Answered answered_;
-  // Every service asked for since the last retrieve_again, with its answer.
-  std::vector<OverviewRow> held_;
-  // Indices into held_: the rows in list order, and in display order.
+  std::vector<Asked> asked_;
+  // Indices into asked_: the rows in list order, and in display order.
   std::vector<std::size_t> listed_;
   std::vector<std::size_t> display_;
   std::size_t selected_ = 0;
@@ -117,4 +115,4 @@ class ReleaseOverview {
   std::vector<runtime::JoiningThread> runs_;
 };
 
-}  // namespace verdrift::app::overview_screen
+}  // namespace verdrift::app::model

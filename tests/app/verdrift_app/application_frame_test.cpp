@@ -1,4 +1,4 @@
-#include "app/verdrift_app/ui.hpp"
+#include "app/verdrift_app/application_frame.hpp"
 
 #include <gtest/gtest.h>
 
