@@ -91,20 +91,45 @@ Preferences Preferences::load(const std::filesystem::path& file) {
 void Preferences::read_or_create() {
   const std::filesystem::path file = file_path();
   std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
+  const auto status = std::filesystem::symlink_status(file, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) {
     save();
     return;
   }
-  // A file that cannot be read or parsed counts as no favorites and is left as it is
-  // until the next change rewrites it.
   auto text = platform::read_file(file);
   if (!text) {
-    VERDRIFT_LOG_WARN("app::preferences", "{}",
-                      logging::with_error("Failure when reading preferences:", text.error()));
+    set_aside(file, text.error());
     return;
   }
-  if (auto parsed = parse_preferences(*text)) favorites = std::move(*parsed);
+  auto parsed = parse_preferences(*text);
+  if (!parsed) {
+    set_aside(file, file.string() + ": not a valid preferences file");
+    return;
+  }
+  favorites = std::move(*parsed);
+}
+
+// A regular file or a link is moved aside, so that the next change writes a fresh file and
+// the user's bytes stay; anything else (a folder, a device) is left where it is.
+void Preferences::set_aside(const std::filesystem::path& file, std::string reason) {
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(file, ec).type();
+  DamagedPreferences damaged{std::move(reason), std::nullopt};
+  std::string outcome = "left in place; favorites are not saved in this run";
+  if (!ec && (type == std::filesystem::file_type::regular ||
+              type == std::filesystem::file_type::symlink)) {
+    auto moved = platform::move_aside(file, "damaged");
+    if (moved) {
+      outcome = "kept as " + moved->string();
+      damaged.kept_as = std::move(*moved);
+    } else {
+      outcome += " (" + moved.error() + ")";
+    }
+  }
+  VERDRIFT_LOG_WARN(
+      "app::preferences", "{}",
+      logging::with_error("Preferences could not be read, " + outcome + ":", damaged.reason));
+  damaged_ = std::move(damaged);
 }
 
 std::filesystem::path Preferences::file_path() const {
@@ -112,6 +137,8 @@ std::filesystem::path Preferences::file_path() const {
 }
 
 void Preferences::save() const {
+  // A file that could not be read and is still there is the user's: it is never replaced.
+  if (damaged_ && !damaged_->kept_as) return;
   // Losing a favorite costs only convenience: a failed write is not reported.
   (void)platform::replace_file(file_path(), serialize_preferences(favorites));
 }

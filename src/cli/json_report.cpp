@@ -74,6 +74,26 @@ Json diff_object(const std::string& name, const CommitDiff& diff) {
   return object;
 }
 
+Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+// "error" is the one-line summary; the keys after it say what failed and where, null where
+// nothing is known (no request was made without a token, no answer came without a status).
+Json error_object(const std::string& name, const services::commit_diff::CommitDiffError& error) {
+  Json object{{"name", name},
+              {"error", services::commit_diff::commit_diff_error_summary(error)},
+              {"error_environment", nullptr},
+              {"error_status", nullptr},
+              {"error_url", nullptr},
+              {"error_reason", nullptr}};
+  if (const auto& reason = error.reason) {
+    object["error_environment"] = text_or_null(reason->environment);
+    object["error_status"] = reason->status ? Json(*reason->status) : Json(nullptr);
+    object["error_url"] = text_or_null(reason->url);
+    object["error_reason"] = reason->line();
+  }
+  return object;
+}
+
 }  // namespace
 
 std::string format_json_report(std::span<const ReportEntry> entries) {
@@ -82,9 +102,7 @@ std::string format_json_report(std::span<const ReportEntry> entries) {
     if (entry.result) {
       report.push_back(diff_object(entry.name, *entry.result));
     } else {
-      report.push_back(Json{{"name", entry.name},
-                            {"error", std::string(services::commit_diff::commit_diff_error_summary(
-                                          entry.result.error()))}});
+      report.push_back(error_object(entry.name, entry.result.error()));
     }
   }
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -13,9 +13,10 @@ namespace verdrift::cli {
 // with total_commits when false, to_ahead_by). One of QA and Production alone also keeps,
 // between name and environments, qa, production, production_ahead_by, complete
 // (total_commits) and commits, which repeat its one step. A commit is id, short_id, title and
-// author; total_commits is null when the host gave no count. A failed service has its name
-// and error. Host text goes out exactly as it came, escaped as JSON needs; bytes that are
-// not UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
+// author; total_commits is null when the host gave no count. A failed service has its name,
+// error (the one-line summary), error_environment, error_status, error_url and error_reason
+// (null when not known). Host text goes out exactly as it came, escaped as JSON needs; bytes that
+// are not UTF-8 become U+FFFD. Indented by two spaces, with a final line feed.
 std::string format_json_report(std::span<const ReportEntry> entries);
 
 }  // namespace verdrift::cli

@@ -15,6 +15,7 @@ namespace {
 
 using services::commit_diff::CommitDiff;
 using services::commit_diff::CommitDiffItem;
+using services::commit_diff::title_line;
 
 // Escaped wherever they stand: cheaper to reason about than CommonMark's rules on where
 // each of them starts something.
@@ -34,15 +35,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// The first line of a commit title: a GitHub title is the whole message.
-std::string_view subject_of(std::string_view title) {
-  std::string_view subject = title.substr(0, title.find('\n'));
-  if (subject.size() < title.size() && subject.ends_with('\r')) subject.remove_suffix(1);
-  return subject;
-}
-
 void append_commit(std::string& out, const CommitDiffItem& item) {
-  out += "- " + markdown_inline(subject_of(item.title)) + " (" + markdown_inline(item.short_id) +
+  out += "- " + markdown_inline(title_line(item.title)) + " (" + markdown_inline(item.short_id) +
          ", " + markdown_inline(item.author_name) + ")\n";
 }
 
@@ -61,7 +55,7 @@ void append_commits(std::string& out, const std::vector<CommitDiffItem>& items,
   for (const auto& [group, heading] : kGroups) {
     std::string bullets;
     for (const CommitDiffItem& item : items) {
-      if (release_note_group(subject_of(item.title)) == group) append_commit(bullets, item);
+      if (release_note_group(title_line(item.title)) == group) append_commit(bullets, item);
     }
     if (!bullets.empty()) {
       out += "\n" + std::string(level) + " " + std::string(heading) + "\n\n" + bullets;
@@ -218,10 +212,8 @@ std::string format_markdown_report(std::span<const ReportEntry> entries) {
       out += "\nError: ";
       const auto& error = entry.result.error();
       out += services::commit_diff::commit_diff_error_message(error);
-      // Only the diagnosis can hold host text (a moved repository's new address).
-      if (error.reason && !error.reason->diagnosis.empty()) {
-        out += " \u2014 " + markdown_inline(error.reason->diagnosis);
-      }
+      // The reason holds host text: a host's message, a moved repository's new address.
+      if (error.reason) out += " \u2014 " + markdown_inline(error.reason->line());
       out += "\n";
     }
   }

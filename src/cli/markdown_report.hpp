@@ -26,7 +26,7 @@ std::string markdown_inline(std::string_view text);
 // service with a pipeline of its own gets the default-branch commit (and whether its earliest
 // environment runs it) under its heading, then a "### Commits in <from> not released in <to>"
 // section per step, earliest first, holding the same lines for its two environments. A failed
-// service gets its heading and "Error: <message>".
+// service gets its heading and "Error: <message> — <reason>" when the reason is known.
 std::string format_markdown_report(std::span<const ReportEntry> entries);
 
 }  // namespace verdrift::cli

@@ -115,7 +115,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
   for (const ReportEntry& entry : entries) {
     const std::string name = tui::visible_text(entry.name);
     if (!entry.result) {
-      err << name << ": " << services::commit_diff::commit_diff_error_summary(entry.result.error())
+      err << name << ": " << services::commit_diff::commit_diff_error_line(entry.result.error())
           << "\n";
       status = kReportFailed;
       continue;

@@ -188,7 +188,142 @@ bool write_entry(Writer& writer, const ServiceConfigContract& entry, const std::
          writer.field("      ", "project_name", github.project_name, repository);
 }
 
+// One entry as a flow mapping, keys in the same order as in block style.
+class FlowEntry {
+ public:
+  explicit FlowEntry(std::string& out) : out_(out) {}
+
+  bool field(std::string_view key, std::string_view value, const std::string& where) {
+    if (!unicode::is_valid_utf8(value)) {
+      error_ = where + "." + std::string(key) + " is not valid UTF-8";
+      return false;
+    }
+    key_(key);
+    append_text(out_, value);
+    return true;
+  }
+  void raw_field(std::string_view key, std::string_view value) {
+    key_(key);
+    out_ += value;
+  }
+  // A nested flow mapping or sequence under `key`; `close` ends it.
+  void open(std::string_view key, char bracket) {
+    key_(key);
+    out_ += bracket;
+    first_ = true;
+  }
+  void open_item() {
+    if (!first_) out_ += ", ";
+    out_ += '{';
+    first_ = true;
+  }
+  void close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  void key_(std::string_view key) {
+    if (!first_) out_ += ", ";
+    first_ = false;
+    out_ += key;
+    out_ += ": ";
+  }
+
+  std::string& out_;
+  std::string error_;
+  bool first_ = true;
+};
+
+bool write_flow_entry(std::string& out, const ServiceConfigContract& entry,
+                      const std::string& where, std::string& error) {
+  FlowEntry flow(out);
+  const auto failed = [&] {
+    error = flow.error();
+    return false;
+  };
+  out += '{';
+  if (!flow.field("name", entry.name, where)) return failed();
+  const bool pipeline = !entry.environments.empty();
+  if ((!pipeline || !entry.qa_url.empty()) && !flow.field("qa_url", entry.qa_url, where)) {
+    return failed();
+  }
+  if ((!pipeline || !entry.prod_url.empty()) && !flow.field("prod_url", entry.prod_url, where)) {
+    return failed();
+  }
+  if (pipeline) {
+    flow.open("environments", '[');
+    for (std::size_t i = 0; i < entry.environments.size(); ++i) {
+      const std::string environment = where + ".environments[" + std::to_string(i) + "]";
+      flow.open_item();
+      if (!flow.field("name", entry.environments[i].name, environment) ||
+          !flow.field("url", entry.environments[i].url, environment)) {
+        return failed();
+      }
+      flow.close('}');
+    }
+    flow.close(']');
+  }
+  flow.open("repository", '{');
+  const std::string repository = where + ".repository";
+  if (const auto* gitlab = std::get_if<GitlabRepositoryConfigContract>(&entry.repository)) {
+    flow.raw_field("type", "gitlab");
+    if (!flow.field("repository_url", gitlab->repository_url, repository)) return failed();
+    flow.raw_field("project_id", std::to_string(gitlab->project_id));
+  } else {
+    const auto& github = std::get<GithubRepositoryConfigContract>(entry.repository);
+    flow.raw_field("type", "github");
+    if (!flow.field("repository_url", github.repository_url, repository) ||
+        !flow.field("owner", github.owner, repository) ||
+        !flow.field("project_name", github.project_name, repository)) {
+      return failed();
+    }
+  }
+  flow.close('}');
+  out += '}';
+  return true;
+}
+
 }  // namespace
+
+tl::expected<std::string, std::string> serialize_block_entries(
+    const std::vector<ServiceConfigContract>& entries, std::size_t indent,
+    std::string_view line_break) {
+  Writer writer(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!write_entry(writer, entries[i], "services[" + std::to_string(i) + "]")) {
+      return tl::unexpected(writer.error());
+    }
+  }
+  // Every line the writer makes starts with the two spaces of its own indentation.
+  const std::string written = writer.take();
+  const std::string margin(indent, ' ');
+  std::string out;
+  out.reserve(written.size() + written.size() / 16 * (indent + 1));
+  std::size_t from = 0;
+  while (from < written.size()) {
+    const std::size_t end = written.find('\n', from);
+    out += margin;
+    out.append(written, from + 2, end - from - 2);
+    out += line_break;
+    from = end + 1;
+  }
+  return out;
+}
+
+tl::expected<std::string, std::string> serialize_flow_entries(
+    const std::vector<ServiceConfigContract>& entries) {
+  std::string out;
+  std::string error;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out += ", ";
+    if (!write_flow_entry(out, entries[i], "services[" + std::to_string(i) + "]", error)) {
+      return tl::unexpected(error);
+    }
+  }
+  return out;
+}
 
 bool needs_quotes(std::string_view text) {
   if (text.empty() || is_reserved_word(text)) return true;

@@ -19,8 +19,6 @@
 #include "platform/child_process.hpp"
 #include "platform/environment.hpp"
 
-extern char** environ;
-
 namespace verdrift::platform {
 
 namespace {
@@ -154,16 +152,13 @@ tl::expected<int, std::string> reap(pid_t pid, Clock::time_point deadline) {
   }
 }
 
-std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& arguments,
-                           std::vector<std::string>& storage) {
-  storage.clear();
-  storage.push_back(program);
-  storage.insert(storage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(storage.size() + 1);
-  for (auto& item : storage) argv.push_back(item.data());
-  argv.push_back(nullptr);
-  return argv;
+// The null-terminated array of pointers exec wants, into `storage`, which must outlive it.
+std::vector<char*> pointers_to(std::vector<std::string>& storage) {
+  std::vector<char*> pointers;
+  pointers.reserve(storage.size() + 1);
+  for (auto& item : storage) pointers.push_back(item.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 class SpawnActions {
@@ -248,11 +243,14 @@ tl::expected<pid_t, std::string> spawn(const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        SpawnActions& actions, SpawnAttributes& attributes) {
   actions.close_all_but_standard_streams();
-  std::vector<std::string> storage;
-  auto argv = argv_of(program, arguments, storage);
+  std::vector<std::string> argument_storage{program};
+  argument_storage.insert(argument_storage.end(), arguments.begin(), arguments.end());
+  auto argv = pointers_to(argument_storage);
+  std::vector<std::string> environment_storage = environment_for_children();
+  auto environment = pointers_to(environment_storage);
   pid_t pid = 0;
-  const int failed =
-      posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  const int failed = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                 argv.data(), environment.data());
   if (failed != 0) return tl::unexpected(system_error("cannot start " + program, failed));
   return pid;
 }

@@ -60,6 +60,18 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
 // regular files of exactly the temporary naming pattern is ever touched.
 void remove_stale_temporaries(const std::filesystem::path& path);
 
+// The file (a symbolic link itself, not what it points to) renamed beside itself to
+// "<name>.<label>-<UTC time>", with "-2", "-3"... added while that name is taken: nothing
+// that exists is ever replaced. Returns the new path.
+tl::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path,
+                                                            std::string_view label);
+
+// A new file beside `path`, named as move_aside names it, holding `contents`, readable and
+// writable by the user alone; nothing that exists is ever replaced. Returns its path.
+tl::expected<std::filesystem::path, std::string> write_beside(const std::filesystem::path& path,
+                                                              std::string_view label,
+                                                              std::string_view contents);
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };

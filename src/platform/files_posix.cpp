@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -64,12 +66,13 @@ tl::expected<std::filesystem::path, std::string> target_of(const std::filesystem
   return resolved;
 }
 
-tl::expected<void, std::string> write_all(int fd, std::string_view contents) {
+tl::expected<void, std::string> write_all(int fd, std::string_view contents,
+                                          std::string_view what) {
   while (!contents.empty()) {
     const ssize_t written = ::write(fd, contents.data(), contents.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return tl::unexpected(describe("cannot write temporary file", errno));
+      return tl::unexpected(describe("cannot write " + std::string(what), errno));
     }
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -153,7 +156,82 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// "<name>.<label>-20261218-124135", then "-2", "-3"... for `attempt` 1, 2...
+std::filesystem::path name_beside(const std::filesystem::path& path, std::string_view label,
+                                  const std::tm& utc, int attempt) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string name = path.filename().string();
+  name.append(".").append(label).append("-").append(stamp);
+  if (attempt > 0) name.append("-").append(std::to_string(attempt + 1));
+  return path.parent_path() / name;
+}
+
+std::tm utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  return utc;
+}
+
+// Renames without ever replacing `to`: renameat2 where the file system has it, otherwise a
+// hard link (which fails on an existing name) and the removal of the old name.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+constexpr int kNamesBeside = 100;
+
 }  // namespace
+
+tl::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path,
+                                                            std::string_view label) {
+  const std::tm utc = utc_now();
+  for (int attempt = 0; attempt < kNamesBeside; ++attempt) {
+    std::filesystem::path candidate = name_beside(path, label, utc, attempt);
+    const int error = rename_no_replace(path, candidate);
+    if (error == 0) {
+      sync_folder(path.parent_path());
+      return candidate;
+    }
+    if (error != EEXIST) return tl::unexpected(describe("cannot rename " + path.string(), error));
+  }
+  return tl::unexpected("cannot rename " + path.string() + ": every name beside it is taken");
+}
+
+tl::expected<std::filesystem::path, std::string> write_beside(const std::filesystem::path& path,
+                                                              std::string_view label,
+                                                              std::string_view contents) {
+  const std::tm utc = utc_now();
+  for (int attempt = 0; attempt < kNamesBeside; ++attempt) {
+    std::filesystem::path candidate = name_beside(path, label, utc, attempt);
+    FileDescriptor fd(
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      return tl::unexpected(describe("cannot create " + candidate.string(), errno));
+    }
+    auto written = write_all(fd.get(), contents, candidate.string());
+    if (written && ::fsync(fd.get()) != 0) {
+      written = tl::unexpected(describe("cannot flush " + candidate.string(), errno));
+    }
+    if (written && fd.close() != 0) {
+      written = tl::unexpected(describe("cannot close " + candidate.string(), errno));
+    }
+    if (!written) {
+      ::unlink(candidate.c_str());
+      return tl::unexpected(written.error());
+    }
+    sync_folder(path.parent_path());
+    return candidate;
+  }
+  return tl::unexpected("cannot create a file beside " + path.string() +
+                        ": every name beside it is taken");
+}
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
   if (auto target = target_of(path)) remove_stale_temporaries_of(*target);
@@ -281,7 +359,8 @@ tl::expected<void, std::string> replace_file(const std::filesystem::path& path,
     return tl::unexpected(std::move(error));
   };
 
-  if (auto written = write_all(fd.get(), contents); !written) return fail(written.error());
+  if (auto written = write_all(fd.get(), contents, "temporary file"); !written)
+    return fail(written.error());
   if (existing && ::fchmod(fd.get(), mode) != 0) {
     return fail(describe("cannot set permissions of temporary file", errno));
   }

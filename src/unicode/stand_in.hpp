@@ -12,11 +12,15 @@ inline constexpr char32_t kControlPictures = 0x2400;  // ␀ to ␟, in code poi
 inline constexpr char32_t kDeletePicture = 0x2421;
 
 // Characters that are invisible or reorder what follows them, so a title could hide or
-// disguise its text: the bidirectional embeddings, overrides and isolates, the zero-width
-// space, the word joiner, the byte order mark, and the line and paragraph separators.
+// disguise its text: the bidirectional marks (left-to-right, right-to-left, Arabic letter),
+// embeddings, overrides and isolates, the zero-width space, the word joiner, the byte order
+// mark, the line and paragraph separators, and the tag characters, which spell out ASCII
+// that no terminal shows. Tags also end a few flag emoji (England's); those show as the
+// black flag and their tags as stand-ins, since a tag sequence can carry any hidden text.
 constexpr bool is_hidden_format_character(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200B ||
-         c == 0x2060 || c == 0xFEFF || c == 0x2028 || c == 0x2029;
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C || c == 0x200B || c == 0x2060 || c == 0xFEFF || c == 0x2028 ||
+         c == 0x2029 || (c >= 0xE0000 && c <= 0xE007F);
 }
 
 // The zero-width non-joiner and joiner. Emoji sequences and several scripts need them inside a

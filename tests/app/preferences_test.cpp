@@ -120,33 +120,64 @@ TEST_F(PreferencesTest, RemovingANameThatIsNoFavoriteStillRewritesTheFile) {
   EXPECT_EQ(read_text(file()), serialize_preferences(favorites_of({"a"})));
 }
 
-TEST_F(PreferencesTest, ABrokenFileLoadsEmptyAndStaysUntilTheNextToggle) {
+// The names that move_aside gave to the preferences file.
+std::vector<fs::path> kept_files(const fs::path& folder) {
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("preferences.json.damaged-")) {
+      kept.push_back(entry.path());
+    }
+  }
+  return kept;
+}
+
+TEST_F(PreferencesTest, ABrokenFileIsKeptAsideAndTheNextToggleStartsAFreshOne) {
   fs::create_directories(file().parent_path());
   const std::string broken = R"({"favourites": {"set": ["a"]}})";
   write_text(file(), broken);
   Preferences preferences = Preferences::load();
   EXPECT_TRUE(preferences.favorites.set.empty());
-  EXPECT_EQ(read_text(file()), broken);
+  ASSERT_TRUE(preferences.damaged().has_value());
+  ASSERT_TRUE(preferences.damaged()->kept_as.has_value());
+  EXPECT_EQ(kept_files(file().parent_path()), std::vector{*preferences.damaged()->kept_as});
+  EXPECT_EQ(read_text(*preferences.damaged()->kept_as), broken);
+  EXPECT_FALSE(fs::exists(file()));
 
   preferences.add_favorite("b");
   EXPECT_EQ(read_text(file()), serialize_preferences(favorites_of({"b"})));
+  EXPECT_EQ(read_text(*preferences.damaged()->kept_as), broken);
+  EXPECT_FALSE(Preferences::load().damaged().has_value());
+
+  // A second damaged file in the same second gets a name of its own.
+  write_text(file(), "{");
+  const auto again = Preferences::load().damaged();
+  ASSERT_TRUE(again && again->kept_as);
+  EXPECT_EQ(kept_files(file().parent_path()).size(), 2U);
+  EXPECT_EQ(read_text(*again->kept_as), "{");
 }
 
-TEST_F(PreferencesTest, AnUnreadableFileIsLeftAloneWithTheReasonInTheLog) {
+TEST_F(PreferencesTest, WhatIsNoFileIsLeftInPlaceAndNeverWrittenOver) {
   fs::create_directories(file() / "inside");
   {
     const LogCapture logs;
-    const Preferences preferences = Preferences::load();
+    Preferences preferences = Preferences::load();
     EXPECT_TRUE(preferences.favorites.set.empty());
+    ASSERT_TRUE(preferences.damaged().has_value());
+    EXPECT_FALSE(preferences.damaged()->kept_as.has_value());
+    preferences.add_favorite("a");
+    EXPECT_TRUE(preferences.is_favorite("a")) << "the toggle holds for this run";
     EXPECT_TRUE(fs::is_directory(file() / "inside"));
     ASSERT_EQ(logs.records().size(), 1u);
     EXPECT_NE(logs.records()[0].message.find("Is a directory"), std::string::npos);
   }
   fs::remove_all(file());
+  // A link is the user's too: it is moved aside as a link, and what it points to is untouched.
   fs::create_symlink("/dev/zero", file());
   const LogCapture logs;
-  EXPECT_TRUE(Preferences::load().favorites.set.empty());
-  EXPECT_TRUE(fs::is_symlink(file()));
+  const Preferences preferences = Preferences::load();
+  ASSERT_TRUE(preferences.damaged() && preferences.damaged()->kept_as);
+  EXPECT_TRUE(fs::is_symlink(*preferences.damaged()->kept_as));
+  EXPECT_EQ(fs::read_symlink(*preferences.damaged()->kept_as), "/dev/zero");
   ASSERT_EQ(logs.records().size(), 1u);
   EXPECT_NE(logs.records()[0].message.find("not a regular file"), std::string::npos);
 }

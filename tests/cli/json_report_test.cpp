@@ -50,7 +50,11 @@ TEST(JsonReport, OneObjectPerServiceInOrder) {
             "  },\n"
             "  {\n"
             "    \"name\": \"Orders\",\n"
-            "    \"error\": \"Error when calling Github!\"\n"
+            "    \"error\": \"Error when calling Github!\",\n"
+            "    \"error_environment\": null,\n"
+            "    \"error_status\": null,\n"
+            "    \"error_url\": null,\n"
+            "    \"error_reason\": null\n"
             "  }\n"
             "]\n");
   EXPECT_EQ(format_json_report({}), "[]\n");
@@ -143,6 +147,45 @@ TEST(JsonReport, EveryServiceHasEnvironmentsAndStepsAndOnlyTwoEnvironmentsKeepTh
                             {"name": "Production", "commit": "9f8e7d6c"}])"));
   ASSERT_EQ(billing.at("steps").size(), 1U);
   EXPECT_EQ(billing.at("steps").at(0).at("commits"), billing.at("commits"));
+}
+
+// A failure says what failed and where, in keys of its own beside the summary.
+TEST(JsonReport, AFailureCarriesItsEnvironmentStatusUrlAndReason) {
+  using client::FailureReason;
+  using client::service_deployed_version::ServiceDeployedVersionClientError;
+  const auto version_failure = [](FailureReason reason) {
+    return tl::unexpected(
+        CommitDiffError::service_deployed_version(client::service_deployed_version::VersionFailure{
+            ServiceDeployedVersionClientError::Generic, std::move(reason)}));
+  };
+  const std::vector<ReportEntry> entries = {
+      {"answered", version_failure({"", "HTTP 503 from https://zeta.test/qa: down", 503,
+                                    "https://zeta.test/qa", "QA"})},
+      {"unreachable", version_failure({"", "Couldn't connect to server (http://h:9/v)",
+                                       std::nullopt, "http://h:9/v", "staging"})},
+      {"limited", tl::unexpected(CommitDiffError::github(client::github::GithubFailure{
+                      client::github::GithubClientError::Generic,
+                      FailureReason{"rate limit reached; resets at 14:05", "https://api.gh.test/x",
+                                    std::nullopt, "https://api.gh.test/x"}}))},
+      sample_entries().back(),  // no reason known
+  };
+  const Json report = Json::parse(format_json_report(entries));
+  EXPECT_EQ(report.at(0), (Json{{"name", "answered"},
+                                {"error", "Error when calling URL to get service deployed hashes!"},
+                                {"error_environment", "QA"},
+                                {"error_status", 503},
+                                {"error_url", "https://zeta.test/qa"},
+                                {"error_reason", "QA: HTTP 503 from https://zeta.test/qa: down"}}));
+  EXPECT_EQ(report.at(1).at("error_status"), nullptr);
+  EXPECT_EQ(report.at(1).at("error_environment"), "staging");
+  EXPECT_EQ(report.at(1).at("error_reason"), "staging: Couldn't connect to server (http://h:9/v)");
+  EXPECT_EQ(report.at(2).at("error"),
+            "Error when calling Github! \u2014 rate limit reached; resets at 14:05");
+  EXPECT_EQ(report.at(2).at("error_environment"), nullptr);
+  EXPECT_EQ(report.at(2).at("error_url"), "https://api.gh.test/x");
+  for (const char* key : {"error_environment", "error_status", "error_url", "error_reason"}) {
+    EXPECT_EQ(report.at(3).at(key), nullptr) << key;
+  }
 }
 
 TEST(JsonReport, HostileTextIsEscapedAndComesBackExactly) {

@@ -182,6 +182,19 @@ TEST(MarkdownReport, HostileNamesAndTitlesStayInert) {
             "\n## ␊\\# injected\n\nError: GITLAB_ACCESS_TOKEN not found\n");
 }
 
+// The reason holds host text: the host's message goes in as inert as a title.
+TEST(MarkdownReport, AFailureKeepsItsReason) {
+  const std::vector<ReportEntry> entries = {
+      {"zeta", tl::unexpected(CommitDiffError::service_deployed_version(
+                   client::service_deployed_version::VersionFailure{
+                       client::service_deployed_version::ServiceDeployedVersionClientError::Generic,
+                       client::FailureReason{"", "HTTP 500 from https://z.test/v: <b>#down</b>\x1b",
+                                             500, "https://z.test/v", "QA"}}))}};
+  EXPECT_EQ(format_markdown_report(entries),
+            "## zeta\n\nError: Error when calling URL to get service deployed hashes! \u2014 QA: "
+            "HTTP 500 from https\\://z.test/v: \\<b\\>\\#down\\</b\\>\u241B\n");
+}
+
 TEST(MarkdownInline, EscapesStructureAndShowsControls) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain text, (parens) and 'quotes'!", "plain text, (parens) and 'quotes'!"},

@@ -39,11 +39,14 @@ inline const std::string kHostileTitle = "\x1b]0;pwned\x07 # `rm` <b>[x](y)</b> 
 inline const std::string kHostileName = "\x1b[2J#evil\xff";
 
 // A title that hides or reorders its text: a right-to-left override with its pop, a zero-width
-// space, a byte order mark, isolates, a line separator, and an emoji family whose joiner belongs.
+// space, a byte order mark, isolates, a line separator, directional marks, tag characters
+// spelling "hi", and an emoji family whose joiner belongs.
 inline const std::string kDisguisedTitle =
-    "\u202Etxt.exe\u202C \u200Bpay\uFEFF \U0001F468\u200D\U0001F469 \u2066x\u2069\u2028end";
+    "\u202Etxt.exe\u202C \u200Bpay\uFEFF \U0001F468\u200D\U0001F469 \u2066x\u2069\u2028end "
+    "\u200Eltr\u200F\u061C \U000E0068\U000E0069";
 // What the text shows of it: each hidden character as U+FFFD, the family kept.
 inline const std::string kDisguisedTitleShown =
-    "\uFFFDtxt.exe\uFFFD \uFFFDpay\uFFFD \U0001F468\u200D\U0001F469 \uFFFDx\uFFFD\uFFFDend";
+    "\uFFFDtxt.exe\uFFFD \uFFFDpay\uFFFD \U0001F468\u200D\U0001F469 \uFFFDx\uFFFD\uFFFDend "
+    "\uFFFDltr\uFFFD\uFFFD \uFFFD\uFFFD";
 
 }  // namespace verdrift::cli::testing

@@ -62,7 +62,7 @@ TEST(TextReport, EnvironmentNamesShowControlCharactersAsStandIns) {
   EXPECT_NE(out.find("stag\u241b[2Jing: 7b7b7b7\n"), std::string::npos) << out;
 }
 
-TEST(TextReport, ControlCharactersShowAsStandInsButLineFeedsStay) {
+TEST(TextReport, ControlCharactersShowAsStandInsAndATitleKeepsItsFirstLine) {
   const std::vector<ReportEntry> entries = {
       {kHostileName,
        CommitDiff{kHostileName, "q\x07", "p", "m", "", {item(kHostileTitle, "\x1b[1mEve", "s1")}}}};
@@ -71,7 +71,7 @@ TEST(TextReport, ControlCharactersShowAsStandInsButLineFeedsStay) {
             "QA: q␇\n"
             "Production: p\n"
             "Commits in QA not released in production:\n"
-            "[␛[1mEve] - ␛]0;pwned␇ # `rm` <b>[x](y)</b> *a_b*␍\nmore (s1)\n");
+            "[␛[1mEve] - ␛]0;pwned␇ # `rm` <b>[x](y)</b> *a_b* (s1)\n");
 }
 
 TEST(TextReport, InvisibleAndDirectionChangingCharactersShowAsStandIns) {

@@ -100,22 +100,136 @@ TEST_F(YamlSinkFile, MissingFileIsCreatedWithTheNewServicesOnce) {
   EXPECT_EQ(names_and_urls(read_back()), (std::vector<std::string>{"a@qa-new", "b@qa-new"}));
 }
 
-TEST_F(YamlSinkFile, MergesIntoTheFileAndDropsUnknownKeys) {
-  write_config(
-      "services:\n"
-      "  - name: a\n"
-      "    qa_url: old-qa\n"
-      "    prod_url: old-prod\n"
-      "    comment: dropped on save\n"
-      "    repository:\n"
-      "      type: gitlab\n"
-      "      repository_url: https://gitlab.example.com\n"
-      "      project_id: 1\n");
-  ASSERT_TRUE(YamlSink().write({gitlab("a", 1), gitlab("c", 3)}));
-  const auto services = read_back();
-  EXPECT_EQ(names_and_urls(services), (std::vector<std::string>{"a@old-qa", "c@qa-new"}));
-  EXPECT_EQ(services[0].prod_url, "old-prod");
-  EXPECT_EQ(testing::read_text(config_path()).find("comment"), std::string::npos);
+// The files beside the services file whose name starts with `prefix`.
+std::vector<std::filesystem::path> files_beside(const std::filesystem::path& file,
+                                                const std::string& prefix) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// `after` is `before` with one piece of text put in somewhere: every old byte is there, in
+// order, around a single insertion.
+::testing::AssertionResult is_one_insertion(const std::string& before, const std::string& after) {
+  std::size_t prefix = 0;
+  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+    ++prefix;
+  }
+  const std::size_t rest = before.size() - prefix;
+  if (after.size() >= before.size() &&
+      after.compare(after.size() - rest, rest, before, prefix) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "old text not kept around one insertion:\n" << after;
+}
+
+const char* const kEntryA =
+    "  - name: a  # the first one\n"
+    "    qa_url: 'old-qa'\n"
+    "    prod_url: \"old-prod\"\n"
+    "    note: kept\n"
+    "    repository:\n"
+    "      project_id: 1\n"
+    "      type: gitlab\n"
+    "      repository_url: https://gitlab.example.com\n";
+
+TEST_F(YamlSinkFile, ASaveAddsToTheTextAndKeepsEveryByteOfIt) {
+  const std::string a_flow =
+      "{name: a, qa_url: old-qa, prod_url: old-prod, repository: {type: gitlab, "
+      "repository_url: 'https://gitlab.example.com', project_id: 1}}";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"comments, quoting, unknown keys and a key after the list",
+       "# services of the payments team\n\nservices:\n" + std::string(kEntryA) +
+           "\n  # retired: b\n\ntickets:\n  url: https://tickets.example/x\n"},
+      {"items at the key's own indentation, no final line feed",
+       "services:\n- name: a\n  qa_url: old-qa\n  prod_url: old-prod\n  repository:\n"
+       "    type: gitlab\n    repository_url: https://gitlab.example.com\n    project_id: 1"},
+      {"a flow list with a comment after it", "services: [" + a_flow + "]  # one so far\n"},
+      {"an empty flow list", "tickets: {url: x}\nservices: []   # none yet\nlast: 1\n"},
+      {"a flow mapping at the top", "{tickets: 1, services: [\n  " + a_flow + "\n  ]}\n"},
+      {"lines ended by CR LF",
+       "services:\r\n  - name: a\r\n    qa_url: old-qa\r\n    prod_url: old-prod\r\n"
+       "    repository: {type: gitlab, repository_url: https://gitlab.example.com, "
+       "project_id: 1}\r\n# end\r\n"},
+  };
+  const std::vector<Service> chosen = {gitlab("a", 1), gitlab("c", 3), github("d: #x")};
+  for (const auto& c : cases) {
+    write_config(c.text);
+    const auto before = read_back();
+    const auto receipt = YamlSink().write(chosen);
+    ASSERT_TRUE(receipt.has_value()) << c.what;
+    EXPECT_FALSE(receipt->previous_file.has_value()) << c.what;
+    const std::string after = testing::read_text(config_path());
+    EXPECT_TRUE(is_one_insertion(c.text, after)) << c.what;
+    EXPECT_EQ(names_and_urls(read_back()), names_and_urls(merge_services(before, chosen)))
+        << c.what << "\n"
+        << after;
+    EXPECT_TRUE(files_beside(config_path(), "verdrift.yaml.backup").empty()) << c.what;
+    if (c.text.find("\r\n") != std::string::npos) {
+      std::size_t bare = 0;
+      for (std::size_t i = 0; i < after.size(); ++i)
+        bare += after[i] == '\n' && after[i - 1] != '\r';
+      EXPECT_EQ(bare, 0U) << "the added lines end like the file's";
+    }
+  }
+}
+
+TEST_F(YamlSinkFile, NothingNewLeavesTheFileAsItIs) {
+  const std::string text = "services:\n" + std::string(kEntryA);
+  write_config(text);
+  const auto modified = std::filesystem::last_write_time(config_path());
+  ASSERT_TRUE(YamlSink().write({gitlab("a", 1)}));
+  EXPECT_EQ(testing::read_text(config_path()), text);
+  EXPECT_EQ(std::filesystem::last_write_time(config_path()), modified);
+}
+
+TEST_F(YamlSinkFile, WhereOldBytesMustChangeTheirTextIsKeptBesideAndTold) {
+  // The list is an alias of a node elsewhere: adding to that node would change it there too,
+  // so the alias is written out in full; every other key stays.
+  const std::string aliased =
+      "shared: &list\n" + std::string(kEntryA) + "services: *list\ntickets: {url: x}\n";
+  // A line break that this program's placing does not count (NEL inside a quoted name) puts
+  // the list's end where no `]` is: no place it can trust, so the file is written anew.
+  const std::string unplaceable =
+      "services: [{name: \"a\xC2\x85"
+      "b\", qa_url: old-qa, prod_url: old-prod, repository: "
+      "{type: gitlab, repository_url: https://gitlab.example.com, project_id: 1}}]\n";
+  struct Case {
+    const std::string* text;
+    const char* why;
+    std::vector<std::string> names;
+    bool keys_kept;
+  };
+  const std::vector<Case> cases = {
+      {&aliased, "alias", {"a@old-qa", "c@qa-new"}, true},
+      {&unplaceable, "layout", {"a b@old-qa", "c@qa-new"}, false},
+  };
+  for (const auto& c : cases) {
+    write_config(*c.text);
+    for (const auto& old : files_beside(config_path(), "verdrift.yaml.backup-")) {
+      std::filesystem::remove(old);
+    }
+    const auto receipt = YamlSink().write({gitlab("c", 3)});
+    ASSERT_TRUE(receipt.has_value()) << c.why;
+    ASSERT_TRUE(receipt->previous_file.has_value()) << c.why;
+    EXPECT_NE(receipt->previous_file->why.find(c.why), std::string::npos);
+    const auto kept = files_beside(config_path(), "verdrift.yaml.backup-");
+    ASSERT_EQ(kept.size(), 1U) << c.why;
+    EXPECT_EQ(receipt->previous_file->path, kept[0].string());
+    EXPECT_EQ(testing::read_text(kept[0]), *c.text) << "the old text, byte for byte";
+    EXPECT_EQ(names_and_urls(read_back()), c.names) << c.why;
+    if (c.keys_kept) {
+      const std::string after = testing::read_text(config_path());
+      EXPECT_NE(after.find("tickets: {url: x}\n"), std::string::npos) << after;
+      EXPECT_NE(after.find("shared: &list\n"), std::string::npos) << after;
+    }
+  }
 }
 
 TEST_F(YamlSinkFile, MergingKeepsAPipelineAndItsOrder) {

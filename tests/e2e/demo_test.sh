@@ -58,10 +58,12 @@ expect_screen '^EXITED 0$' "Escape on the main screen did not quit"
 names=$(grep -E '^  - name:' "$config" | sed -E 's/.*name: *//' | sort | tr '\n' ' ')
 [ "$names" = "billing-worker checkout-web fraud-scoring inventory-service notifications orders-api payments-api search-indexer storefront-api user-profile " ] ||
   fail "saved names: $names"
-# The wizard's save keeps the pipeline service's environments, in their order.
-stages=$(grep -E '^      - name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
+# The wizard's save keeps the pipeline service's environments as written, in their order.
+stages=$(grep -E '^      - \{ name: ' "$config" | sed -E 's/.*name: ([a-z]+),.*/\1/' | tr '\n' ' ')
 [ "$stages" = "dev qa staging production " ] || fail "saved environments: $stages"
-grep -qE '^        url: .*/versions/orders-api/staging$' "$config" || fail "staging's url not saved"
+grep -qE '^      - \{ name: staging, url: ".*/versions/orders-api/staging" \}$' "$config" ||
+  fail "staging's line not kept"
+ls "$(dirname "$config")" | grep -q backup && fail "a backup for a plain addition"
 
 # Every demo service compares but inventory-service, whose version endpoint fails.
 status=0

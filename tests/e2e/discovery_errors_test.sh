@@ -63,7 +63,9 @@ keys Tab Tab Enter
 expect_screen 'Configure and save' "save step not reached"
 printf 'services: [broken\n' >"$config"
 cp "$config" "$work/before.yaml"
-keys Tab Tab Tab Tab Enter
+keys Tab
+type_text '?env=prod'
+keys Tab Tab Tab Enter
 expect_screen 'Save error: Could not persist' "save error not shown"
 expect_screen 'Configure and save' "left the save step after a failed save"
 cmp -s "$config" "$work/before.yaml" || fail "a failed save changed the file"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The GitHub path of the discovery wizard over an existing configuration: the default URL
 # follows the host, organizations, personal repositories when none is selected, and the
-# merge keeps every existing entry as it was.
+# merge keeps every byte of the file (comments, unknown keys) and adds the new entries.
 # Usage: discovery_github_test.sh <path-to-verdrift>
 set -u
 binary="$(realpath "$1")"
@@ -12,6 +12,7 @@ source "$(dirname "$0")/tmux_session.sh"
 start_fake_host "$(dirname "$0")/discovery/github_scenario.json"
 mkdir -p "$(dirname "$config")"
 cat >"$config" <<YAML
+# Hand-written: the save adds below and keeps every line.
 services:
   - name: zeta
     qa_url: https://qa.old/zeta
@@ -23,13 +24,16 @@ services:
   - name: billing
     qa_url: https://qa.old/billing
     prod_url: https://prod.old/billing
-    note: dropped when the file is written again
+    note: kept when services are added
     repository:
       type: github
       repository_url: $base
       owner: acme-payments
       project_name: billing
+tickets:
+  url: https://tickets.example.test
 YAML
+cp "$config" "$work/before.yaml"
 launch 45 GITHUB_ACCESS_TOKEN=ghp-e2e
 
 expect_screen 'billing' "existing services not listed"
@@ -71,13 +75,21 @@ keys Tab Tab Enter
 expect_screen 'Configure and save' "save step not reached"
 clear_field
 type_text 'https://qa.new/{servicename}'
-keys Tab Tab Tab Tab Enter
+keys Tab
+clear_field
+type_text 'https://prod.new/{servicename}'
+keys Tab Tab Tab Enter
 expect_no_screen 'Configure and save' "wizard still shown after the save"
 names=$(grep -E '^ *- name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
 [ "$names" = "zeta billing invoices deployer " ] || fail "merged names: $names"
 grep -q 'qa_url: "\?https://qa.old/billing' "$config" || fail "existing billing lost its URL"
 grep -q 'https://qa.new/deployer' "$config" || fail "new service not built from the template"
-grep -q 'note:' "$config" && fail "unknown key kept"
+grep -q 'prod_url: https://prod.new/deployer' "$config" || fail "PROD URL not built"
+# Every old byte is still there, in order, the new entries between the list and tickets.
+head -c "$(grep -b '^tickets:' "$work/before.yaml" | cut -d: -f1)" "$work/before.yaml" >"$work/head"
+cmp -s "$work/head" <(head -c "$(stat -c %s "$work/head")" "$config") || fail "file's start changed"
+tail -n 2 "$config" | cmp -s - <(tail -n 2 "$work/before.yaml") || fail "tickets key lost"
+ls "$(dirname "$config")" | grep -q backup && fail "a backup for a plain addition"
 expect_screen 'deployer' "main screen lacks the new service"
 
 echo "PASS"

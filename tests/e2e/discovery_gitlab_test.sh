@@ -52,7 +52,9 @@ clear_field
 type_text 'http://qa.local/{servicename}/version'
 keys Tab
 [ "$(screen | grep -c 'http://qa.local/{servicename}/version')" = 2 ] ||
-  fail "the empty PROD field does not show the QA template it stands for"
+  fail "Tab did not copy the QA template into the empty PROD field"
+expect_screen 'Both templates are the same' "two equal templates not pointed out"
+type_text '?env=prod'
 keys Tab Tab Tab Enter
 
 # --- back on the main screen with the new list ---
@@ -64,7 +66,7 @@ done
 names=$(grep -E '^ *- name:' "$config" | sed -E 's/.*name: *//' | tr '\n' ' ')
 [ "$names" = "checkout ledger billing-api invoices " ] || fail "saved names: $names"
 grep -q 'qa_url: "\?http://qa.local/ledger/version' "$config" || fail "QA URL not built"
-grep -q 'prod_url: "\?http://qa.local/ledger/version' "$config" || fail "PROD URL not built"
+grep -q 'prod_url: "\?http://qa.local/ledger/version?env=prod' "$config" || fail "PROD URL not built"
 grep -q 'project_id: 104$' "$config" || fail "project id not written"
 
 # --- the wizard was reset; Escape closes it and keeps what was typed ---

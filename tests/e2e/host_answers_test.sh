@@ -208,7 +208,8 @@ status=0
   GITHUB_ACCESS_TOKEN=gh-secret-token "$binary" report nullparents throttled-a \
   >"$work/report.out" 2>"$work/report.err") || status=$?
 [[ "$status" == 1 ]] || fail "report exit status $status"
-[[ "$(cat "$work/report.err")" == "throttled-a: Error when calling Github! — $limit_text" ]] ||
+[[ "$(cat "$work/report.err")" == \
+  "throttled-a: Error when calling Github! — $limit_text — $limited_base/repos/throttled/throttled-a/"* ]] ||
   fail "report stderr: $(cat "$work/report.err")"
 grep -q "^Service: nullparents" "$work/report.out" || fail "nullparents is not reported"
 echo "PASS"

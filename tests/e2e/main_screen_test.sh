@@ -2,7 +2,8 @@
 # The main screen against a fake GitLab/GitHub: list order and favorites, search, a
 # retrieval with its panels, copying the diff log (through a stand-in xclip, its failure,
 # and OSC 52 into tmux's buffer), every retrieval error, missing tokens, hostile text shown
-# inert, Esc quitting at once while a request hangs, the list and search aliases, and Ctrl-C.
+# inert, Esc quitting at once while a request hangs, the list and search aliases, Ctrl-C, and
+# children (the clipboard tool, the browser) started without the access tokens.
 set -euo pipefail
 
 binary="$(realpath "$1")"
@@ -15,9 +16,11 @@ start_fake_host "$fixtures/main_screen.json"
 mkdir -p "$work/home/.verdrift"
 sed "s|{base_url}|$base|g" "$fixtures/main_screen.yaml.in" >"$work/home/.verdrift/verdrift.yaml"
 
-# Stands in for xclip: keeps what it was given, or fails while the flag file exists.
+# Stands in for xclip: keeps what it was given and its environment, or fails while the flag
+# file exists.
 cat >"$work/bin/xclip" <<SCRIPT
 #!/bin/sh
+env >"$work/clip_env"
 [ -e "$work/clip_fail" ] && exit 1
 cat >"$work/clip"
 SCRIPT
@@ -89,10 +92,17 @@ wait_gone "Clipboard Error"
 rm "$work/clip_fail"
 
 # o with no browser that starts (a stand-in that fails): the link shows whole, y copies it.
-printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+printf '#!/bin/sh\nenv >"%s"\nexit 3\n' "$work/open_env" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 keys o
 wait_for "Could not open the compare page in the browser."
+# Children get the environment without the access tokens.
+for started in clip_env open_env; do
+  grep -q '^DISPLAY=:99$' "$work/$started" || fail "$started lacks DISPLAY"
+  if grep -q 'secret-token\|ACCESS_TOKEN' "$work/$started"; then
+    fail "$started holds a token: $(grep ACCESS_TOKEN "$work/$started")"
+  fi
+done
 wait_for "https://gitlab.acme.test/acme/billing/-/compare/9f8e7d "
 wait_for " 6c...c3d4e5f6 "
 grep -q "Could not open the compare page https://gitlab.acme.test/acme/billing/-/compare/" \

@@ -128,9 +128,7 @@ expect_copied "Service: storefront
 qa: 4b4b4b4b
 staging: 3c3c3c3c
 Commits in qa not released in staging:
-[Omar Haddad] - Cache the basket summary
-
-The summary was rebuilt on every page. (4b4b4b4b)
+[Omar Haddad] - Cache the basket summary (4b4b4b4b)
 [Mia Chen] - Show delivery dates at checkout (2d2d2d2d)"
 keys x
 wait_gone "Sent to the terminal's clipboard"

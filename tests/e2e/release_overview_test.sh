@@ -200,6 +200,7 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
     requests += 2
     if failure in ("version_404", "version_garbage"):
         rows[name] = [name, "-", "-", "-", "-", VERSION_ERROR, "·", "AGE"]
+        logs[name] = f"Service: {name}\nError: {VERSION_ERROR}\n"
         continue
 
     if host == "gitlab":
@@ -210,6 +211,7 @@ for number, (name, host, count, main_moved, merge, failure) in enumerate(SERVICE
         requests += 1
         rows[name] = [name, "-", "-", "-", "-", f"Error when calling {host.capitalize()}!", "·",
                       "AGE"]
+        logs[name] = f"Service: {name}\nError: Error when calling {host.capitalize()}!\n"
         continue
     requests += 3
     if host == "gitlab" and qa != prod:
@@ -253,8 +255,10 @@ write("pending", lines(f"{n} {c}" for n, c in pending.items()))
 write("requests", f"{requests}\n")
 write("search", SEARCH)
 write("order_search", lines(n for n in listed if SEARCH.lower() in n.lower()))
-# One log per service with pending commits, in the order shown, a blank line between.
-write("clip_pending_order", "\n".join(logs[n] for n in most_pending if pending.get(n)))
+# One log per service with pending commits or a failure, in the order shown, a blank line
+# between. A failure's reason (after " — ") is left out here and checked apart.
+write("clip_pending_order",
+      "\n".join(logs[n] for n in most_pending if pending.get(n) or n not in pending))
 PY
 
 start_fake_host "$expected/scenario.json"
@@ -380,8 +384,16 @@ expect_rows "$expected/order_pending" names
 [[ "$(overview_rows | head -1 | cut -d' ' -f1)" == ledger ]] || fail "ledger has the most pending"
 keys c
 wait_for "Copied to clipboard!"
-cmp -s "$work/clip" "$expected/clip_pending_order" ||
-  fail "clipboard differs: $(diff "$expected/clip_pending_order" "$work/clip" | head -20)"
+sed 's/^\(Error: .*\) — .*/\1/' "$work/clip" >"$work/clip_without_reasons"
+cmp -s "$work/clip_without_reasons" "$expected/clip_pending_order" ||
+  fail "clipboard differs: $(diff "$expected/clip_pending_order" "$work/clip_without_reasons" |
+    head -20)"
+ghost_error="Error: Error when calling URL to get service deployed hashes! — QA: HTTP 404 from"
+grep -qxF "$ghost_error $base/versions/ghost/qa" "$work/clip" ||
+  fail "the copy lacks ghost's reason: $(grep -A1 'Service: ghost' "$work/clip")"
+hubcrash_error="Error: Error when calling Github! — HTTP 500 from $base/repos/acme/hubcrash/"
+grep -qF "$hubcrash_error" "$work/clip" ||
+  fail "the copy lacks hubcrash's reason: $(grep -A1 'Service: hubcrash' "$work/clip")"
 keys x
 wait_gone "Copied to clipboard!"
 wait_for "order: most pending first "

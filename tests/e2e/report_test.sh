@@ -35,9 +35,11 @@ expect_status() {
   got="$(cat "$work/$1.status")"
   [[ "$got" == "$2" ]] || fail "$1: exit status $got, expected $2; stderr: $(cat "$work/$1.err")"
 }
-expect_file() {  # $1: what the run wrote, $2: the expected file
-  cmp -s "$1" "$2" || fail "$(basename "$1") differs from $(basename "$2"):
-$(diff "$2" "$1" | cat -A)"
+expect_file() {  # $1: what the run wrote, $2: the expected file, where {port} is the host's
+  local expected="$work/expected_$(basename "$2")"
+  sed "s|{port}|${base##*:}|g" "$2" >"$expected"
+  cmp -s "$1" "$expected" || fail "$(basename "$1") differs from $(basename "$2"):
+$(diff "$expected" "$1" | cat -A)"
 }
 expect_text() {  # $1: file, $2: its whole expected content (without the last line feed)
   [[ "$(cat "$1")" == "$2" ]] || fail "$(basename "$1") holds: $(cat -A "$1")"

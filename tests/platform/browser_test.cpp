@@ -59,6 +59,7 @@ stdio=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)
 echo "$stdio" > stdio
 read -r pid comm state ppid pgrp sid rest < /proc/$$/stat
 echo "$pid $sid" > session
+env > environment
 )";
     verdrift::testing::write_text(script, body + tail + "\n");
     fs::permissions(script, fs::perms::owner_all);
@@ -85,6 +86,20 @@ TEST_F(OpenUrl, StartsTheOpenerDetachedFromOurTerminal) {
   const std::string session = recorded("session");
   const auto space = session.find(' ');
   EXPECT_EQ(session.substr(0, space) + "\n", session.substr(space + 1)) << "not a session leader";
+}
+
+// A browser runs long after the click and may hand its environment to what it starts.
+TEST_F(OpenUrl, TheOpenerGetsTheEnvironmentWithoutTheAccessTokens) {
+  install_opener("exit 0");
+  const verdrift::testing::ScopedEnv gitlab("GITLAB_ACCESS_TOKEN", "glpat-secret-1");
+  const verdrift::testing::ScopedEnv github("GITHUB_ACCESS_TOKEN", "ghp_secret_2");
+  const verdrift::testing::ScopedEnv other("VERDRIFT_PROBE", "kept");
+  ASSERT_TRUE(open_url("https://host/").has_value());
+  const std::string environment = "\n" + recorded("environment");
+  EXPECT_EQ(environment.find("secret"), std::string::npos) << environment;
+  EXPECT_EQ(environment.find("ACCESS_TOKEN"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nVERDRIFT_PROBE=kept\n"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nPATH=" + bin_.path().string()), std::string::npos) << environment;
 }
 
 TEST_F(OpenUrl, RefusedUrlsNeverStartTheOpener) {

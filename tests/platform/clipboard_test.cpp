@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -82,6 +83,38 @@ TEST(TmuxOsc52Hint, OnlySetClipboardOnLetsTheSequenceThrough) {
       EXPECT_NE(hint->find("tmux set -s set-clipboard on"), std::string::npos);
     }
   }
+}
+
+// The tool is found on PATH, so any program could stand in for it: it must learn the text
+// and nothing else of ours. Only the tokens' exact names are withheld.
+TEST(SystemClipboard, TheToolGetsTheEnvironmentWithoutTheAccessTokens) {
+  const verdrift::testing::TempDir bin;
+  const verdrift::testing::TempDir record;
+  const std::filesystem::path xclip = bin.path() / "xclip";
+  verdrift::testing::write_text(xclip, "#!/bin/sh\ncat > '" + (record.path() / "clip").string() +
+                                           "'\nenv > '" + (record.path() / "environment").string() +
+                                           "'\n");
+  std::filesystem::permissions(xclip, std::filesystem::perms::owner_all);
+  const verdrift::testing::ScopedEnv path("PATH", (bin.path().string() + ":/usr/bin:/bin").c_str());
+  const verdrift::testing::ScopedEnv no_wayland("WAYLAND_DISPLAY", nullptr);
+  const verdrift::testing::ScopedEnv display("DISPLAY", ":99");
+  const verdrift::testing::ScopedEnv gitlab("GITLAB_ACCESS_TOKEN", "glpat-secret-1");
+  const verdrift::testing::ScopedEnv github("GITHUB_ACCESS_TOKEN", "ghp_secret_2");
+  const verdrift::testing::ScopedEnv similar("GITLAB_ACCESS_TOKEN_NOTE", "kept");
+
+  auto clipboard = make_system_clipboard(nullptr);
+  ASSERT_FALSE(clipboard->writes_to_terminal());
+  const auto copied = clipboard->set_text("release notes");
+  ASSERT_TRUE(copied.has_value()) << copied.error();
+  EXPECT_EQ(verdrift::testing::read_text(record.path() / "clip"), "release notes");
+  const std::string environment =
+      "\n" + verdrift::testing::read_text(record.path() / "environment");
+  EXPECT_EQ(environment.find("secret"), std::string::npos) << environment;
+  EXPECT_EQ(environment.find("GITHUB_ACCESS_TOKEN"), std::string::npos) << environment;
+  EXPECT_EQ(environment.find("GITLAB_ACCESS_TOKEN="), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nGITLAB_ACCESS_TOKEN_NOTE=kept\n"), std::string::npos)
+      << environment;
+  EXPECT_NE(environment.find("\nDISPLAY=:99\n"), std::string::npos) << environment;
 }
 
 TEST(SystemClipboard, WithoutAToolSendsOsc52UpToItsLimit) {

@@ -107,6 +107,8 @@ TEST(TextCellSymbol, ReplacesEverythingThatCouldDriveTheTerminal) {
       {"\u2B50", "\u2B50"},
       {"e\u0301", "e\u0301"},
       {"\u202E", "\uFFFD"},
+      {"\u200F", "\uFFFD"},
+      {"\U000E0041", "\uFFFD"},
       {"\uFEFF", "\uFFFD"},
       {"\u200D", "\uFFFD"},
       {"a\u200D", "a\u200D"},

@@ -23,6 +23,13 @@ TEST(VisibleText, HostileTitlesShowEveryHiddenCharacter) {
       {"word\u2060joiner", "word\uFFFDjoiner"},
       {"\uFEFFTitle", "\uFFFDTitle"},                // byte order mark
       {"one\u2028two\u2029", "one\uFFFDtwo\uFFFD"},  // line and paragraph separators
+      {"\u200Eltr\u200Frtl\u061Carabic", "\uFFFDltr\uFFFDrtl\uFFFDarabic"},  // directional marks
+      // Tag characters spell ASCII nobody sees ("ab" here); a tag sequence after an emoji gets
+      // no pass, whatever flag it would make.
+      {"ok\U000E0061\U000E0062", "ok\uFFFD\uFFFD"},
+      {"\U000E0001x\U000E007F", "\uFFFDx\uFFFD"},
+      {"\U0001F3F4\U000E0067\U000E0062\U000E007F", "\U0001F3F4\uFFFD\uFFFD\uFFFD"},
+      {"\U0001F3F3\uFE0F\u200D\U0001F308", "\U0001F3F3\uFE0F\u200D\U0001F308"},  // a flag
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
       {"\u0915\u094D\u200D\u0937", "\u0915\u094D\u200D\u0937"},  // a half form needs its joiner
       {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",

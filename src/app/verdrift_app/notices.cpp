@@ -30,6 +30,18 @@ common::PopupBox copied_box(const platform::CopyReceipt& receipt) {
       tui::Style{}.set_fg(tui::NamedColor::Cyan).set_bg(tui::NamedColor::Black));
 }
 
+// A box of plain lines, each padded with a space at either end, as wide as the widest.
+common::PopupBox notes_box(std::string title, const std::vector<std::string>& notes) {
+  std::vector<tui::Line> body;
+  body.reserve(notes.size() + 2);
+  for (const auto& note : notes) body.emplace_back(" " + logging::visible_line(note, 200) + " ");
+  body.emplace_back("");
+  body.emplace_back(" Press any key to continue ");
+  return common::PopupBox(
+      tui::Line(std::move(title)), std::move(body),
+      tui::Style{}.set_fg(tui::NamedColor::Cyan).set_bg(tui::NamedColor::Black));
+}
+
 }  // namespace
 
 Handled Notice::handle(const Action& action) {
@@ -49,6 +61,27 @@ common::PopupBox error_box(std::string title, std::string message,
                            std::optional<std::string> reason) {
   return common::draw_error_popup(
       common::ErrorPopup{std::move(title), std::move(message), std::move(reason)});
+}
+
+void show_save_report(const services::discovery_service::SaveReport& report, Notices& notices) {
+  // A long list is cut: the notice has to fit the window.
+  constexpr std::size_t kListed = 8;
+  std::vector<std::string> notes;
+  if (const auto& kept = report.receipt.previous_file) {
+    notes.push_back("The services file was rewritten: " + kept->why + ".");
+    notes.push_back("Its previous text is kept as " + kept->path);
+  }
+  if (!report.unsavable.empty()) {
+    notes.push_back(std::to_string(report.unsavable.size()) +
+                    " service(s) not saved, their URLs would be broken:");
+    for (std::size_t i = 0; i < report.unsavable.size() && i < kListed; ++i) {
+      notes.push_back("  " + report.unsavable[i].name + ": " + report.unsavable[i].reason);
+    }
+    if (report.unsavable.size() > kListed) {
+      notes.push_back("  and " + std::to_string(report.unsavable.size() - kListed) + " more");
+    }
+  }
+  if (!notes.empty()) notices.file_notice.show(notes_box("Saved", notes));
 }
 
 void show_copy_outcome(const CopyOutcome& outcome, Notices& notices) {

@@ -8,6 +8,7 @@
 #include "app/verdrift_app/common/popup_box.hpp"
 #include "app/verdrift_app/layer.hpp"
 #include "platform/clipboard.hpp"
+#include "services/discovery_service/discovery_service.hpp"
 
 namespace verdrift::app {
 
@@ -45,13 +46,18 @@ struct Notices {
   Notice copied{Notice::HelpKey::Dismisses};
   Notice clipboard_error{Notice::HelpKey::Dismisses};
   Notice browser_error{Notice::HelpKey::Dismisses};
-  Notice refresh_error{Notice::HelpKey::PassesUnder};
+  // The services or preferences file: a failed refresh, a damaged file kept aside, what a
+  // save of the wizard kept.
+  Notice file_notice{Notice::HelpKey::PassesUnder};
   Notice diff_error{Notice::HelpKey::PassesUnder};
 };
 
 // An error notice: the title, the message and, when known, why in one line.
 common::PopupBox error_box(std::string title, std::string message,
                            std::optional<std::string> reason = std::nullopt);
+
+// Tells what a save of the wizard left out or kept aside, if anything.
+void show_save_report(const services::discovery_service::SaveReport& report, Notices& notices);
 
 // How a copy to the clipboard went: the receipt, or the error for the log.
 using CopyOutcome = tl::expected<platform::CopyReceipt, std::string>;

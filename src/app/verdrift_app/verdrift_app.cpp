@@ -48,8 +48,9 @@ VerdriftApp::VerdriftApp(const AppDependencies& dependencies,
       wizard_(
           dependencies.discovery_service, dependencies.task_pool, sender, dependencies.clipboard,
           terminal_size, &navigation_,
-          [this] {
+          [this](const services::discovery_service::SaveReport& report) {
             navigation_.show(Mode::MainWindow);
+            show_save_report(report, notices_);
             main_screen_.reload_services();
           },
           &animation_frame_),
@@ -114,8 +115,8 @@ const Layer& VerdriftApp::layer(LayerId id) const {
       return notices_.browser_error;
     case LayerId::CommitDetails:
       return main_screen_.commit_details();
-    case LayerId::RefreshError:
-      return notices_.refresh_error;
+    case LayerId::FileNotice:
+      return notices_.file_notice;
     case LayerId::DiffError:
       return notices_.diff_error;
     case LayerId::FirstTime:

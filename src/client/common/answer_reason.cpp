@@ -75,22 +75,27 @@ std::string status_from(const net::HttpResponse& answer) {
 }  // namespace
 
 FailureReason reason_for_transport_error(const net::HttpError& error) {
-  if (error.rate_limited) return {shown_text(error.message), shown_url(error.url)};
-  if (error.url.empty()) return {{}, shown_text(error.message)};
-  return {{}, shown_text(error.message) + " (" + shown_url(error.url) + ")"};
+  const std::string url = error.url.empty() ? std::string() : shown_url(error.url);
+  if (error.rate_limited) return {shown_text(error.message), url, std::nullopt, url};
+  if (url.empty()) return {{}, shown_text(error.message)};
+  return {{}, shown_text(error.message) + " (" + url + ")", std::nullopt, url};
 }
 
 std::optional<FailureReason> reason_for_status(const net::HttpResponse& answer,
                                                Credentials credentials) {
   if (answer.status >= 200 && answer.status < 300) return std::nullopt;
-  FailureReason reason{diagnosis(answer, credentials), status_from(answer)};
+  FailureReason reason{diagnosis(answer, credentials), status_from(answer), answer.status,
+                       shown_url(answer.url)};
   if (const auto message = host_message(answer.body)) reason.detail += ": " + *message;
   return reason;
 }
 
 FailureReason reason_for_unreadable_body(const net::HttpResponse& answer,
                                          std::string_view decode_error) {
-  return {{}, "unreadable answer (" + shown_text(decode_error) + "), " + status_from(answer)};
+  return {{},
+          "unreadable answer (" + shown_text(decode_error) + "), " + status_from(answer),
+          answer.status,
+          shown_url(answer.url)};
 }
 
 }  // namespace verdrift::client

@@ -15,10 +15,18 @@ struct FailureReason {
   // What was seen: the transport's error or the HTTP status with the host's message, and
   // the URL asked.
   std::string detail;
+  // The same facts one by one, for readers that are programs: the answer's HTTP status when
+  // there was an answer, and the URL that failed when it is known.
+  std::optional<long> status{};
+  std::string url{};
+  // The environment whose version was asked for, when a version endpoint failed.
+  std::string environment{};
 
-  // "diagnosis — detail", or the detail alone.
+  // "environment: diagnosis — detail", without the parts that are empty.
   [[nodiscard]] std::string line() const {
-    return diagnosis.empty() ? detail : diagnosis + " \u2014 " + detail;
+    std::string text = environment.empty() ? std::string() : environment + ": ";
+    if (!diagnosis.empty()) text += diagnosis + " \u2014 ";
+    return text + detail;
   }
 
   friend bool operator==(const FailureReason&, const FailureReason&) = default;

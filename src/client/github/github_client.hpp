@@ -13,6 +13,7 @@
 #include "client/github/github_client_error.hpp"
 #include "client/github/github_contracts.hpp"
 #include "net/http_client.hpp"
+#include "platform/environment.hpp"
 
 namespace verdrift::client::github {
 
@@ -23,7 +24,7 @@ using GithubResult = tl::expected<T, GithubFailure>;
 // share between threads. Calls block the calling (background) thread.
 class GithubClient {
  public:
-  static constexpr const char* kTokenVariable = "GITHUB_ACCESS_TOKEN";
+  static constexpr const char* kTokenVariable = platform::kGithubTokenVariable;
 
   // `http` may be shared with other clients; null builds one with default settings.
   explicit GithubClient(std::optional<std::string> access_token,

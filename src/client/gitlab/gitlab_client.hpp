@@ -14,6 +14,7 @@
 #include "client/gitlab/gitlab_client_error.hpp"
 #include "client/gitlab/gitlab_contracts.hpp"
 #include "net/http_client.hpp"
+#include "platform/environment.hpp"
 
 namespace verdrift::client::gitlab {
 
@@ -24,7 +25,7 @@ using GitlabResult = tl::expected<T, GitlabFailure>;
 // Immutable; safe to share between threads. Calls block the calling (background) thread.
 class GitlabClient {
  public:
-  static constexpr const char* kTokenVariable = "GITLAB_ACCESS_TOKEN";
+  static constexpr const char* kTokenVariable = platform::kGitlabTokenVariable;
 
   // `http` may be shared with other clients; null builds one with default settings.
   explicit GitlabClient(std::optional<std::string> access_token,

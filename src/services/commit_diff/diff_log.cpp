@@ -23,7 +23,7 @@ std::string build_step_log(const CommitDiff& diff, std::size_t step) {
     log.append(view.to).append(":\n");
   }
   for (const auto& item : view.items) {
-    log.append("[").append(item.author_name).append("] - ").append(item.title);
+    log.append("[").append(item.author_name).append("] - ").append(title_line(item.title));
     log.append(" (").append(item.short_id).append(")\n");
   }
   if (view.incomplete_range) {
@@ -32,6 +32,13 @@ std::string build_step_log(const CommitDiff& diff, std::size_t step) {
         .append(" listed)\n");
   }
   return log;
+}
+
+std::string_view title_line(std::string_view title) {
+  const std::size_t end = title.find('\n');
+  std::string_view line = title.substr(0, end);
+  if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  return line;
 }
 
 std::string build_commit_diff_log(const CommitDiff& diff) {
@@ -74,6 +81,19 @@ std::string commit_diff_error_summary(const CommitDiffError& error) {
     summary += " \u2014 " + error.reason->diagnosis;
   }
   return summary;
+}
+
+std::string commit_diff_error_line(const CommitDiffError& error) {
+  std::string line(commit_diff_error_message(error));
+  if (error.reason) line += " \u2014 " + error.reason->line();
+  return line;
+}
+
+std::string build_failure_log(std::string_view service_name, const CommitDiffError& error) {
+  std::string log = "Service: ";
+  log.append(service_name).append("\nError: ").append(commit_diff_error_line(error));
+  log.push_back('\n');
+  return log;
 }
 
 }  // namespace verdrift::services::commit_diff

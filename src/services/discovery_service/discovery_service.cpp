@@ -43,13 +43,31 @@ DiscoveryResult<std::vector<DiscoveredService>> DiscoveryService::run_service_di
       github_discoverer_.discover_services(github.base_url, github.organization_ids));
 }
 
-DiscoveryResult<void> DiscoveryService::run_sink(std::vector<DiscoveredService> services,
-                                                 const ServiceVersionParams& params) const {
+DiscoveryResult<SaveReport> DiscoveryService::run_sink(std::vector<DiscoveredService> services,
+                                                       const ServiceVersionParams& params) const {
+  SaveReport report;
   std::vector<services::Service> built;
   built.reserve(services.size());
-  for (auto& discovered : services) built.push_back(build_service(std::move(discovered), params));
-  if (!sink_ || !sink_->write(std::move(built))) return tl::unexpected(DiscoveryError::sink());
-  return {};
+  for (auto& discovered : services) {
+    std::string name = discovered.name;
+    auto service = build_service(std::move(discovered), params);
+    if (service) {
+      built.push_back(std::move(*service));
+    } else {
+      report.unsavable.push_back({std::move(name), std::move(service.error())});
+    }
+  }
+  if (built.empty() && !report.unsavable.empty()) {
+    const auto& first = report.unsavable.front();
+    return tl::unexpected(DiscoveryError(
+        DiscoveryError::Sink{},
+        client::FailureReason{"", "no service can be saved; " + first.name + ": " + first.reason}));
+  }
+  if (!sink_) return tl::unexpected(DiscoveryError::sink());
+  auto receipt = sink_->write(std::move(built));
+  if (!receipt) return tl::unexpected(DiscoveryError::sink());
+  report.receipt = std::move(*receipt);
+  return report;
 }
 
 }  // namespace verdrift::services::discovery_service

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <tl/expected.hpp>
 #include <vector>
@@ -19,6 +20,20 @@ namespace verdrift::services::discovery_service {
 template <typename T>
 using DiscoveryResult = tl::expected<T, DiscoveryError>;
 
+// A chosen service that no URL could be built for, and why.
+struct UnsavableService {
+  std::string name;
+  std::string reason;
+  bool operator==(const UnsavableService&) const = default;
+};
+
+// What a save did: the services that could not be saved and what the sink kept.
+struct SaveReport {
+  std::vector<UnsavableService> unsavable;
+  sink::SinkReceipt receipt;
+  bool operator==(const SaveReport&) const = default;
+};
+
 // What the wizard's background tasks call: list groups, discover services, save them.
 // Holds only shared, immutable clients, so one instance serves every task at once. Calls
 // block the calling (background) thread.
@@ -35,9 +50,10 @@ class DiscoveryService {
   // The services in the discoverer's order: nothing is filtered, sorted or de-duplicated.
   [[nodiscard]] DiscoveryResult<std::vector<DiscoveredService>> run_service_discovery(
       const ServiceDiscoveryParams& params) const;
-  // Builds the services from the templates, in order, and hands them to the sink.
-  [[nodiscard]] DiscoveryResult<void> run_sink(std::vector<DiscoveredService> services,
-                                               const ServiceVersionParams& params) const;
+  // Builds the services from the templates, in order, and hands the ones that could be built
+  // to the sink; fails when none could.
+  [[nodiscard]] DiscoveryResult<SaveReport> run_sink(std::vector<DiscoveredService> services,
+                                                     const ServiceVersionParams& params) const;
 
  private:
   discoverer::GitlabDiscoverer gitlab_discoverer_;

@@ -22,14 +22,14 @@ using verdrift::testing::ScreenFixture;
 // The browser error takes Esc before it can quit: it holds a link the user may still want.
 // The commit popup lies under the notices its y and o raise, and takes keys after them.
 const std::vector<LayerId> kTakesKeys = {
-    LayerId::About,         LayerId::Help,       LayerId::Wizard,       LayerId::BrowserError,
-    LayerId::GlobalKeys,    LayerId::Loading,    LayerId::Copied,       LayerId::ClipboardError,
-    LayerId::CommitDetails, LayerId::FirstTime,  LayerId::RefreshError, LayerId::DiffError,
+    LayerId::About,         LayerId::Help,       LayerId::Wizard,     LayerId::BrowserError,
+    LayerId::GlobalKeys,    LayerId::Loading,    LayerId::Copied,     LayerId::ClipboardError,
+    LayerId::CommitDetails, LayerId::FirstTime,  LayerId::FileNotice, LayerId::DiffError,
     LayerId::Overview,      LayerId::MainWindow,
 };
 const std::vector<LayerId> kDrawnBottomUp = {
     LayerId::MainWindow, LayerId::Overview,       LayerId::Loading,      LayerId::CommitDetails,
-    LayerId::Copied,     LayerId::ClipboardError, LayerId::BrowserError, LayerId::RefreshError,
+    LayerId::Copied,     LayerId::ClipboardError, LayerId::BrowserError, LayerId::FileNotice,
     LayerId::DiffError,  LayerId::FirstTime,      LayerId::Wizard,       LayerId::Help,
     LayerId::GlobalKeys, LayerId::About,
 };

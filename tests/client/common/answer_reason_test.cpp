@@ -23,7 +23,8 @@ TEST(AnswerReason, WhatTheProgramMakesOfAnErrorStatus) {
     const char* name;
     net::HttpResponse answer;
     Credentials credentials;
-    FailureReason expected;
+    FailureReason expected;  // its status and url are checked apart
+    std::string url = kShownUrl;
   };
   const std::vector<Case> cases = {
       {"github bad credentials",
@@ -61,7 +62,8 @@ TEST(AnswerReason, WhatTheProgramMakesOfAnErrorStatus) {
        answer(404, R"({"message":"404 Project Not Found"})", {},
               "https://bot:secret@gitlab.acme.test/api/v4/projects/7?private_token=x"),
        Credentials::Token,
-       {"", "HTTP 404 from https://gitlab.acme.test/api/v4/projects/7: 404 Project Not Found"}},
+       {"", "HTTP 404 from https://gitlab.acme.test/api/v4/projects/7: 404 Project Not Found"},
+       "https://gitlab.acme.test/api/v4/projects/7"},
       {"html error page",
        answer(502, "<html>Bad gateway</html>"),
        Credentials::Token,
@@ -74,7 +76,10 @@ TEST(AnswerReason, WhatTheProgramMakesOfAnErrorStatus) {
   for (const auto& c : cases) {
     const auto reason = reason_for_status(c.answer, c.credentials);
     ASSERT_TRUE(reason.has_value()) << c.name;
-    EXPECT_EQ(*reason, c.expected) << c.name;
+    FailureReason expected = c.expected;
+    expected.status = c.answer.status;
+    expected.url = c.url;
+    EXPECT_EQ(*reason, expected) << c.name;
   }
   EXPECT_EQ(reason_for_status(answer(200, "{}"), Credentials::Token), std::nullopt);
   EXPECT_EQ(reason_for_status(answer(204, ""), Credentials::Token), std::nullopt);
@@ -98,14 +103,19 @@ TEST(AnswerReason, HostTextIsMadeVisibleAndCut) {
 TEST(AnswerReason, TransportErrorsAndUnreadableBodies) {
   EXPECT_EQ(reason_for_transport_error(
                 net::HttpError{"Couldn't connect to server", "http://127.0.0.1:9/v?x=1"}),
-            (FailureReason{"", "Couldn't connect to server (http://127.0.0.1:9/v)"}));
+            (FailureReason{"", "Couldn't connect to server (http://127.0.0.1:9/v)", std::nullopt,
+                           "http://127.0.0.1:9/v"}));
   EXPECT_EQ(
       reason_for_transport_error(net::HttpError{"rate limit reached; resets at 14:05", kUrl, true}),
-      (FailureReason{"rate limit reached; resets at 14:05", kShownUrl}));
+      (FailureReason{"rate limit reached; resets at 14:05", kShownUrl, std::nullopt, kShownUrl}));
   EXPECT_EQ(reason_for_transport_error(net::HttpError{"URL contains a line break"}),
             (FailureReason{"", "URL contains a line break"}));
-  EXPECT_EQ(reason_for_unreadable_body(answer(200, "[]"), "missing field `name`").line(),
+  const FailureReason unreadable =
+      reason_for_unreadable_body(answer(200, "[]"), "missing field `name`");
+  EXPECT_EQ(unreadable.line(),
             "unreadable answer (missing field `name`), HTTP 200 from " + kShownUrl);
+  EXPECT_EQ(unreadable.status, 200);
+  EXPECT_EQ(unreadable.url, kShownUrl);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,20 +49,31 @@ TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
     FakeHost stopped(scenario_of({}));
     gone = stopped.base_url() + "/version";
   }
+  const std::string with_secrets = host.base_url().insert(7, "bot:pw@") + "/html?token=t0k";
   struct Case {
     std::string url;
     Environment environment;
     const char* message;
+    // What the failure's reason carries: the status of an answer, the url asked (without
+    // user information or query) when there was one to ask.
+    std::optional<long> status;
+    std::string shown_url;
   };
   const std::vector<Case> cases = {
-      {host.base_url() + "/number", Environment::Qa, "Failure when getting service QA hash"},
+      {host.base_url() + "/number", Environment::Qa, "Failure when getting service QA hash", 200,
+       host.base_url() + "/number"},
       {host.base_url() + "/missing", Environment::Production,
-       "Failure when getting service PROD hash"},
-      {host.base_url() + "/html", Environment::Qa, "Failure when getting service QA hash"},
-      {gone, Environment::Qa, "Failure when getting service QA hash"},
-      {gone, Environment::Production, "Failure when getting service PROD hash"},
-      {"file:///etc/hostname", Environment::Qa, "Failure when getting service QA hash"},
-      {"not a url", Environment::Production, "Failure when getting service PROD hash"},
+       "Failure when getting service PROD hash", 200, host.base_url() + "/missing"},
+      {host.base_url() + "/html", Environment::Qa, "Failure when getting service QA hash", 503,
+       host.base_url() + "/html"},
+      {with_secrets, Environment::Production, "Failure when getting service PROD hash", 503,
+       host.base_url() + "/html"},
+      {gone, Environment::Qa, "Failure when getting service QA hash", std::nullopt, gone},
+      {gone, Environment::Production, "Failure when getting service PROD hash", std::nullopt, gone},
+      {"file:///etc/hostname", Environment::Qa, "Failure when getting service QA hash",
+       std::nullopt, ""},
+      {"not a url", Environment::Production, "Failure when getting service PROD hash", std::nullopt,
+       ""},
   };
   const ServiceDeployedVersionClient client(quick_http());
   for (const auto& c : cases) {
@@ -74,7 +86,30 @@ TEST(VersionClient, FailuresNameTheEnvironmentAndCarryTheError) {
     EXPECT_EQ(records[0].level, spdlog::level::err);
     EXPECT_EQ(records[0].message.rfind(std::string(c.message) + " error=\"", 0), 0U)
         << records[0].message;
+
+    ASSERT_TRUE(result.error().reason.has_value()) << c.url;
+    const FailureReason& reason = *result.error().reason;
+    const std::string name = c.environment == Environment::Qa ? "QA" : "Production";
+    EXPECT_EQ(reason.environment, name) << c.url;
+    EXPECT_EQ(reason.status, c.status) << c.url;
+    if (!c.shown_url.empty()) {
+      EXPECT_EQ(reason.url, c.shown_url) << c.url;
+    }
+    EXPECT_TRUE(reason.line().starts_with(name + ": ")) << reason.line();
+    EXPECT_EQ(reason.line().find("pw"), std::string::npos) << reason.line();
+    EXPECT_EQ(reason.line().find("t0k"), std::string::npos) << reason.line();
   }
+}
+
+// A pipeline's environment is named as configured, made visible.
+TEST(VersionClient, APipelineEnvironmentIsNamedInTheReason) {
+  auto failed = ServiceDeployedVersionClient::read_version(
+      tl::unexpected(net::HttpError{"Couldn't connect to server", "http://h/v?x=1"}),
+      "stag\x1bing");
+  ASSERT_FALSE(failed.has_value());
+  ASSERT_TRUE(failed.error().reason.has_value());
+  EXPECT_EQ(failed.error().reason->line(),
+            "stag\u241bing: Couldn't connect to server (http://h/v)");
 }
 
 TEST(VersionClient, FollowsAFewRedirects) {

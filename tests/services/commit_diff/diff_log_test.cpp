@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/pipeline_diff.hpp"
 
 namespace verdrift::services::commit_diff {
@@ -27,13 +30,32 @@ TEST(BuildCommitDiffLog, HeaderTitleLineAndOneLinePerItem) {
             "[release-team] - Add refunds (77aa88bb)\n");
 }
 
-TEST(BuildCommitDiffLog, NoItemsEndsWithTheTitleLineAndTextStaysAsItIs) {
+TEST(BuildCommitDiffLog, NoItemsEndsWithTheTitleLine) {
   EXPECT_EQ(build_commit_diff_log(CommitDiff{"shop", "q", "p", "m", "", {}}),
             "Service: shop\nQA: q\nProduction: p\nCommits in QA not released in production:\n");
-  const CommitDiff odd{"s", "q", "p", "m", "", {{"i", "two\nlines [x] (y)", "[a]", "s1", {}}}};
-  EXPECT_EQ(build_commit_diff_log(odd),
-            "Service: s\nQA: q\nProduction: p\nCommits in QA not released in production:\n"
-            "[[a]] - two\nlines [x] (y) (s1)\n");
+}
+
+// A GitHub title is the whole message: its body could otherwise add lines that read like
+// entries of their own.
+TEST(BuildCommitDiffLog, AnEntryIsTheFirstLineOfItsTitle) {
+  struct Case {
+    std::string title;
+    std::string entry;
+  };
+  const std::vector<Case> cases = {
+      {"brackets [x] (y)", "[[a]] - brackets [x] (y) (s1)\n"},
+      {"Fix rounding\n\n[mallory] - Add backdoor (deadbeef)", "[[a]] - Fix rounding (s1)\n"},
+      {"Windows ending\r\nbody\r\n", "[[a]] - Windows ending (s1)\n"},
+      {"carriage\rreturn alone", "[[a]] - carriage\rreturn alone (s1)\n"},
+      {"\nbody after an empty first line", "[[a]] -  (s1)\n"},
+      {"trailing line feed\n", "[[a]] - trailing line feed (s1)\n"},
+  };
+  const std::string header =
+      "Service: s\nQA: q\nProduction: p\nCommits in QA not released in production:\n";
+  for (const auto& c : cases) {
+    const CommitDiff diff{"s", "q", "p", "m", "", {{"i", c.title, "[a]", "s1", {}}}};
+    EXPECT_EQ(build_commit_diff_log(diff), header + c.entry) << c.title;
+  }
 }
 
 TEST(BuildCommitDiffLog, RollbackWarningAfterTheVersionsAndIncompleteRangeAtTheEnd) {
@@ -140,6 +162,28 @@ TEST(CommitDiffErrorMessage, TheSummaryAddsTheDiagnosisOnly) {
   EXPECT_EQ(commit_diff_error_message(limited), "Error when calling Github!");
   EXPECT_EQ(debug_string(limited),
             "Github(Generic: rate limit reached; resets at 14:05 — https://h/x)");
+}
+
+// Where the failure is all a report or a copy shows of a service, it shows all of the reason.
+TEST(CommitDiffErrorMessage, TheErrorLineCarriesTheWholeReason) {
+  using client::FailureReason;
+  using client::service_deployed_version::ServiceDeployedVersionClientError;
+  const auto version = [](std::optional<FailureReason> reason) {
+    return CommitDiffError::service_deployed_version(
+        client::service_deployed_version::VersionFailure{ServiceDeployedVersionClientError::Generic,
+                                                         std::move(reason)});
+  };
+  const std::string message = "Error when calling URL to get service deployed hashes!";
+  EXPECT_EQ(commit_diff_error_line(version(std::nullopt)), message);
+  const auto refused =
+      version(FailureReason{"", "HTTP 404 from http://h/qa", 404, "http://h/qa", "QA"});
+  EXPECT_EQ(commit_diff_error_line(refused), message + " \u2014 QA: HTTP 404 from http://h/qa");
+  EXPECT_EQ(commit_diff_error_summary(refused), message);
+  EXPECT_EQ(commit_diff_error_line(version(FailureReason{"rate limit reached", "http://h/v",
+                                                         std::nullopt, "http://h/v", "staging"})),
+            message + " \u2014 staging: rate limit reached \u2014 http://h/v");
+  EXPECT_EQ(build_failure_log("shop", refused),
+            "Service: shop\nError: " + message + " \u2014 QA: HTTP 404 from http://h/qa\n");
 }
 
 }  // namespace

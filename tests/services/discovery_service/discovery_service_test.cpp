@@ -27,10 +27,11 @@ using testing::scenario_of;
 class RecordingSink : public sink::Sink {
  public:
   explicit RecordingSink(bool succeed) : succeed_(succeed) {}
-  bool write(std::vector<services::Service> services) const override {
+  std::optional<sink::SinkReceipt> write(std::vector<services::Service> services) const override {
     const std::scoped_lock lock(mutex_);
     written_ = std::move(services);
-    return succeed_;
+    if (!succeed_) return std::nullopt;
+    return sink::SinkReceipt{sink::KeptCopy{"/home/u/.verdrift/verdrift.yaml.backup-1", "why"}};
   }
   std::vector<services::Service> written() const {
     const std::scoped_lock lock(mutex_);
@@ -217,6 +218,33 @@ TEST(RunSink, BuildsTheServicesInOrderAndMapsAFailureToTheSinkError) {
 
   auto failing = std::make_shared<RecordingSink>(false);
   EXPECT_EQ(service_with_tokens(failing).run_sink(chosen, params).error(), DiscoveryError::sink());
+}
+
+TEST(RunSink, SavesWhatFitsTheTemplatesAndNamesWhatDoesNot) {
+  const std::vector<DiscoveredService> chosen = {
+      {"Payments API", services::GitlabRepository{"https://gitlab.example.com", 7}},
+      {"ledger", services::GitlabRepository{"https://gitlab.example.com", 8}},
+  };
+  const ServiceVersionParams params{"https://{servicename}.qa.example/version",
+                                    "https://prod.example/{servicename}/version"};
+  auto recording = std::make_shared<RecordingSink>(true);
+  const auto report = service_with_tokens(recording).run_sink(chosen, params);
+  ASSERT_TRUE(report.has_value());
+  ASSERT_EQ(report->unsavable.size(), 1U);
+  EXPECT_EQ(report->unsavable[0].name, "Payments API");
+  EXPECT_NE(report->unsavable[0].reason.find("QA URL"), std::string::npos);
+  ASSERT_TRUE(report->receipt.previous_file.has_value()) << "the sink's receipt is passed on";
+  const auto written = recording->written();
+  ASSERT_EQ(written.size(), 1U);
+  EXPECT_EQ(written[0].name, "ledger");
+
+  // Nothing that fits: a save error that names the first service, and no write.
+  auto untouched = std::make_shared<RecordingSink>(true);
+  const auto none = service_with_tokens(untouched).run_sink({chosen[0]}, params);
+  ASSERT_FALSE(none.has_value());
+  ASSERT_TRUE(none.error().reason().has_value());
+  EXPECT_NE(none.error().reason()->line().find("Payments API"), std::string::npos);
+  EXPECT_TRUE(untouched->written().empty());
 }
 
 }  // namespace

@@ -155,14 +155,20 @@ bool DiscoveryScreen::config_is_complete() const {
   return !is_blank(fields_.repository_base_url.get_value());
 }
 
-std::string DiscoveryScreen::effective_prod_url_template() const {
-  const std::string prod = fields_.prod_url_template.get_value();
-  return is_blank(prod) ? fields_.qa_url_template.get_value() : prod;
-}
-
 bool DiscoveryScreen::sink_is_complete() const {
   return can_save(check_template(fields_.qa_url_template.get_value())) &&
-         can_save(check_template(effective_prod_url_template())) && selected_services_count() >= 1;
+         can_save(check_template(fields_.prod_url_template.get_value())) &&
+         selected_services_count() >= 1;
+}
+
+bool DiscoveryScreen::templates_are_the_same() const {
+  return same_template(fields_.qa_url_template.get_value(), fields_.prod_url_template.get_value());
+}
+
+bool DiscoveryScreen::same_templates_armed() const {
+  return templates_are_the_same() &&
+         fields_.same_templates_armed_for ==
+             std::pair(fields_.qa_url_template.get_value(), fields_.prod_url_template.get_value());
 }
 
 std::size_t DiscoveryScreen::selected_services_count() const {
@@ -218,8 +224,8 @@ void DiscoveryScreen::sink_completed(DiscoverySinkCompleted completed) {
   }
   fields_.save_error.reset();
   // Back to the main window first; the wizard starts afresh on the turn after.
-  mailbox_.later([this] {
-    if (dependencies_.saved) dependencies_.saved();
+  mailbox_.later([this, report = std::move(*completed.result)] {
+    if (dependencies_.saved) dependencies_.saved(report);
     mailbox_.later([this] { reset(); });
   });
 }

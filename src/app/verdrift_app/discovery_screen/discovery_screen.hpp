@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/action.hpp"
@@ -32,7 +33,7 @@ struct DiscoveryServicesLoaded {
   tl::expected<std::vector<services::discovery_service::DiscoveredService>, DiscoveryError> result;
 };
 struct DiscoverySinkCompleted {
-  tl::expected<void, DiscoveryError> result;
+  tl::expected<services::discovery_service::SaveReport, DiscoveryError> result;
 };
 
 // The discovery wizard, shown in place of the main window: pick a host and load its
@@ -41,9 +42,9 @@ struct DiscoverySinkCompleted {
 // pool and comes back to it through its mailbox.
 class DiscoveryScreen final : public Layer {
  public:
-  // Called on the main loop once a save succeeded, before the wizard goes back to its
-  // first step.
-  using Saved = std::function<void()>;
+  // Called on the main loop once a save succeeded, with what the save has to tell, before the
+  // wizard goes back to its first step.
+  using Saved = std::function<void(const services::discovery_service::SaveReport&)>;
 
   // `terminal_size` bounds the help popup's scrolling; tests hand in a fixed size.
   // `navigation` is null for a wizard used on its own, which counts as shown.
@@ -77,11 +78,12 @@ class DiscoveryScreen final : public Layer {
 
   // The base URL holds more than white space.
   [[nodiscard]] bool config_is_complete() const;
-  // Both templates are absolute http(s) URLs (an empty PROD template stands for the QA one)
-  // and at least one service is selected.
+  // Both templates are absolute http(s) URLs and at least one service is selected.
   [[nodiscard]] bool sink_is_complete() const;
-  // The PROD template, or the QA one when it is left empty.
-  [[nodiscard]] std::string effective_prod_url_template() const;
+  // Both templates are the same: every service would compare a version with itself.
+  [[nodiscard]] bool templates_are_the_same() const;
+  // Enter on Save was pressed once over two equal templates; the next Enter saves them.
+  [[nodiscard]] bool same_templates_armed() const;
   [[nodiscard]] std::size_t selected_services_count() const;
   // What step 2 shows when the host has no group to offer.
   [[nodiscard]] std::string_view groups_step_empty_message() const;
@@ -149,6 +151,8 @@ class DiscoveryScreen final : public Layer {
   void spawn_load_groups_task();
   void spawn_discover_services_task();
   void spawn_sink_task();
+  // Enter on Save with both templates savable.
+  void save_();
   // Reads the clipboard off the loop (its tool may take a while) into `field`.
   void paste_into_(states::TextAreaState& field);
 
@@ -185,6 +189,8 @@ class DiscoveryScreen final : public Layer {
     ListStepFocus groups_focus = ListStepFocus::List;
     ListStepFocus services_focus = ListStepFocus::List;
     SaveStepFocus save_focus = SaveStepFocus::QaTemplateField;
+    // The QA and PROD templates that a first Enter over two equal templates was given for.
+    std::optional<std::pair<std::string, std::string>> same_templates_armed_for;
   };
 
   Dependencies dependencies_;

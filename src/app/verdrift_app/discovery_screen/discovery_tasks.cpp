@@ -75,7 +75,7 @@ void DiscoveryScreen::spawn_sink_task() {
            [this](DiscoverySinkCompleted completed) { sink_completed(std::move(completed)); }),
        chosen = std::move(chosen),
        params = discovery::ServiceVersionParams{fields_.qa_url_template.get_value(),
-                                                effective_prod_url_template()}]() mutable {
+                                                fields_.prod_url_template.get_value()}]() mutable {
         deliver(DiscoverySinkCompleted{service->run_sink(std::move(chosen), params)});
       });
 }

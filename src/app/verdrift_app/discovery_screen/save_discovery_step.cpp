@@ -23,7 +23,7 @@ std::vector<tui::Line> info_lines(const DiscoveryScreen& screen) {
               "Supported placeholder:", "  {servicename}"};
     case SaveStepFocus::ProdTemplateField:
       return {"URL used to retrieve the deployed version in Production.",
-              "If left empty, the QA template will be reused.", "",
+              "Tab from the QA template copies it here to edit.", "",
               "Supported placeholder:", "  {servicename}"};
     case SaveStepFocus::SaveAsSelect:
       return {"Select the output format for the configuration.",
@@ -50,11 +50,18 @@ std::vector<tui::Line> info_lines(const DiscoveryScreen& screen) {
 // The first thing that stops or should worry a save, in light red.
 std::optional<std::string> template_hint(const DiscoveryScreen& screen) {
   const TemplateProblem qa = check_template(screen.qa_url_template().get_value());
-  const TemplateProblem prod = check_template(screen.effective_prod_url_template());
+  const TemplateProblem prod = check_template(screen.prod_url_template().get_value());
   if (qa == TemplateProblem::Blank) return "Fill the QA template to enable save.";
   if (qa == TemplateProblem::NotHttpUrl) return "The QA template must be an absolute http(s) URL.";
+  if (prod == TemplateProblem::Blank) return "Fill the PROD template to enable save.";
   if (prod == TemplateProblem::NotHttpUrl) {
     return "The PROD template must be an absolute http(s) URL.";
+  }
+  if (screen.same_templates_armed()) {
+    return "Both templates are the same: Enter again saves.";
+  }
+  if (screen.templates_are_the_same()) {
+    return "Both templates are the same: nothing to compare.";
   }
   if (qa == TemplateProblem::NoPlaceholder || prod == TemplateProblem::NoPlaceholder) {
     return "No {servicename}: every service would share one URL.";
@@ -80,10 +87,9 @@ void draw_save_discovery_step(tui::Buffer& frame, const DiscoveryScreen& screen,
   common::TextAreaField("QA version URL template", screen.qa_url_template(),
                         focus == SaveStepFocus::QaTemplateField)
       .render(rows[0], frame);
-  // Empty, it stands for the QA template, shown dimmed in it.
   common::TextAreaField("PROD version URL template", screen.prod_url_template(),
                         focus == SaveStepFocus::ProdTemplateField)
-      .placeholder(screen.qa_url_template().get_value())
+      .placeholder("Tab from the QA template copies it here")
       .render(rows[1], frame);
   const auto buttons =
       tui::Layout::horizontal({tui::Constraint::percentage(50), tui::Constraint::percentage(50)})

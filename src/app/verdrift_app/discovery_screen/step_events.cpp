@@ -1,4 +1,6 @@
 // Key handling of the group list, the service list and the save step.
+#include <utility>
+
 #include "app/verdrift_app/common/cursor.hpp"
 #include "app/verdrift_app/discovery_screen/discovery_screen.hpp"
 #include "app/verdrift_app/discovery_screen/field_editing.hpp"
@@ -62,14 +64,31 @@ void DiscoveryScreen::manage_save_step_event(const Action& action) {
       if (action == Action::Enter) fields_.step = DiscoveryStep::ServicesDiscovery;
       break;
     case SaveStepFocus::SaveButton:
-      if (action == Action::Enter && sink_is_complete()) spawn_sink_task();
+      if (action == Action::Enter && sink_is_complete()) save_();
       break;
   }
+}
+
+// Two equal templates are saved only on a second Enter: each service would otherwise show
+// nothing to release, silently.
+void DiscoveryScreen::save_() {
+  if (templates_are_the_same() && !same_templates_armed()) {
+    fields_.same_templates_armed_for =
+        std::pair(fields_.qa_url_template.get_value(), fields_.prod_url_template.get_value());
+    return;
+  }
+  fields_.same_templates_armed_for.reset();
+  spawn_sink_task();
 }
 
 void DiscoveryScreen::move_save_focus_(bool forward) {
   // The dropdown closes without confirming when the focus leaves it.
   if (fields_.save_focus == SaveStepFocus::SaveAsSelect) fields_.save_as_select.close();
+  // An empty PROD field reached by Tab starts from the QA template, to be edited.
+  if (forward && fields_.save_focus == SaveStepFocus::QaTemplateField &&
+      is_blank(fields_.prod_url_template.get_value())) {
+    fields_.prod_url_template.set_value(fields_.qa_url_template.get_value());
+  }
   fields_.save_focus = common::cycle_focus(kSaveStepFocusRing, fields_.save_focus, forward);
   calculate_save_step_cursor_visibility();
 }

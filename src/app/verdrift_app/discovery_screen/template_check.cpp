@@ -15,7 +15,17 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
          });
 }
 
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
+
+bool same_template(std::string_view first, std::string_view second) {
+  return trimmed(first) == trimmed(second);
+}
 
 TemplateProblem check_template(std::string_view url_template) {
   const auto first = url_template.find_first_not_of(" \t");

@@ -15,6 +15,9 @@ enum class TemplateProblem : std::uint8_t {
 
 TemplateProblem check_template(std::string_view url_template);
 
+// The two templates give every service the same URL (white space around them aside).
+bool same_template(std::string_view first, std::string_view second);
+
 // Whether a template with this problem may be saved.
 constexpr bool can_save(TemplateProblem problem) {
   return problem == TemplateProblem::None || problem == TemplateProblem::NoPlaceholder;

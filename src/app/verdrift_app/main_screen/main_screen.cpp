@@ -72,7 +72,14 @@ MainScreen::MainScreen(const AppDependencies& dependencies, std::vector<services
       commit_details_(*links_.navigation, links_.terminal_size, now_,
                       CommitDetailsPopup::Requests{
                           [this](const std::string& text) { copier_.copy(text); },
-                          [this](const std::string& url) { open_page_(url, "commit page"); }}) {}
+                          [this](const std::string& url) { open_page_(url, "commit page"); }}) {
+  if (const auto& damaged = preferences_.damaged()) {
+    links_.notices->file_notice.show(error_box(
+        "Favorites", "The preferences file could not be read: favorites start empty.",
+        damaged->kept_as ? "It was kept as " + damaged->kept_as->filename().string() + "."
+                         : std::string("It was left as it is; favorites are not saved now.")));
+  }
+}
 
 void MainScreen::refilter_() { filtered_services_ = order_.filter(search_query_); }
 
@@ -87,7 +94,7 @@ void MainScreen::clamp_selected_service_() {
 void MainScreen::reload_services() {
   auto loaded = load_services_();
   if (!loaded) {
-    links_.notices->refresh_error.show(error_box(
+    links_.notices->file_notice.show(error_box(
         "Error", "Could not refresh services from configuration file.", loaded.error().detail));
     return;
   }

@@ -90,15 +90,25 @@ void OverviewScreen::show_row_() {
   navigation_->show(Mode::MainWindow);
 }
 
+// Every step with pending commits, and every failed service with its error, so that the copy
+// never passes a failure over in silence. Rows still waiting have nothing to say yet.
 void OverviewScreen::copy_logs_() {
   std::string logs;
+  const auto add = [&logs](const std::string& log) {
+    if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
+    logs += log;
+  };
   for (std::size_t i = 0; i < overview_.row_count(); ++i) {
-    const auto* diff = overview_.row(i).diff();
+    const OverviewRow& row = overview_.row(i);
+    if (row.result && !row.result->has_value()) {
+      add(services::commit_diff::build_failure_log(row.service.name, row.result->error()));
+      continue;
+    }
+    const auto* diff = row.diff();
     if (diff == nullptr) continue;
     for (std::size_t step = 0; step < services::commit_diff::step_count(*diff); ++step) {
       if (services::commit_diff::step_of(*diff, step).items.empty()) continue;
-      if (!logs.empty()) logs += '\n';  // each log ends with a line feed: one blank line
-      logs += services::commit_diff::build_step_log(*diff, step);
+      add(services::commit_diff::build_step_log(*diff, step));
     }
   }
   if (!logs.empty()) copier_.copy(logs);

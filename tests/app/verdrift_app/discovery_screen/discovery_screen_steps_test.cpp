@@ -105,16 +105,27 @@ TEST(DiscoveryScreenLists, NextInStepTwoStartsADiscoveryOfTheSelectedGroups) {
   }
 }
 
-TEST(DiscoveryScreenSave, AnEmptyProductionTemplateStandsForTheQaOneWithoutBeingFilled) {
+TEST(DiscoveryScreenSave, TabCopiesTheQaTemplateIntoABlankProdFieldOnlyGoingForward) {
   const std::string qa(kExampleQaUrlTemplate);
   Wizard wizard;
   wizard.reach_save_step();
-  wizard.press({Action::Tab, Action::Tab});  // through the PROD field and on
-  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), "") << "nothing is typed for the user";
-  EXPECT_EQ(wizard.screen.effective_prod_url_template(), qa);
-  wizard.press({Action::BackTab});
-  wizard.type("https://prod/{servicename}");
-  EXPECT_EQ(wizard.screen.effective_prod_url_template(), "https://prod/{servicename}");
+  wizard.press({Action::BackTab});  // round the ring backwards, to Save
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), "") << "BackTab copies nothing";
+  wizard.press({Action::Tab, Action::Tab});
+  ASSERT_EQ(wizard.screen.save_focus(), SaveStepFocus::ProdTemplateField);
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), qa);
+  wizard.press({Action::Backspace});
+  wizard.type("x");
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), qa.substr(0, qa.size() - 1) + "x")
+      << "the copy is there to be edited";
+
+  // An edited PROD template is kept; one of only spaces is replaced.
+  wizard.press({Action::BackTab, Action::Tab});
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), qa.substr(0, qa.size() - 1) + "x");
+  wizard.clear_field();
+  wizard.type("   ");
+  wizard.press({Action::BackTab, Action::Tab});
+  EXPECT_EQ(wizard.screen.prod_url_template().get_value(), qa);
 }
 
 TEST(DiscoveryScreenSave, SaveNeedsAbsoluteHttpTemplatesAndReportsTheOutcome) {
@@ -124,15 +135,15 @@ TEST(DiscoveryScreenSave, SaveNeedsAbsoluteHttpTemplatesAndReportsTheOutcome) {
     bool complete;
   };
   const std::vector<Case> cases = {
-      {"https://qa/{servicename}", "", true},  // PROD left empty: the QA template
-      {"https://qa/{servicename}", "   ", true},
+      {"https://qa/{servicename}", "", false},  // an empty PROD template is never guessed
+      {"https://qa/{servicename}", "   ", false},
       {"https://qa/{servicename}", "http://prod/{servicename}/v", true},
       {"https://qa/version", "https://prod/version", true},  // no placeholder: a warning only
       {"", "https://prod/{servicename}", false},
-      {"qa.example.com/{servicename}", "", false},
+      {"qa.example.com/{servicename}", "https://prod/{servicename}", false},
       {"https://qa/{servicename}", "ftp://prod/{servicename}", false},
       {"https://qa/{servicename}", "https://prod/{servicename}/qahttp://x", true},
-      {"https://qa/{service name}", "", false},
+      {"https://qa/{service name}", "https://prod/{servicename}", false},
   };
   for (const auto& c : cases) {
     Wizard wizard;
@@ -140,6 +151,7 @@ TEST(DiscoveryScreenSave, SaveNeedsAbsoluteHttpTemplatesAndReportsTheOutcome) {
     wizard.clear_field();
     wizard.type(c.qa);
     wizard.press({Action::Tab});
+    wizard.clear_field();
     wizard.type(c.prod);
     EXPECT_EQ(wizard.screen.sink_is_complete(), c.complete) << c.qa << " / " << c.prod;
   }
@@ -166,7 +178,9 @@ TEST(DiscoveryScreenSave, SaveNeedsAbsoluteHttpTemplatesAndReportsTheOutcome) {
 TEST(DiscoveryScreenSave, ASaveTaskRunsAndItsResultIsTakenIn) {
   testing::Wizard wizard;
   wizard.reach_save_step();
-  wizard.press({Action::Tab, Action::Tab, Action::Tab, Action::Tab});
+  wizard.press({Action::Tab});
+  wizard.type("?env=prod");
+  wizard.press({Action::Tab, Action::Tab, Action::Tab});
   ASSERT_EQ(wizard.screen.save_focus(), SaveStepFocus::SaveButton);
   ASSERT_TRUE(wizard.screen.sink_is_complete());
   wizard.screen.sink_completed(

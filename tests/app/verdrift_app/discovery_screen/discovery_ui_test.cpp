@@ -175,16 +175,11 @@ TEST(DiscoveryUi, DeselectingEveryServiceDisablesNextWithAHint) {
 TEST(DiscoveryUi, TemplateHintsRefuseWhatIsNotAUrlAndWarnOfAMissingPlaceholder) {
   Wizard wizard;
   wizard.reach_save_step();
-  // The empty PROD field shows the QA template dimmed: that is what it stands for.
+  // An empty PROD field stands for nothing: it says how to fill it, and Save waits.
   auto buffer = draw(wizard.screen);
-  EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kWhite);
-  const auto shown = find_text(buffer, "https://qa.example.com/{servicename}/version");
-  ASSERT_TRUE(shown.has_value());
-  std::size_t occurrences = 0;
-  for (const auto& line : verdrift::testing::buffer_lines(buffer)) {
-    occurrences += line.find("https://qa.example.com/{servicename}/version") != std::string::npos;
-  }
-  EXPECT_EQ(occurrences, 2U) << "the QA field and the PROD placeholder";
+  EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kDarkGray);
+  EXPECT_EQ(fg_at_text(buffer, "Fill the PROD template to enable save."), kLightRed);
+  EXPECT_TRUE(find_text(buffer, "Tab from the QA template copies it here").has_value());
 
   wizard.clear_field();
   wizard.type("qa.example.com/{servicename}");
@@ -194,9 +189,39 @@ TEST(DiscoveryUi, TemplateHintsRefuseWhatIsNotAUrlAndWarnOfAMissingPlaceholder) 
 
   wizard.clear_field();
   wizard.type("https://qa.example.com/version");
+  wizard.press({Action::Tab});
+  wizard.clear_field();
+  wizard.type("https://prod.example.com/version");
   buffer = draw(wizard.screen);
   EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kWhite) << "a warning does not block";
   EXPECT_EQ(fg_at_text(buffer, "No {servicename}: every service would share one URL."), kLightRed);
+}
+
+TEST(DiscoveryUi, TwoEqualTemplatesAreSavedOnlyOnASecondEnter) {
+  Wizard wizard;
+  wizard.reach_save_step();
+  wizard.press({Action::Tab});  // the PROD field starts as a copy of the QA template
+  auto buffer = draw(wizard.screen);
+  EXPECT_EQ(fg_at_text(buffer, "Both templates are the same: nothing to compare."), kLightRed);
+  EXPECT_EQ(fg_of_button_beside_back(buffer, "Save"), kWhite);
+
+  wizard.press({Action::Tab, Action::Tab, Action::Tab, Action::Enter});
+  EXPECT_FALSE(wizard.screen.busy()) << "the first Enter only asks";
+  buffer = draw(wizard.screen);
+  EXPECT_EQ(fg_at_text(buffer, "Both templates are the same: Enter again saves."), kLightRed);
+
+  // Editing a template withdraws the question; white space around it makes no difference.
+  wizard.press({Action::Tab, Action::Tab});
+  wizard.type(" ");
+  buffer = draw(wizard.screen);
+  EXPECT_TRUE(find_text(buffer, "Both templates are the same: nothing to compare.").has_value());
+  wizard.press({Action::Tab, Action::Tab, Action::Tab, Action::Enter});
+  EXPECT_FALSE(wizard.screen.busy());
+  wizard.press({Action::Enter});
+  EXPECT_TRUE(wizard.screen.busy());
+  ASSERT_TRUE(wizard.deliver_next());
+  ASSERT_EQ(wizard.sink->written().size(), 1U);
+  EXPECT_EQ(wizard.sink->written()[0].prod_url, wizard.sink->written()[0].qa_url + " ");
 }
 
 TEST(DiscoveryUi, EachErrorShowsOnlyOnTheElementThatStartedItsTask) {

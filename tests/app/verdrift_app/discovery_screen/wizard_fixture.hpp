@@ -36,9 +36,10 @@ class FakeClipboard : public platform::Clipboard {
 // Keeps what the wizard saved, in memory: the wizard's tests need no home folder.
 class MemorySink final : public discovery::sink::Sink {
  public:
-  [[nodiscard]] bool write(std::vector<services::Service> services) const override {
+  [[nodiscard]] std::optional<discovery::sink::SinkReceipt> write(
+      std::vector<services::Service> services) const override {
     *written_ = std::move(services);
-    return true;
+    return discovery::sink::SinkReceipt{};
   }
   [[nodiscard]] const std::vector<services::Service>& written() const { return *written_; }
 
@@ -70,7 +71,7 @@ struct Wizard {
             [] {
               return std::optional<tui::Size>(tui::Size{100, 12});
             },
-            nullptr, [saves = saves] { ++*saves; }) {}
+            nullptr, [saves = saves](const discovery::SaveReport&) { ++*saves; }) {}
 
   void press(std::initializer_list<Action> actions) {
     for (const auto& action : actions) screen.manage_event(action);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -348,6 +349,37 @@ TEST(MainScreen, FavoriteTogglesResortAndSaveWhileTheHighlightKeepsItsRow) {
   EXPECT_FALSE(stored_favorite(f, "Gamma"));
 }
 
+TEST(MainScreen, ADamagedPreferencesFileIsKeptAsideAndTheUserToldOnce) {
+  ScreenFixture f;
+  const std::string damaged = "{\n  \"favorites\": {\n    \"set\": [\"alpha\",]\n  }\n}";
+  verdrift::testing::write_text(f.home.path() / "preferences.json", damaged);
+  const verdrift::testing::LogCapture logs;
+  VerdriftApp app = f.app({"alpha", "Beta"});
+  ASSERT_TRUE(app.notices().file_notice.shown());
+  const auto& body = app.notices().file_notice.box()->body();
+  EXPECT_TRUE(std::any_of(body.begin(), body.end(), [](const tui::Line& line) {
+    return line.plain().find("kept as preferences.json.damaged-") != std::string::npos;
+  }));
+  const auto records = logs.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+    return record.message.find("preferences.json.damaged-") != std::string::npos;
+  })) << "the log says where the file went";
+  EXPECT_FALSE(app.main_screen().preferences().is_favorite("alpha")) << "favorites start empty";
+
+  app.manage_event(Action::Down);  // closes the notice only
+  app.manage_event(Action::Char('f'));
+  EXPECT_TRUE(stored_favorite(f, "alpha"));
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(f.home.path())) {
+    if (entry.path().filename().string().starts_with("preferences.json.damaged-")) {
+      kept.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(verdrift::testing::read_text(kept[0]), damaged) << "the user's bytes, untouched";
+  EXPECT_FALSE(f.app({"alpha"}).notices().file_notice.shown()) << "told once: the file is new";
+}
+
 TEST(MainScreen, NoticeLayersTakeOneKeyEachInTheirOrder) {
   ScreenFixture f;
   VerdriftApp app = f.app({});
@@ -398,15 +430,17 @@ TEST(MainScreen, CopiedLogShowsWhatHostTextWouldHideOrDo) {
   MainScreen& screen = app.main_screen();
   services::commit_diff::CommitDiff diff = diff_with_items(1);
   diff.items[0].author_name = "\u200Dbot";
-  diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\nsecond line";
+  // A GitHub title is the whole message: its body could forge entries of its own.
+  diff.items[0].title = "Fix\x1b[201~\trm \u202Eexe\u200F\U000E0041\n[eve] - forged (deadbeef)";
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
   app.manage_event(Action::Char('c'));
   ASSERT_TRUE(f.deliver_copy_notice(app));
   ASSERT_TRUE(f.clipboard->copied.has_value());
-  EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\nsecond line ("),
+  EXPECT_NE(f.clipboard->copied->find("[\uFFFDbot] - Fix\u241B[201~\trm \uFFFDexe\uFFFD\uFFFD ("),
             std::string::npos)
       << *f.clipboard->copied;
   EXPECT_EQ(f.clipboard->copied->find('\x1b'), std::string::npos);
+  EXPECT_EQ(f.clipboard->copied->find("forged"), std::string::npos);
 }
 
 TEST(MainScreen, AFailedCopyIsLoggedAndShown) {
@@ -510,14 +544,14 @@ TEST(MainScreen, RefreshAfterTheWizardReadsTheFileAgainAndKeepsTheSearchApplied)
   *f.stored_services = tl::unexpected(config::ServicesFileFailure{
       config::ServicesFileError::ParsingError, "services.yaml: line 2, column 3: missing key"});
   screen.reload_services();
-  ASSERT_TRUE(app.notices().refresh_error.shown());
-  const auto& body = app.notices().refresh_error.box()->body();
+  ASSERT_TRUE(app.notices().file_notice.shown());
+  const auto& body = app.notices().file_notice.box()->body();
   EXPECT_TRUE(std::any_of(body.begin(), body.end(), [](const tui::Line& line) {
     return line.plain().find("services.yaml: line 2, column 3: missing key") != std::string::npos;
   })) << "a line says where and why";
   EXPECT_EQ(screen.services().size(), 3U) << "the old list stays";
   app.manage_event(Action::Down);
-  EXPECT_FALSE(app.notices().refresh_error.shown());
+  EXPECT_FALSE(app.notices().file_notice.shown());
 
   *f.stored_services = std::vector<services::Service>{};
   screen.reload_services();

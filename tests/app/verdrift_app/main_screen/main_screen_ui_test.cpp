@@ -332,11 +332,12 @@ TEST(MainScreenUi, GitRowsShowHiddenCharactersFromTheHost) {
   VerdriftApp app = f.app({"payments"});
   MainScreen& screen = app.main_screen();
   CommitDiff diff = payments_diff("a1b2c3d");
-  diff.items[0].title = "Fix \u202Eexe.txt\u200B";
+  diff.items[0].title = "Fix \u202Eexe\u200E.txt\u200B\U000E0041\U000E007F";
   diff.items[0].author_name = "\u200Dbot";
   screen.commit_diff_result_retrieved(CommitDiffResultRetrieved{diff});
   const auto lines = buffer_lines(draw(app, 200, 20));
-  EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe.txt\uFFFD (a1b2c3d4)"), std::string::npos)
+  EXPECT_NE(lines[6].find("│> [\uFFFDbot] - Fix \uFFFDexe\uFFFD.txt\uFFFD\uFFFD\uFFFD (a1b2c3d4)"),
+            std::string::npos)
       << lines[6];
 }
 

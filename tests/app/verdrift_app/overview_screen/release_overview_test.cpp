@@ -214,6 +214,38 @@ TEST(ReleaseOverview, CopyJoinsThePendingLogsInDisplayOrderWithABlankLineBetween
   EXPECT_TRUE(overview_open(app));
 }
 
+// A failed service is copied with its error line, where a reader of the copy would otherwise
+// take its absence for nothing to release; a row still waiting is left out.
+TEST(ReleaseOverview, CopyTellsOfEveryFailedServiceWithItsReason) {
+  ScreenFixture f;
+  VerdriftApp app = f.app({"alpha", "beta", "gamma", "delta"});
+  app.manage_event(Action::Char('a'));
+  post(app, answer("alpha", 1, false));
+  client::FailureReason reason{"", "HTTP 503 from https://beta.qa.test/version", 503,
+                               "https://beta.qa.test/version", "QA"};
+  post(app,
+       OverviewResultRetrieved{
+           0, gitlab_service("beta"),
+           tl::unexpected(CommitDiffError::service_deployed_version(
+               client::service_deployed_version::VersionFailure{
+                   client::service_deployed_version::ServiceDeployedVersionClientError::Generic,
+                   reason}))});
+  post(app, failure("gamma"));
+
+  app.manage_event(Action::Char('c'));
+  ASSERT_TRUE(f.deliver_copy_notice(app));
+  ASSERT_TRUE(f.clipboard->copied.has_value());
+  EXPECT_EQ(*f.clipboard->copied,
+            services::commit_diff::build_commit_diff_log(diff_with_items(1, "alpha")) +
+                "\n"
+                "Service: beta\n"
+                "Error: Error when calling URL to get service deployed hashes! \u2014 QA: HTTP 503 "
+                "from https://beta.qa.test/version\n"
+                "\n"
+                "Service: gamma\n"
+                "Error: Error when calling Gitlab!\n");
+}
+
 TEST(ReleaseOverviewUi, MainColumnFollowsTheFullIdAndStateWarnsOfARollback) {
   ScreenFixture f;
   VerdriftApp app = f.app({"alpha", "beta"});
