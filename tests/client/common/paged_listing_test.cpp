@@ -201,15 +201,37 @@ TEST(Pagination, TheFirstFailingListStopsTheOthers) {
 }
 
 TEST(Pagination, AListThatNeverEndsStopsAtTheCapWithAWarning) {
-  auto endless = route("/api/v4/groups", R"([{"id":1,"name":"g"}])");
-  endless.headers = {{"X-Next-Page", "2"}};
-  FakeHost host(scenario_of({endless}));
+  std::vector<fake_host::Route> pages;
+  for (std::size_t page = 2; page <= kMaxListPages + 5; ++page) {
+    auto next = route("/api/v4/groups", R"([{"id":1,"name":"g"}])");
+    next.query = fake_host::Pairs{{"per_page", "100"}, {"page", std::to_string(page)}};
+    next.headers = {{"X-Next-Page", std::to_string(page + 1)}};
+    pages.push_back(next);
+  }
+  auto first = route("/api/v4/groups", R"([{"id":1,"name":"g"}])");
+  first.headers = {{"X-Next-Page", "2"}};
+  pages.push_back(first);
+  FakeHost host(scenario_of(pages));
   const LogCapture logs;
   const auto groups =
       gitlab::GitlabClient("glpat-token", quick_http()).list_groups(host.base_url());
   ASSERT_TRUE(groups.has_value());
   EXPECT_EQ(groups->size(), kMaxListPages);
   EXPECT_EQ(host.request_count(), kMaxListPages);
+  EXPECT_EQ(logs.at_level(spdlog::level::warn).size(), 1U);
+}
+
+// A next page that is one already read would list it again and again.
+TEST(Pagination, ANextPageAlreadyReadEndsTheListWithAWarning) {
+  auto looping = route("/api/v4/groups", R"([{"id":1,"name":"g"}])");
+  looping.headers = {{"X-Next-Page", "2"}};
+  FakeHost host(scenario_of({looping}));
+  const LogCapture logs;
+  const auto groups =
+      gitlab::GitlabClient("glpat-token", quick_http()).list_groups(host.base_url());
+  ASSERT_TRUE(groups.has_value());
+  EXPECT_EQ(groups->size(), 2U);
+  EXPECT_EQ(host.request_count(), 2U);
   EXPECT_EQ(logs.at_level(spdlog::level::warn).size(), 1U);
 }
 
