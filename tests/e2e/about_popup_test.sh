@@ -30,8 +30,9 @@ wait_gone "deployment comparison"
 keys PageDown
 wait_for "2026 The Verdrift developers"
 wait_for "Support: support@verdrift.dev"
-keys Down
-sleep 0.3
+# Down at the end does not scroll on: the Up after it shows the line above at once.
+keys Down Up
+wait_gone "Support: support@verdrift.dev"
 wait_for "2026 The Verdrift developers"
 
 keys PageUp
@@ -40,8 +41,7 @@ wait_for "deployment comparison for QA and Production"
 
 keys Escape
 wait_gone "About Verdrift"
-sleep 0.3
-expect_absent "EXITED"
+keys_handled "Esc closed the popup and quit"
 
 # F1 closes it too.
 keys F1
