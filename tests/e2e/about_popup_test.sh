@@ -30,10 +30,12 @@ wait_gone "deployment comparison"
 keys PageDown
 wait_for "2026 The Verdrift developers"
 wait_for "Support: support@verdrift.dev"
-# Down at the end does not scroll on: the Up after it shows the line above at once.
+# Down at the end does not scroll on: the Up after it brings the line above the window in
+# and takes the last line out.
 keys Down Up
-wait_gone "Support: support@verdrift.dev"
-wait_for "2026 The Verdrift developers"
+wait_gone "2026 The Verdrift developers"
+wait_for "Verdrift compares service versions"
+wait_for "Support: support@verdrift.dev"
 
 keys PageUp
 keys Up
