@@ -271,7 +271,9 @@ TEST(DiscoveryUi, TinyAreasDrawOnlyInsideTheirArea) {
             << area.width << "x" << area.height << " at " << x << "," << y;
       }
     }
-    if (area.width >= 20) EXPECT_TRUE(drew_inside) << "nothing drawn in 20x5";
+    if (area.width >= 20) {
+      EXPECT_TRUE(drew_inside) << "nothing drawn in 20x5";
+    }
   }
 }
 
