@@ -14,8 +14,7 @@
 
 #include "app/verdrift_app/application_frame.hpp"
 #include "app/verdrift_app/verdrift_app.hpp"
-#include "fake_host/fake_host.hpp"
-#include "services/commit_diff/commit_diff_service.hpp"
+#include "slow_hosts.hpp"
 #include "support/screen_fixture.hpp"
 #include "tui/buffer.hpp"
 #include "tui/terminal.hpp"
@@ -26,67 +25,31 @@ using nlohmann::json;
 using namespace verdrift;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kAnswerDelay{100};
+using bench::commit_diff_service;
+using bench::kAnswerDelay;
+using bench::route;
+
 constexpr std::size_t kOverviewServices = 200;
 
-fake_host::Route route(std::string path, std::string body) {
-  fake_host::Route r;
-  r.path = std::move(path);
-  r.body = std::move(body);
-  return r;
+const std::string kQa(40, 'a');
+const std::string kProd(40, 'b');
+
+std::vector<fake_host::Route> version_routes() {
+  return {route("/qa/version", json{{"version", kQa}}.dump()),
+          route("/prod/version", json{{"version", kProd}}.dump())};
 }
 
-json gitlab_commit(const std::string& id, const std::string& parent) {
-  return {{"id", id},
-          {"short_id", id.substr(0, 8)},
-          {"title", "Change " + id},
-          {"author_name", "Dana Ruiz"},
-          {"parent_ids", json::array({parent})}};
-}
-
-json commit(const std::string& sha, const std::string& parent) {
-  return {{"sha", sha},
-          {"commit", {{"author", {{"name", "Dana Ruiz"}}}, {"message", "Change " + sha}}},
-          {"parents", json::array({{{"sha", parent}}})}};
+// The versions too, for the measurement with everything on one host.
+std::vector<fake_host::Route> repository_routes() {
+  std::vector<fake_host::Route> routes = version_routes();
+  for (auto& each : bench::compare_routes(kQa, kProd)) routes.push_back(std::move(each));
+  for (auto& each : bench::default_branch_routes(kQa, kProd)) routes.push_back(std::move(each));
+  return routes;
 }
 
 // Both hosts of the measurement, answering every request after 100 ms.
-struct SlowHosts {
-  SlowHosts() {
-    const std::string qa(40, 'a');
-    const std::string prod(40, 'b');
-    fake_host::Scenario version_scenario;
-    version_scenario.delay = kAnswerDelay;
-    version_scenario.threads = 96;
-    version_scenario.routes = {route("/qa/version", json{{"version", qa}}.dump()),
-                               route("/prod/version", json{{"version", prod}}.dump())};
-    fake_host::Scenario repository_scenario;
-    repository_scenario.delay = kAnswerDelay;
-    repository_scenario.threads = 96;
-    json compare = {{"commits", json::array({commit(qa, prod)})}, {"total_commits", 1}};
-    auto gitlab_compare = route("/api/v4/projects/7/repository/compare",
-                                json{{"commits", json::array({gitlab_commit(qa, prod)})}}.dump());
-    gitlab_compare.query = fake_host::Pairs{{"from", prod}, {"to", qa}};
-    auto gitlab_reverse =
-        route("/api/v4/projects/7/repository/compare", json{{"commits", json::array()}}.dump());
-    gitlab_reverse.query = fake_host::Pairs{{"from", qa}, {"to", prod}};
-    repository_scenario.routes = {
-        route("/qa/version", json{{"version", qa}}.dump()),
-        route("/prod/version", json{{"version", prod}}.dump()),
-        route("/repos/acme/billing/compare/" + prod + "..." + qa, compare.dump()),
-        route("/repos/acme/billing",
-              json{{"name", "billing"}, {"owner", {{"login", "acme"}}}, {"default_branch", "main"}}
-                  .dump()),
-        route("/repos/acme/billing/branches/main", json{{"commit", commit(qa, prod)}}.dump()),
-        gitlab_compare,
-        gitlab_reverse,
-        route("/api/v4/projects/7",
-              json{{"id", 7}, {"name", "billing"}, {"default_branch", "main"}}.dump()),
-        route("/api/v4/projects/7/repository/branches/main",
-              json{{"commit", gitlab_commit(qa, prod)}}.dump())};
-    versions = std::make_unique<fake_host::FakeHost>(version_scenario);
-    repository = std::make_unique<fake_host::FakeHost>(repository_scenario);
-  }
+struct OverviewHosts : bench::SlowHosts {
+  OverviewHosts() : SlowHosts(version_routes(), repository_routes()) {}
 
   std::vector<services::Service> services(std::size_t count) const {
     std::vector<services::Service> out;
@@ -101,21 +64,10 @@ struct SlowHosts {
     }
     return out;
   }
-
-  std::unique_ptr<fake_host::FakeHost> versions;
-  std::unique_ptr<fake_host::FakeHost> repository;
 };
 
-services::commit_diff::CommitDiffService commit_diff_service() {
-  const auto http = std::make_shared<const net::HttpClient>();
-  return services::commit_diff::CommitDiffService(
-      http, std::make_shared<const client::gitlab::GitlabClient>("glpat-bench", http),
-      std::make_shared<const client::github::GithubClient>("ghp_bench", http),
-      std::make_shared<const client::service_deployed_version::ServiceDeployedVersionClient>(http));
-}
-
 void BM_Overview200ServicesAt100msPerAnswer(benchmark::State& state) {
-  const SlowHosts hosts;
+  const OverviewHosts hosts;
   const auto services = hosts.services(kOverviewServices);
   const auto service = commit_diff_service();
   for (auto _ : state) {
@@ -140,7 +92,7 @@ BENCHMARK(BM_Overview200ServicesAt100msPerAnswer)
 void BM_Overview1000ServicesOnOneHostAt100msPerAnswer(benchmark::State& state) {
   constexpr std::size_t kServices = 1000;
   constexpr std::size_t kRequestsPerService = 5;
-  const SlowHosts hosts;
+  const OverviewHosts hosts;
   const std::string host = hosts.repository->base_url();
   std::vector<services::Service> services;
   for (std::size_t i = 0; i < kServices; ++i) {
@@ -177,7 +129,7 @@ BENCHMARK(BM_Overview1000ServicesOnOneHostAt100msPerAnswer)
 // The same comparisons one after another, as pressing Enter on each service would; ten of
 // them, so the time for 200 is twenty times this.
 void BM_TenServicesOneAfterAnotherAt100msPerAnswer(benchmark::State& state) {
-  const SlowHosts hosts;
+  const OverviewHosts hosts;
   const auto services = hosts.services(10);
   const auto service = commit_diff_service();
   for (auto _ : state) {

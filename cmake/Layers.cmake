@@ -1,9 +1,15 @@
 # The program's libraries, declared bottom first with verdrift_layer(). A library links only
 # libraries declared before it, so links run one way and cannot form a cycle; a link that
-# points up fails the configure. Each layer's folders and the libraries it links directly go
-# to layers.txt in the build folder, from which scripts/check_layers.py holds every #include
-# of src/ to them (a library includes its own headers and those of what it links, nothing
-# it only reaches through another library).
+# points up fails the configure.
+#
+# A library's include root is a folder of the build, layers/<name>/src, that holds links to
+# its own folders of src/ and nothing else; the root is a PUBLIC include directory, so it
+# reaches exactly the libraries that link this one (and, through PUBLIC links, theirs). An
+# #include of a layer that is not linked therefore does not compile. Each layer's folders and
+# the libraries it links directly go to layers.txt in the build folder, from which
+# scripts/check_layers.py, run by the build, holds every include of src/ to the layer's own
+# folders and the layers it links directly (not those it only reaches through another), and
+# catches the forms the compiler cannot: "../folder/..." from inside src/.
 set_property(GLOBAL PROPERTY VERDRIFT_LAYERS "")
 set_property(GLOBAL PROPERTY VERDRIFT_LAYER_TABLE "")
 
@@ -36,7 +42,15 @@ function(verdrift_layer name)
     add_executable(${name} ${sources})
   else()
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    set(include_root ${CMAKE_BINARY_DIR}/layers/${name}/src)
+    file(REMOVE_RECURSE ${include_root})
+    file(MAKE_DIRECTORY ${include_root})
+    foreach(folder IN LISTS arg_FOLDERS)
+      get_filename_component(parent ${include_root}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${include_root}/${folder} SYMBOLIC)
+    endforeach()
+    target_include_directories(${name} PUBLIC ${include_root})
   endif()
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   project_options(${name})
@@ -71,4 +85,32 @@ function(verdrift_check_layers)
   file(WRITE ${CMAKE_BINARY_DIR}/layers.txt
        "# <layer> <its folders/files under src> <layers it links>; written by cmake/Layers.cmake\n"
        "${table}")
+
+  # The include check is part of every build that makes the program (and so the tests).
+  if(BUILD_TESTING)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  else()
+    find_package(Python3 COMPONENTS Interpreter)
+  endif()
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "python3 not found: the build does not check the includes of src/")
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*)
+  set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py --quiet
+            ${CMAKE_BINARY_DIR}/layers.txt ${PROJECT_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/check_layers.py ${CMAKE_BINARY_DIR}/layers.txt
+            ${sources}
+    COMMENT "Checking the includes of src/ against the layers")
+  add_custom_target(verdrift_layer_includes ALL DEPENDS ${stamp})
+  foreach(layer IN LISTS layers)
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      add_dependencies(${layer} verdrift_layer_includes)
+    endif()
+  endforeach()
 endfunction()

@@ -21,7 +21,8 @@
 #include "logging/log.hpp"
 #include "runtime/task_pool.hpp"
 #include "self_update/self_update.hpp"
-#include "wiring/app_dependencies.hpp"
+#include "wiring/app_wiring.hpp"
+#include "wiring/services.hpp"
 
 namespace {
 
@@ -59,7 +60,9 @@ int run_report(const verdrift::cli::RunReport& request) {
   if (!install_log()) return 1;
   verdrift::app::setup_panic_hook();
   VERDRIFT_LOG_INFO(kTarget, "Verdrift report started");
-  const int status = verdrift::cli::run_report(request, std::cout, std::cerr);
+  // The report needs the comparisons only: no task pool, no clipboard.
+  const int status = verdrift::cli::run_report(
+      request, [] { return verdrift::wiring::build_services().commit_diff; }, std::cout, std::cerr);
   VERDRIFT_LOG_INFO(kTarget, "Verdrift report finished with exit status {}", status);
   verdrift::logging::flush();
   return status;

@@ -20,7 +20,7 @@ namespace verdrift::app {
 
 // What the application state is built over: the shared services, the pool their
 // background tasks run on, the clipboard, the one HTTP client under every client, and the
-// files the screens read and write. Built by the composition root (wiring/app_dependencies.hpp).
+// files the screens read and write. Built by the composition root (wiring/app_wiring.hpp).
 struct AppDependencies {
   std::shared_ptr<const services::commit_diff::CommitDiffService> commit_diff_service;
   std::shared_ptr<const services::discovery_service::DiscoveryService> discovery_service;

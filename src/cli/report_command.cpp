@@ -13,7 +13,6 @@
 #include "services/commit_diff/diff_log.hpp"
 #include "services/commit_diff/diff_warnings.hpp"
 #include "tui/visible_text.hpp"
-#include "wiring/services.hpp"
 
 namespace verdrift::cli {
 
@@ -83,7 +82,8 @@ std::string format_report(ReportFormat format, std::span<const ReportEntry> entr
   return format_text_report(entries);
 }
 
-int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
+int run_report(const RunReport& request, const CommitDiffServiceFactory& commit_diff_service,
+               std::ostream& out, std::ostream& err) {
   auto configured = load_configured_services();
   if (!configured) {
     err << "verdrift: " << tui::visible_text(configured.error()) << "\n";
@@ -95,9 +95,7 @@ int run_report(const RunReport& request, std::ostream& out, std::ostream& err) {
     return kUsageError;
   }
 
-  // The report needs the comparisons only: no task pool, no clipboard.
-  const wiring::Services services = wiring::build_services();
-  auto results = retrieve_all(*services.commit_diff, *selected);
+  auto results = retrieve_all(*commit_diff_service(), *selected);
 
   std::vector<ReportEntry> entries;
   entries.reserve(results.size());

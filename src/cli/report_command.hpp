@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -33,10 +35,16 @@ retrieve_all(const services::commit_diff::CommitDiffService& commit_diff_service
 // The chosen format of the entries, for standard output.
 std::string format_report(ReportFormat format, std::span<const ReportEntry> entries);
 
+// Builds the comparison service over the real clients; called once the services file has
+// been read, so that a missing file touches no network code.
+using CommitDiffServiceFactory =
+    std::function<std::shared_ptr<const services::commit_diff::CommitDiffService>()>;
+
 // Runs `verdrift report`: reads the services configuration, compares the selected services,
 // prints the report on `out` and, on `err`, one "<name>: <message>" line per failed service
 // and a "<name>: warning: ..." line per incomplete range and per rollback.
 // Returns the exit status. Never touches the terminal's modes and never self-updates.
-int run_report(const RunReport& request, std::ostream& out, std::ostream& err);
+int run_report(const RunReport& request, const CommitDiffServiceFactory& commit_diff_service,
+               std::ostream& out, std::ostream& err);
 
 }  // namespace verdrift::cli

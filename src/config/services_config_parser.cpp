@@ -291,14 +291,15 @@ class Decoder {
   }
 
  private:
-  // Each entry goes to `take_` once read; after a failure, the entries taken are void.
-  Result<void> service_list(const YamlEvent& start) {
+  // Hands each entry of the sequence at `start` to `on_entry(entry_start, position)`, which
+  // reads it; once one fails, the rest are passed over and that failure is the result.
+  template <class OnEntry>
+  Result<void> each_entry(const Place& place, const YamlEvent& start, OnEntry on_entry) {
     if (start.kind != YamlEventKind::SequenceStart) {
-      return failure(Place::outside_entries("services"),
-                     "expected a sequence, found " + kind_of(capture(start)), start.mark);
+      return failure(place, "expected a sequence, found " + kind_of(capture(start)), start.mark);
     }
     std::optional<std::string> broken;
-    for (std::size_t index = 0;; ++index) {
+    for (std::size_t position = 0;; ++position) {
       const YamlEvent entry = node();
       if (entry.kind == YamlEventKind::SequenceEnd || entry.kind == YamlEventKind::StreamEnd) {
         break;
@@ -307,15 +308,21 @@ class Decoder {
         skip(entry);
         continue;
       }
-      auto read = service_entry(entry, index);
-      if (read) {
-        take_(std::move(*read));
-      } else {
-        broken = std::move(read.error());
-      }
+      if (Result<void> read = on_entry(entry, position); !read) broken = std::move(read.error());
     }
     if (broken) return tl::unexpected(std::move(*broken));
     return {};
+  }
+
+  // Each entry goes to `take_` once read; after a failure, the entries taken are void.
+  Result<void> service_list(const YamlEvent& start) {
+    return each_entry(Place::outside_entries("services"), start,
+                      [&](const YamlEvent& entry, std::size_t index) -> Result<void> {
+                        auto read = service_entry(entry, index);
+                        if (!read) return tl::unexpected(std::move(read.error()));
+                        take_(std::move(*read));
+                        return {};
+                      });
   }
 
   Result<ServiceConfigContract> service_entry(const YamlEvent& start, std::size_t index) {
@@ -377,37 +384,23 @@ class Decoder {
   Result<std::vector<EnvironmentConfigContract>> environment_list(const YamlEvent& start,
                                                                   std::size_t index) {
     const Place place = Place::of_entry(index).at_key("environments");
-    if (start.kind != YamlEventKind::SequenceStart) {
-      return failure(place, "expected a sequence, found " + kind_of(capture(start)), start.mark);
-    }
     std::vector<EnvironmentConfigContract> environments;
-    std::optional<std::string> broken;
-    for (std::size_t position = 0;; ++position) {
-      const YamlEvent entry = node();
-      if (entry.kind == YamlEventKind::SequenceEnd || entry.kind == YamlEventKind::StreamEnd) {
-        break;
-      }
-      if (broken) {
-        skip(entry);
-        continue;
-      }
-      auto read = environment(entry, index, position);
-      if (!read) {
-        broken = std::move(read.error());
-        continue;
-      }
-      const bool repeated =
-          std::any_of(environments.begin(), environments.end(),
-                      [&](const EnvironmentConfigContract& e) { return e.name == read->name; });
-      if (repeated) {
-        broken = describe(Place::of_entry(index, ".environments", position).at_key("name"),
-                          "duplicate environment name `" + logging::excerpt(read->name) + "`",
-                          entry.mark);
-        continue;
-      }
-      environments.push_back(std::move(*read));
-    }
-    if (broken) return tl::unexpected(std::move(*broken));
+    auto read_all =
+        each_entry(place, start, [&](const YamlEvent& entry, std::size_t position) -> Result<void> {
+          auto read = environment(entry, index, position);
+          if (!read) return tl::unexpected(std::move(read.error()));
+          const bool repeated =
+              std::any_of(environments.begin(), environments.end(),
+                          [&](const EnvironmentConfigContract& e) { return e.name == read->name; });
+          if (repeated) {
+            return failure(Place::of_entry(index, ".environments", position).at_key("name"),
+                           "duplicate environment name `" + logging::excerpt(read->name) + "`",
+                           entry.mark);
+          }
+          environments.push_back(std::move(*read));
+          return {};
+        });
+    if (!read_all) return tl::unexpected(std::move(read_all.error()));
     if (environments.size() < 2) {
       return failure(
           place, "expected at least two environments, found " + std::to_string(environments.size()),

@@ -30,9 +30,12 @@ wait_gone "deployment comparison"
 keys PageDown
 wait_for "2026 The Verdrift developers"
 wait_for "Support: support@verdrift.dev"
-keys Down
-sleep 0.3
-wait_for "2026 The Verdrift developers"
+# Down at the end does not scroll on: the Up after it brings the line above the window in
+# and takes the last line out.
+keys Down Up
+wait_gone "2026 The Verdrift developers"
+wait_for "Verdrift compares service versions"
+wait_for "Support: support@verdrift.dev"
 
 keys PageUp
 keys Up
@@ -40,8 +43,7 @@ wait_for "deployment comparison for QA and Production"
 
 keys Escape
 wait_gone "About Verdrift"
-sleep 0.3
-expect_absent "EXITED"
+keys_handled "Esc closed the popup and quit"
 
 # F1 closes it too.
 keys F1

@@ -51,8 +51,7 @@ wait_gone "Copied to clipboard!"
 wait_for "Author: Dana Ruiz"  # the notice took the key; the popup stays
 keys Escape
 wait_gone "┌ Commit c3d4e5f6 "
-sleep 0.3
-expect_absent "EXITED"  # Esc closed the popup and did not quit
+keys_handled "Esc closed the popup and quit"
 wait_for "Service: billing"
 
 # A commit the host does not know: its answer's reason, in the popup.

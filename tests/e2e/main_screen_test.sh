@@ -118,8 +118,7 @@ keys o
 wait_for "Could not open the compare page in the browser."
 keys Escape
 wait_gone "Could not open the compare page"
-sleep 0.3
-expect_absent "EXITED"  # Esc closed the popup and did not quit
+keys_handled "Esc closed the popup and quit"
 rm "$work/bin/xdg-open"
 
 # Search: every letter is typed, h too; Esc closes the box (as Enter does) and clamps.
@@ -133,11 +132,12 @@ wait_for "🔍 orh█"
 expect_absent "┌ Help"
 keys BSpace BSpace
 wait_for "🔍 o█"
-keys Escape
-sleep 0.3  # a key right after a lone Escape would read as Alt+key
-keys x  # no longer typed into the box
-sleep 0.3
+# A letter right behind Escape reads as Alt+letter; an arrow key cannot join it, so the x
+# after it arrives as a key of its own, and is no longer typed into the box.
+keys Escape Down x
+keys_handled
 wait_for "🔍 o█"
+expect_absent "🔍 ox"
 
 retrieve Orders
 wait_for "Error when calling Github!"
@@ -164,7 +164,7 @@ wait_for "[␛[2JEve]"
 retrieve Slowpoke
 wait_for "Data is being retrieved..."
 keys h
-sleep 0.2
+keys_handled
 expect_absent "┌ Help"
 escape_quits_at_once
 grep -q "gl-secret-token\|gh-secret-token" "$work/verdrift.log" && fail "a token reached the log"
@@ -193,11 +193,11 @@ keys /
 keys q
 wait_for "🔍 q█"  # typed: the search box is a text field
 keys C-c
-sleep 0.3
-expect_absent "EXITED"  # Ctrl-C does nothing in a text field
+keys_handled "Ctrl-C quit from a text field"
+wait_for "🔍 q█"
 keys BSpace Enter
 keys C-a  # with Ctrl a letter does nothing: no overview
-sleep 0.3
+keys_handled
 expect_absent "Release overview"
 keys q
 wait_for "EXITED 0"

@@ -78,7 +78,7 @@ expect_absent "Production: "
 # The last step shows first; ] past it and [ past the first stay where they are.
 expect_step "${payments_last[@]}"
 keys ']'
-sleep 0.3
+keys_handled
 expect_step "${payments_last[@]}"
 keys '['
 expect_step "${payments_middle[@]}"
@@ -87,7 +87,7 @@ expect_absent "Pay by bank transfer"
 keys '['
 expect_step "${payments_first[@]}"
 keys '['
-sleep 0.3
+keys_handled
 expect_step "${payments_first[@]}"
 # The keys act from the git panel too; c copies the step shown, not the whole pipeline.
 keys Right ']'
@@ -143,7 +143,7 @@ wait_for "Service: ledger"
 expect_rows_in_order "QA: 6e6e6e6e" "Production: 1f1f1f1f"
 wait_for "[Lee Park] - Close the books at midnight UTC (6e6e6e6e)"
 keys '['
-sleep 0.3
+keys_handled
 expect_absent "→"
 expect_absent "Other step"
 

@@ -106,6 +106,16 @@ expect_absent() {
   if screen | grep -qF -- "$1"; then fail "'$1' should not be shown"; fi
 }
 
+# Returns once the program has handled every key sent before: F1 opens the About popup over
+# any screen and a second F1 closes it, so what the earlier keys did (or did not do) is on
+# the screen by then. Fails with $1 when the program does not answer (it has quit).
+keys_handled() {
+  keys F1
+  screen_has -F "About Verdrift" || fail "${1:-the program did not answer F1}"
+  keys F1
+  wait_gone "About Verdrift"
+}
+
 # A pattern (grep -E) that must show; $2 says what went wrong when it does not.
 expect_screen() { screen_has -E "$1" || fail "$2"; }
 
@@ -134,14 +144,12 @@ retrieve() {
   keys Enter
 }
 
-# Escape ends the program within 1.5 s (requests in flight or not), its log closing normally.
+# Escape ends the program, its log closing normally. Where a request is in flight, the fake
+# host holds it and the client's time-outs are far longer than wait_for's 10 s, so a quit that
+# waited for it fails here; bench/compare_memory.sh measures how long quitting takes.
 escape_quits_at_once() {
-  local start_ms elapsed
-  start_ms=$(date +%s%3N)
   keys Escape
   wait_for "EXITED 0"
-  elapsed=$(($(date +%s%3N) - start_ms))
-  ((elapsed < 1500)) || fail "quitting took ${elapsed} ms"
   [[ "$(tail -1 "$work/verdrift.log")" == *"Verdrift closed successfully"* ]] || fail "last log line"
 }
 

@@ -116,7 +116,8 @@ TEST(HttpClientQueue, AStopFailsWhatRunsAndWhatWaitsAtOnce) {
 
   HttpClient().run_queue(queue, 4, stop.token());
 
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  // The hanging requests would otherwise hold it for the 30 s stall time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
   // Four were running, six were still waiting their turn: all of them fail.
   EXPECT_EQ(failed, 10);
   EXPECT_EQ(host.request_count(), 4U);

@@ -238,18 +238,14 @@ TEST(HttpClient, TotalTimeoutEndsATransferThatKeepsTrickling) {
   FakeHost host(scenario_from(
       R"({"routes": [{"path": "/slow", "failure": "trickle", "text": "0123456789abcdefghij"}]})"));
   HttpSettings settings = quick_settings();
-  settings.stall_timeout = 300ms;
   settings.total_timeout = 600ms;
   const HttpClient client(settings);
 
-  const auto started = std::chrono::steady_clock::now();
+  // The body takes 2 s, a byte every 100 ms, well within the stall time-out: only the total
+  // deadline can end it early, and the message names that deadline.
   const auto result = client.get({host.base_url() + "/slow", {}, {}});
-  const auto elapsed = std::chrono::steady_clock::now() - started;
-
   ASSERT_FALSE(result);
   EXPECT_THAT(result.error().message, HasSubstr("not done within 600 ms"));
-  // The body would take 2 s; the deadline, not the end of the body, finished it.
-  EXPECT_LT(elapsed, 1500ms);
 }
 
 TEST(HttpClient, ProgressReportsBytesSoFarAndTheAnnouncedLength) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,18 +139,33 @@ TEST_F(OpenUrl, AnOpenerInTheWorkingFolderIsNeverRun) {
   EXPECT_FALSE(started());
 }
 
+// Polls until `done` holds or `limit` passes (a limit only a hung run reaches).
+bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
 TEST_F(OpenUrl, AnOpenerThatKeepsRunningIsLeftAloneAndReapedWhenItEnds) {
-  install_opener("sleep 0.5");
-  const auto start = std::chrono::steady_clock::now();
+  // It runs until the test lets it go, so open_url can only have returned without its end.
+  install_opener(
+      "touch running\n"
+      "for i in $(seq 1200); do [ -e release ] && break; sleep 0.05; done\n"
+      "touch finished");
   auto opened = open_url("https://host/", 100ms);
   ASSERT_TRUE(opened.has_value()) << opened.error();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+  EXPECT_FALSE(fs::exists(record_.path() / "finished")) << "open_url waited for the opener";
 
+  ASSERT_TRUE(eventually([&] { return fs::exists(record_.path() / "running"); }));
   const std::string session = recorded("session");
   const fs::path proc = "/proc/" + session.substr(0, session.find(' '));
-  // Gone altogether, not a zombie, soon after it ends.
-  for (int i = 0; i < 300 && fs::exists(proc); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(fs::exists(proc));
+  EXPECT_TRUE(fs::exists(proc));
+  verdrift::testing::write_text(record_.path() / "release", "");
+  // Gone altogether, not a zombie, once it ends.
+  EXPECT_TRUE(eventually([&] { return !fs::exists(proc); }));
 }
 
 }  // namespace

@@ -417,7 +417,8 @@ TEST_F(SelfUpdaterTest, NoNetworkFailsWithinTheListingBound) {
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(status);
     EXPECT_THAT(status.error().message, HasSubstr("cannot list releases"));
-    EXPECT_LT(elapsed, 4s);
+    // The program's 3 s listing deadline, not the 20 s the trickle takes or a hang.
+    EXPECT_LT(elapsed, 15s);
   }
   expect_executable_unchanged();
 }

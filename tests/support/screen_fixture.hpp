@@ -11,7 +11,7 @@
 #include "app/verdrift_app/verdrift_app.hpp"
 #include "platform/clipboard.hpp"
 #include "support/temp_dir.hpp"
-#include "wiring/app_dependencies.hpp"
+#include "wiring/app_wiring.hpp"
 
 namespace verdrift::testing {
 

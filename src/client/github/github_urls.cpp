@@ -22,20 +22,28 @@ std::optional<std::string> project_url(std::string_view base_url, std::string_vi
   return std::string(base_url) + "/repos/" + *owner_segment + "/" + *repository_segment;
 }
 
+namespace {
+
+// `{project}/{collection}/{name}`, the name one percent-encoded segment.
+std::optional<std::string> project_item_url(std::string_view base_url, std::string_view owner,
+                                            std::string_view repository,
+                                            std::string_view collection, std::string_view name) {
+  auto project = project_url(base_url, owner, repository);
+  auto segment = encode_path_segment(name);
+  if (!project || !segment) return std::nullopt;
+  return *project + "/" + std::string(collection) + "/" + *segment;
+}
+
+}  // namespace
+
 std::optional<std::string> branch_url(std::string_view base_url, std::string_view owner,
                                       std::string_view repository, std::string_view branch_name) {
-  auto project = project_url(base_url, owner, repository);
-  auto branch = encode_path_segment(branch_name);
-  if (!project || !branch) return std::nullopt;
-  return *project + "/branches/" + *branch;
+  return project_item_url(base_url, owner, repository, "branches", branch_name);
 }
 
 std::optional<std::string> commit_url(std::string_view base_url, std::string_view owner,
                                       std::string_view repository, std::string_view commit_id) {
-  auto project = project_url(base_url, owner, repository);
-  auto commit = encode_path_segment(commit_id);
-  if (!project || !commit) return std::nullopt;
-  return *project + "/commits/" + *commit;
+  return project_item_url(base_url, owner, repository, "commits", commit_id);
 }
 
 std::optional<std::string> commit_page_url(std::string_view base_url, std::string_view owner,

@@ -13,33 +13,23 @@
 #include "client/github/github_decode.hpp"
 #include "client/gitlab/gitlab_decode.hpp"
 #include "services/commit_diff/commit_diff_service.hpp"
+#include "services/commit_diff/commit_diff_service_fixture.hpp"
 #include "services/commit_diff/timestamp.hpp"
 
 namespace verdrift::services::commit_diff {
 namespace {
 
-using client::github::GithubClient;
 using client::github::GithubClientError;
-using client::gitlab::GitlabClient;
 using client::gitlab::GitlabClientError;
-using client::service_deployed_version::ServiceDeployedVersionClient;
 using fake_host::FakeHost;
 using nlohmann::json;
-using testing::quick_http;
+using testing::make_commit_diff_service;
 using testing::read_fixture;
 using testing::route;
 using testing::scenario_of;
 
 const std::string kGitlabId = "c3d4e5f60718293a4b5c6d7e8f90123456789012";
 const std::string kGithubId = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
-
-CommitDiffService make_service(std::optional<std::string> gitlab_token = "glpat-secret",
-                               std::optional<std::string> github_token = "ghp_secret") {
-  auto http = quick_http();
-  return CommitDiffService(http, std::make_shared<const GitlabClient>(gitlab_token, http),
-                           std::make_shared<const GithubClient>(github_token, http),
-                           std::make_shared<const ServiceDeployedVersionClient>(http));
-}
 
 Service gitlab_service(const FakeHost& host) {
   return Service{"billing", "", "", GitlabRepository{host.base_url(), 7}};
@@ -52,7 +42,7 @@ Service github_service(const FakeHost& host) {
 TEST(CommitDetails, GitlabAnswersOneRequestWithTheWholeCommit) {
   FakeHost host(scenario_of({route("/api/v4/projects/7/repository/commits/" + kGitlabId,
                                    read_fixture("gitlab/commit.json"))}));
-  const auto details = make_service().commit_details(gitlab_service(host), kGitlabId);
+  const auto details = make_commit_diff_service().commit_details(gitlab_service(host), kGitlabId);
   ASSERT_TRUE(details.has_value()) << details.error();
   EXPECT_EQ(details->id, kGitlabId);
   EXPECT_EQ(details->author_name, "Dana Ruiz");
@@ -71,7 +61,7 @@ TEST(CommitDetails, GithubAsksForOneFileAndTakesOrBuildsThePage) {
   auto commit = route("/repos/acme-payments/billing/commits/" + kGithubId, body.dump());
   commit.query = fake_host::Pairs{{"per_page", "1"}};
   FakeHost host(scenario_of({commit}));
-  const auto details = make_service().commit_details(github_service(host), kGithubId);
+  const auto details = make_commit_diff_service().commit_details(github_service(host), kGithubId);
   ASSERT_TRUE(details.has_value()) << details.error();
   EXPECT_EQ(details->message, "Fix rounding of VAT\n\nUse banker's rounding for \"half\" cents.");
   EXPECT_EQ(details->authored_at, parse_timestamp("2026-12-10T07:31:02Z"));
@@ -86,7 +76,7 @@ TEST(CommitDetails, GithubAsksForOneFileAndTakesOrBuildsThePage) {
             "https://github.acme.test/acme-payments/billing/commit/" + kGithubId);
   commit.body = body.dump();
   FakeHost bare(scenario_of({commit}));
-  const auto without = make_service().commit_details(github_service(bare), kGithubId);
+  const auto without = make_commit_diff_service().commit_details(github_service(bare), kGithubId);
   ASSERT_TRUE(without.has_value()) << without.error();
   EXPECT_EQ(without->web_url, "") << "a loopback API names no site: o has nothing to open";
 }
@@ -109,14 +99,14 @@ TEST(CommitDetails, FailuresNameTheHostAndTheReason) {
                                    R"({"message":"404 Commit Not Found"})", 404),
                              route("/repos/acme-payments/billing/commits/" + kGithubId,
                                    R"({"message":"Bad credentials"})", 401)}));
-  const auto gitlab = make_service().commit_details(gitlab_service(host), kGitlabId);
+  const auto gitlab = make_commit_diff_service().commit_details(gitlab_service(host), kGitlabId);
   ASSERT_FALSE(gitlab.has_value());
   EXPECT_EQ(gitlab.error().detail, CommitDiffError::Detail(GitlabClientError::Generic));
   ASSERT_TRUE(gitlab.error().reason.has_value());
   EXPECT_NE(gitlab.error().reason->line().find("HTTP 404"), std::string::npos)
       << gitlab.error().reason->line();
 
-  const auto github = make_service().commit_details(github_service(host), kGithubId);
+  const auto github = make_commit_diff_service().commit_details(github_service(host), kGithubId);
   ASSERT_FALSE(github.has_value());
   EXPECT_EQ(github.error().detail, CommitDiffError::Detail(GithubClientError::Generic));
   ASSERT_TRUE(github.error().reason.has_value());
@@ -124,7 +114,8 @@ TEST(CommitDetails, FailuresNameTheHostAndTheReason) {
   EXPECT_EQ(github.error().reason->line().find("ghp_secret"), std::string::npos);
 
   const std::size_t sent = host.request_count();
-  const auto no_token = make_service(std::nullopt).commit_details(gitlab_service(host), kGitlabId);
+  const auto no_token =
+      make_commit_diff_service(std::nullopt).commit_details(gitlab_service(host), kGitlabId);
   ASSERT_FALSE(no_token.has_value());
   EXPECT_EQ(no_token.error().detail,
             CommitDiffError::Detail(GitlabClientError::AccessTokenNotPresent));
@@ -132,7 +123,7 @@ TEST(CommitDetails, FailuresNameTheHostAndTheReason) {
 
   // Nothing listens on port 9: a network error, not a crash.
   const Service unreachable{"billing", "", "", GitlabRepository{"http://127.0.0.1:9", 7}};
-  const auto refused = make_service().commit_details(unreachable, kGitlabId);
+  const auto refused = make_commit_diff_service().commit_details(unreachable, kGitlabId);
   ASSERT_FALSE(refused.has_value());
   EXPECT_TRUE(refused.error().reason.has_value());
 }

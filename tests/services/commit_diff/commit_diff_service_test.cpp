@@ -12,21 +12,19 @@
 
 #include "client/client_test_support.hpp"
 #include "client/fixture_loader.hpp"
+#include "services/commit_diff/commit_diff_service_fixture.hpp"
 #include "services/commit_diff/qa_is_newest.hpp"
 #include "support/log_capture.hpp"
 
 namespace verdrift::services::commit_diff {
 namespace {
 
-using client::github::GithubClient;
 using client::github::GithubClientError;
-using client::gitlab::GitlabClient;
 using client::gitlab::GitlabClientError;
-using client::service_deployed_version::ServiceDeployedVersionClient;
 using client::service_deployed_version::ServiceDeployedVersionClientError;
 using fake_host::FakeHost;
 using nlohmann::json;
-using testing::quick_http;
+using testing::make_commit_diff_service;
 using testing::read_fixture;
 using testing::route;
 using testing::scenario_of;
@@ -132,14 +130,6 @@ services::Service github_service(const Hosts& hosts) {
       services::GithubRepository{hosts.repository->base_url(), "acme-payments", "billing"}};
 }
 
-CommitDiffService make_service(std::optional<std::string> gitlab_token = "glpat-secret",
-                               std::optional<std::string> github_token = "ghp_secret") {
-  const auto http = quick_http();
-  return CommitDiffService(http, std::make_shared<const GitlabClient>(gitlab_token, http),
-                           std::make_shared<const GithubClient>(github_token, http),
-                           std::make_shared<const ServiceDeployedVersionClient>(http));
-}
-
 std::vector<std::string> item_ids(const CommitDiff& diff) {
   std::vector<std::string> ids;
   for (const auto& item : diff.items) ids.push_back(item.id.substr(0, item.id.find('0')));
@@ -156,7 +146,7 @@ TEST(CommitDiffServiceRun, GitlabRunComparesFiltersAndReadsTheDefaultBranch) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(gitlab_scenario(
                   {{"A", {"R"}, ""}, {"B", {"A"}, ""}, {"M", {"B", "X"}, "Merge 'x'"}}))};
-  const auto service = make_service();
+  const auto service = make_commit_diff_service();
   const auto diff = service.run(gitlab_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->service_name, "billing");
@@ -188,7 +178,7 @@ TEST(CommitDiffServiceRun, GithubRunKeepsMultiLineTitlesAndEightCharacterIds) {
                   github_scenario({{"A", {"R"}, "Fix rounding\n\nUse banker's rounding."},
                                    {"F", {"R"}, ""},
                                    {"M", {"A", "F"}, "Merge pull request #42\n\nFix rounding"}}))};
-  const auto service = make_service();
+  const auto service = make_commit_diff_service();
   const auto diff = service.run(github_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"M", "A"}));  // F merged in by M
@@ -208,7 +198,7 @@ TEST(CommitDiffServiceRun, SameHashGivesNoItemsAndStillReadsTheBranch) {
        route("/repos/acme-payments/billing", read_fixture("github/repo.json")),
        route("/repos/acme-payments/billing/branches/main", read_fixture("github/branch.json"))});
   Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repo)};
-  const auto diff = make_service().run(github_service(hosts));
+  const auto diff = make_commit_diff_service().run(github_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_TRUE(diff->items.empty());
   EXPECT_EQ(diff->default_branch_hash, "c3d4e5f6");
@@ -219,7 +209,7 @@ TEST(CommitDiffServiceRun, GitlabCountsWhatProductionRunsThatQaLacks) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(
                   gitlab_scenario({{"A", {"R"}, ""}}, {{"H", {"R"}, "Hotfix"}, {"I", {"H"}, ""}}))};
-  const auto diff = make_service().run(gitlab_service(hosts));
+  const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->production_ahead_by, 2U);
   EXPECT_EQ(item_ids(*diff), std::vector<std::string>{"A"});
@@ -238,7 +228,7 @@ TEST(CommitDiffServiceRun, GitlabAsksNoReverseComparisonWhenBothRunTheSameVersio
   auto repository = gitlab_scenario({});
   repository.routes[0].query = fake_host::Pairs{{"from", kQa}, {"to", kQa}};
   Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repository)};
-  const auto diff = make_service().run(gitlab_service(hosts));
+  const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->production_ahead_by, 0U);
   EXPECT_EQ(hosts.repository->request_count(), 3U);
@@ -253,9 +243,10 @@ TEST(CommitDiffServiceRunAll, AFailedReverseComparisonFailsTheServiceOnce) {
               std::make_unique<FakeHost>(repository)};
   const std::vector<services::Service> services = {gitlab_service(hosts)};
   std::vector<CommitDiffResult<CommitDiff>> results;
-  make_service().run_all(services, [&](std::size_t, CommitDiffResult<CommitDiff>&& result) {
-    results.push_back(std::move(result));
-  });
+  make_commit_diff_service().run_all(services,
+                                     [&](std::size_t, CommitDiffResult<CommitDiff>&& result) {
+                                       results.push_back(std::move(result));
+                                     });
   ASSERT_EQ(results.size(), 1U);
   ASSERT_FALSE(results[0].has_value());
   EXPECT_EQ(results[0].error().detail, CommitDiffError::Detail{GitlabClientError::Generic});
@@ -285,7 +276,7 @@ TEST(CommitDiffServiceRun, GithubTellsFromItsCompareStatusWhatProductionRunsThat
     repository.routes[0].body = body.dump();
     Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
                 std::make_unique<FakeHost>(repository)};
-    const auto diff = make_service().run(github_service(hosts));
+    const auto diff = make_commit_diff_service().run(github_service(hosts));
     ASSERT_TRUE(diff.has_value()) << c.status;
     EXPECT_EQ(diff->production_ahead_by, c.production_ahead_by) << c.status;
     EXPECT_EQ(diff->items.size(), qa_only.size()) << c.status;
@@ -305,7 +296,7 @@ TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
     Hosts hosts{std::make_unique<FakeHost>(versions),
                 std::make_unique<FakeHost>(gitlab_scenario({}))};
     const testing::LogCapture logs;
-    const auto diff = make_service().run(gitlab_service(hosts));
+    const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
     ASSERT_FALSE(diff.has_value());
     EXPECT_EQ(diff.error().detail,
               CommitDiffError::service_deployed_version(ServiceDeployedVersionClientError::Generic)
@@ -326,7 +317,8 @@ TEST(CommitDiffServiceRun, VersionFailureEndsTheRunBeforeTheRepositoryHost) {
 TEST(CommitDiffServiceRun, MissingTokenFailsAfterTheTwoVersionRequests) {
   Hosts gitlab_hosts{std::make_unique<FakeHost>(version_scenario()),
                      std::make_unique<FakeHost>(gitlab_scenario({}))};
-  const auto no_gitlab = make_service(std::nullopt, "ghp_secret").run(gitlab_service(gitlab_hosts));
+  const auto no_gitlab =
+      make_commit_diff_service(std::nullopt, "ghp_secret").run(gitlab_service(gitlab_hosts));
   EXPECT_EQ(no_gitlab.error(), CommitDiffError::gitlab(GitlabClientError::AccessTokenNotPresent));
   EXPECT_EQ(gitlab_hosts.versions->request_count(), 2U);
   EXPECT_EQ(gitlab_hosts.repository->request_count(), 0U);
@@ -334,7 +326,7 @@ TEST(CommitDiffServiceRun, MissingTokenFailsAfterTheTwoVersionRequests) {
   Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
                      std::make_unique<FakeHost>(github_scenario({}))};
   const auto no_github =
-      make_service("glpat-secret", std::nullopt).run(github_service(github_hosts));
+      make_commit_diff_service("glpat-secret", std::nullopt).run(github_service(github_hosts));
   EXPECT_EQ(no_github.error(), CommitDiffError::github(GithubClientError::AccessTokenNotPresent));
   EXPECT_EQ(github_hosts.versions->request_count(), 2U);
   EXPECT_EQ(github_hosts.repository->request_count(), 0U);
@@ -360,7 +352,7 @@ TEST(CommitDiffServiceRun, HostFailuresStopAtTheFailingStep) {
       }
     }
     Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
-    const auto diff = make_service().run(gitlab_service(hosts));
+    const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
     ASSERT_FALSE(diff.has_value()) << c.name;
     EXPECT_EQ(diff.error().detail, CommitDiffError::gitlab(GitlabClientError::Generic).detail)
         << c.name;
@@ -378,7 +370,7 @@ TEST(CommitDiffServiceRun, RequestsOverlapInPairsAndConnectionsAreKept) {
   auto repository = gitlab_scenario({{"A", {"R"}, ""}});
   repository.hold_until_in_flight = 2;  // the two comparisons must be asked together
   Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(repository)};
-  const auto service = make_service();
+  const auto service = make_commit_diff_service();
   ASSERT_TRUE(service.run(gitlab_service(hosts)).has_value());
   EXPECT_EQ(hosts.versions->max_in_flight(), 2U);
   EXPECT_EQ(hosts.repository->max_in_flight(), 2U);
@@ -396,7 +388,7 @@ TEST(CommitDiffServiceRun, ScenarioFileServesBothHostKinds) {
   FakeHost host(*scenario);
   const std::string qa = host.base_url() + "/billing/qa/version";
   const std::string prod = host.base_url() + "/billing/prod/version";
-  const auto service = make_service();
+  const auto service = make_commit_diff_service();
   for (const auto& repository : std::vector<services::Repository>{
            services::GitlabRepository{host.base_url(), 7},
            services::GithubRepository{host.base_url(), "acme-payments", "billing"}}) {
@@ -457,7 +449,7 @@ std::vector<FakeCommit> long_history(std::size_t n) {
 TEST(CommitDiffServiceRun, GithubRangeLargerThanOneAnswerIsReadWholePageByPage) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(github_paged_scenario(long_history(600), 250))};
-  const auto diff = make_service().run(github_service(hosts));
+  const auto diff = make_commit_diff_service().run(github_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   // 600 commits less the five heads merged in from earlier pages.
   ASSERT_EQ(diff->items.size(), 595U);
@@ -485,7 +477,7 @@ TEST(CommitDiffServiceRun, GithubRangeBeyondTheCapIsCutAndLogged) {
               std::make_unique<FakeHost>(github_paged_scenario(long_history(10'100), 250))};
   const testing::LogCapture logs;
 
-  const auto diff = make_service().run(github_service(hosts));
+  const auto diff = make_commit_diff_service().run(github_service(hosts));
 
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->incomplete_range, (IncompleteRange{10000, 10100}));
@@ -513,7 +505,7 @@ TEST(CommitDiffServiceRun, GitlabRangeBeyondTheCapIsReadOnlyThatFarAndMarkedCut)
               std::make_unique<FakeHost>(repository)};
   const testing::LogCapture logs;
 
-  const auto diff = make_service().run(gitlab_service(hosts));
+  const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
 
   ASSERT_TRUE(diff.has_value()) << diff.error();
   // The host gives no count: the total is not known.
@@ -529,7 +521,7 @@ TEST(CommitDiffServiceRun, GitlabRangeBeyondTheCapIsReadOnlyThatFarAndMarkedCut)
 TEST(CommitDiffServiceRun, GitlabRangeUpToTheCapIsWhole) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(gitlab_scenario(long_history(10'000)))};
-  const auto diff = make_service().run(gitlab_service(hosts));
+  const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->incomplete_range, std::nullopt);
   EXPECT_EQ(diff->items.front().id, sha_of("c9999x"));
@@ -559,7 +551,7 @@ TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedC
     }
     Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
     const testing::LogCapture logs;
-    const auto diff = make_service().run(github_service(hosts));
+    const auto diff = make_commit_diff_service().run(github_service(hosts));
     ASSERT_TRUE(diff.has_value()) << c.name;
     // Counted before the merged-in head is dropped from the list.
     EXPECT_EQ(diff->incomplete_range, (IncompleteRange{250, 600})) << c.name;
@@ -574,7 +566,7 @@ TEST(CommitDiffServiceRun, GithubPagesThatCannotBeReadLeaveTheFirstAnswerMarkedC
 TEST(CommitDiffServiceRun, GitlabComparePageIsBuiltOnlyFromAWebAddressAndPlainRevisions) {
   Hosts hosts{std::make_unique<FakeHost>(version_scenario()),
               std::make_unique<FakeHost>(gitlab_scenario({{"A", {"R"}, ""}}))};
-  const auto diff = make_service().run(gitlab_service(hosts));
+  const auto diff = make_commit_diff_service().run(gitlab_service(hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(diff->compare_url,
             "https://gitlab.acme.test/payments/billing/-/compare/" + kProd + "..." + kQa);
@@ -611,10 +603,11 @@ TEST(CommitDiffServiceRunAll, EveryServiceAnswersOnceWithItsOwnResult) {
   std::vector<int> answers(services.size(), 0);
   std::vector<CommitDiffResult<CommitDiff>> results(services.size());
 
-  make_service().run_all(services, [&](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
-    ++answers[index];
-    results[index] = std::move(result);
-  });
+  make_commit_diff_service().run_all(services,
+                                     [&](std::size_t index, CommitDiffResult<CommitDiff>&& result) {
+                                       ++answers[index];
+                                       results[index] = std::move(result);
+                                     });
 
   EXPECT_EQ(answers, (std::vector<int>{1, 1, 1}));
   ASSERT_TRUE(results[0].has_value());
@@ -681,7 +674,7 @@ TEST(CommitDiffServiceRun, RefusalsAndOddRepositoriesComeWithTheirDiagnosis) {
     Hosts hosts{std::make_unique<FakeHost>(version_scenario()), std::make_unique<FakeHost>(repo)};
     const testing::LogCapture logs;
     const auto service = c.github ? github_service(hosts) : gitlab_service(hosts);
-    const auto diff = make_service().run(service);
+    const auto diff = make_commit_diff_service().run(service);
     ASSERT_FALSE(diff.has_value()) << c.name;
     ASSERT_TRUE(diff.error().reason.has_value()) << c.name;
     EXPECT_EQ(diff.error().reason->diagnosis, c.diagnosis) << c.name;
@@ -708,7 +701,7 @@ TEST(CommitDiffServiceRunAll, ARateLimitedHostIsNotAskedAgainAndOthersCarryOn) {
                      std::make_unique<FakeHost>(limited_repo)};
   Hosts github_hosts{std::make_unique<FakeHost>(version_scenario()),
                      std::make_unique<FakeHost>(github_scenario({{"B", {"R"}, ""}}))};
-  const auto service = make_service();
+  const auto service = make_commit_diff_service();
 
   const auto first = service.run(gitlab_service(gitlab_hosts));
   ASSERT_FALSE(first.has_value());
@@ -775,7 +768,7 @@ TEST(CommitDiffServiceRunPipeline, GitlabComparesEveryStepThatDiffersInBothDirec
        route("/api/v4/projects/7/repository/branches/main", read_fixture("gitlab/branch.json"))});
   Hosts hosts{std::make_unique<FakeHost>(pipeline_versions()),
               std::make_unique<FakeHost>(repository)};
-  const auto diff = make_service().run(with_pipeline(gitlab_service(hosts), hosts));
+  const auto diff = make_commit_diff_service().run(with_pipeline(gitlab_service(hosts), hosts));
   ASSERT_TRUE(diff.has_value()) << diff.error();
 
   EXPECT_EQ(diff->environments,
@@ -829,7 +822,7 @@ TEST(CommitDiffServiceRunPipeline, GithubStepsAndTheEarliestEnvironmentAgainstMa
   service.environments = {{"dev", base + "/billing/dev/version"},
                           {"qa", base + "/billing/qa/version"},
                           {"production", base + "/billing/prod/version"}};
-  const auto diff = make_service().run(service);
+  const auto diff = make_commit_diff_service().run(service);
   ASSERT_TRUE(diff.has_value()) << diff.error();
   EXPECT_EQ(item_ids(*diff), (std::vector<std::string>{"B", "A"}));
   ASSERT_EQ(diff->earlier_steps.size(), 1U);
@@ -847,7 +840,7 @@ TEST(CommitDiffServiceRunPipeline, TheEarliestFailingEnvironmentIsReportedAndNot
     }
   }
   Hosts hosts{std::make_unique<FakeHost>(versions), std::make_unique<FakeHost>(scenario_of({}))};
-  const auto diff = make_service().run(with_pipeline(gitlab_service(hosts), hosts));
+  const auto diff = make_commit_diff_service().run(with_pipeline(gitlab_service(hosts), hosts));
   ASSERT_FALSE(diff.has_value());
   EXPECT_EQ(hosts.versions->request_count(), 4U);
   EXPECT_EQ(hosts.repository->request_count(), 0U);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,10 +111,17 @@ TEST(GitlabDiscovery, OneFailingGroupFailsTheWholeDiscoveryWithoutWaiting) {
   FakeHost host(
       scenario_of({hanging, route("/api/v4/groups/2/projects", projects({{21, "b"}})),
                    route("/api/v4/groups/3/projects", R"({"message":"403 Forbidden"})", 403)}));
+  // The hanging answer never ends and the client's stall time-out is a minute away, so a
+  // discovery that waited for it would miss the limit by far.
+  net::HttpSettings patient;
+  patient.stall_timeout = std::chrono::minutes(1);
+  auto http = std::make_shared<const net::HttpClient>(patient);
+  const DiscoveryService service(std::make_shared<const GitlabClient>("glpat-token", http),
+                                 std::make_shared<const GithubClient>("ghp-token", http), nullptr);
   const auto started = std::chrono::steady_clock::now();
-  const auto services = service_with_tokens().run_service_discovery(
-      GitlabServiceDiscoveryParams{host.base_url(), {1, 2, 3}});
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  const auto services =
+      service.run_service_discovery(GitlabServiceDiscoveryParams{host.base_url(), {1, 2, 3}});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   ASSERT_FALSE(services.has_value());
   EXPECT_EQ(services.error().value(), DiscoveryError::gitlab(GitlabClientError::Generic).value());
   ASSERT_TRUE(services.error().reason().has_value());

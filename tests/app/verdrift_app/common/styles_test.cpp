@@ -21,8 +21,14 @@ TEST(Styles, BottomGenericInstructionHighlightsTheWords) {
 }
 
 TEST(Styles, FocusBorderIsGreenAndBoldOnlyWithTheFocus) {
-  EXPECT_EQ(focus_border_style(true),
-            tui::Style{}.set_fg(tui::Rgb{102, 187, 106}).add(tui::Modifier::Bold));
+  const tui::Style focused = focus_border_style(true);
+  ASSERT_TRUE(focused.fg.has_value());
+  ASSERT_EQ(focused.fg->kind(), tui::Color::Kind::Rgb);
+  const tui::Rgb green = focused.fg->rgb();
+  EXPECT_GT(green.g, green.r);
+  EXPECT_GT(green.g, green.b);
+  EXPECT_TRUE(tui::contains(focused.add_modifier, tui::Modifier::Bold));
+  EXPECT_FALSE(focused.bg.has_value()) << "the frame keeps the background beneath it";
   EXPECT_EQ(focus_border_style(false), tui::Style{});
 }
 

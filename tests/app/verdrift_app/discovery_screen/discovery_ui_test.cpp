@@ -277,13 +277,28 @@ TEST(DiscoveryUi, OpenDropdownListsBothHostsOverTheRowsBelow) {
   EXPECT_TRUE(find_text(buffer, "> GitHub").has_value());
 }
 
-TEST(DiscoveryUi, TinyAreasDrawWithoutCrashing) {
+// Drawn into a corner of a larger buffer, a tiny area keeps the wizard inside it.
+TEST(DiscoveryUi, TinyAreasDrawOnlyInsideTheirArea) {
   Wizard wizard;
   wizard.load_groups({{"a", 1}});
   for (const tui::Rect area :
-       {tui::Rect(0, 0, 0, 0), tui::Rect(0, 0, 1, 1), tui::Rect(0, 0, 20, 5)}) {
-    tui::Buffer buffer(area);
+       {tui::Rect(3, 2, 0, 0), tui::Rect(3, 2, 1, 1), tui::Rect(3, 2, 20, 5)}) {
+    tui::Buffer buffer(tui::Rect(0, 0, 40, 12));
+    const tui::Buffer blank = buffer;
     ui::draw(buffer, wizard.screen, area);
+    bool drew_inside = false;
+    for (std::uint16_t y = 0; y < 12; ++y) {
+      for (std::uint16_t x = 0; x < 40; ++x) {
+        const bool inside = x >= area.x && x < area.right() && y >= area.y && y < area.bottom();
+        const bool changed = buffer.at(x, y) != blank.at(x, y);
+        if (inside) drew_inside = drew_inside || changed;
+        EXPECT_TRUE(inside || !changed)
+            << area.width << "x" << area.height << " at " << x << "," << y;
+      }
+    }
+    if (area.width >= 20) {
+      EXPECT_TRUE(drew_inside) << "nothing drawn in 20x5";
+    }
   }
 }
 

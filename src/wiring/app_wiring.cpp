@@ -1,4 +1,4 @@
-#include "wiring/app_dependencies.hpp"
+#include "wiring/app_wiring.hpp"
 
 #include <utility>
 
