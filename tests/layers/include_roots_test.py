@@ -47,6 +47,12 @@ def probe_command(command, probe):
     return kept + ["-fsyntax-only", probe]
 
 
+def missing_header(stderr, header):
+    """GCC and clang word a header that is not found differently."""
+    return (f"{header}: No such file" in stderr
+            or f"'{header}' file not found" in stderr)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -67,7 +73,7 @@ def main(argv):
                 failures.append(f"{folder} cannot include {header}:\n{result.stderr}")
             elif not compiles and result.returncode == 0:
                 failures.append(f"{folder} includes {header}, a layer it does not link")
-            elif not compiles and "No such file" not in result.stderr:
+            elif not compiles and not missing_header(result.stderr, header):
                 failures.append(f"{folder} including {header} failed otherwise:\n{result.stderr}")
     for failure in failures:
         print(failure, file=sys.stderr)
